@@ -1,0 +1,12 @@
+// The commands of this subsystem, as entries of the command table.
+
+#include "shell/command.h"
+
+namespace tarvelo {
+
+CommandList connection_commands()
+{
+    return {};
+}
+
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Build-time facts about the application.
+
+namespace tarvelo::app_info {
+
+inline constexpr char const* product_name = "Tarvelo Pro";
+inline constexpr char const* version = "2.1.0";
+inline constexpr char const* description = "Tarvelo Pro - Multi-NAS Manager";
+// Reverse-domain identifier; also the name of the encrypted store's folder.
+inline constexpr char const* identifier = "app.tarvelo.pro";
+inline constexpr char const* package_name = "tarvelos";
+inline constexpr char const* maker = "Tarvelo";
+
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks for building, running and testing
+# Tarvelo Pro: Debian packages and the page's npm packages (from the lock file).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl libgl1-mesa-dri
+  xvfb xauth openbox dbus-x11 x11-utils
+  iproute2 iptables util-linux curl ca-certificates
+  chromium nodejs
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# Debian's nodejs ships npm separately; other nodejs builds carry their own.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+if ((${#missing[@]})); then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f "$here/web/package-lock.json" ]; then
+  stamp="$here/web/node_modules/.lock-stamp"
+  if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$here/web/package-lock.json"; then
+    (cd "$here/web" && npm ci --no-audit --no-fund --loglevel=error)
+    cp "$here/web/package-lock.json" "$stamp"
+  fi
+fi
