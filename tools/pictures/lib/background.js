@@ -1,0 +1,149 @@
+// The layout background: a dark neon network (glowing nodes joined by thin
+// lines over a deep navy field, with a floor grid fading into the distance).
+// Everything scattered comes from a fixed seed, so the picture repeats exactly.
+import { Defs, document, element, seededRandom } from "./svg.js";
+
+export const backgroundSize = { width: 3000, height: 2000 };
+
+const palette = [
+    ["#19d8ff", 5], ["#2d9cff", 5], ["#4f6bff", 3], ["#8b5cf6", 3], ["#d946ef", 1], ["#ff6b1a", 1],
+];
+
+function pick(random) {
+    const total = palette.reduce((sum, [, weight]) => sum + weight, 0);
+    let roll = random() * total;
+    for (const [color, weight] of palette) {
+        roll -= weight;
+        if (roll < 0)
+            return color;
+    }
+    return palette[0][0];
+}
+
+export function backgroundSvg() {
+    const { width, height } = backgroundSize;
+    const random = seededRandom(0x7a12e10);
+    const defs = new Defs("b");
+    const parts = [];
+
+    parts.push(element("rect", { width, height, fill: defs.linear([[0, "#081436"], [0.5, "#050b22"], [1, "#030611"]], [0, 0, 1, 1]) }));
+    const glows = [
+        [700, 620, 1350, "#1f4fbf", 0.42], [2300, 1400, 1250, "#5b2bb5", 0.3], [1850, 300, 950, "#0b7fc4", 0.25],
+        [2750, 1900, 850, "#ff6b1a", 0.09], [250, 1800, 750, "#19d8ff", 0.08],
+    ];
+    for (const [cx, cy, r, color, strength] of glows)
+        parts.push(element("circle", { cx, cy, r, fill: defs.radial([[0, color, strength], [0.5, color, strength * 0.35], [1, color, 0]]) }));
+
+    parts.push(floorGrid(defs, width, height));
+    parts.push(farLayer(seededRandom(0x51a7), width, height));
+
+    const nodes = scatterNodes(random, width, height);
+    const links = linkNearest(nodes);
+    const lines = links.map(([a, b]) => {
+        const from = nodes[a], to = nodes[b];
+        const distance = Math.hypot(to.x - from.x, to.y - from.y);
+        const stroke = defs.linear([[0, from.color], [1, to.color]], [from.x, from.y, to.x, to.y], true);
+        return element("line", {
+            x1: from.x, y1: from.y, x2: to.x, y2: to.y, stroke,
+            "stroke-opacity": 0.08 + 0.5 * Math.max(0, 1 - distance / 480),
+            "stroke-width": 1.2 + Math.min(from.radius, to.radius) * 0.22,
+        });
+    });
+    parts.push(element("g", { "stroke-linecap": "round" }, lines));
+
+    // Bright packets travelling on some of the links.
+    const packets = [];
+    for (const [a, b] of links) {
+        if (random() > 0.12)
+            continue;
+        const from = nodes[a], to = nodes[b], t = 0.2 + random() * 0.6;
+        const x = from.x + (to.x - from.x) * t, y = from.y + (to.y - from.y) * t;
+        packets.push(element("circle", { cx: x, cy: y, r: 22, fill: glowGradient(defs, "#bff6ff", 0.5) }));
+        packets.push(element("circle", { cx: x, cy: y, r: 2.6, fill: "#e8fdff" }));
+    }
+
+    const nodeShapes = [];
+    for (const node of nodes) {
+        nodeShapes.push(element("circle", { cx: node.x, cy: node.y, r: node.radius * 8, fill: glowGradient(defs, node.color, 0.42) }));
+        if (node.hub) {
+            nodeShapes.push(element("circle", { cx: node.x, cy: node.y, r: node.radius * 3.2, fill: "none", stroke: node.color, "stroke-opacity": 0.45, "stroke-width": 2 }));
+            nodeShapes.push(element("circle", { cx: node.x, cy: node.y, r: node.radius * 5.4, fill: "none", stroke: node.color, "stroke-opacity": 0.16, "stroke-width": 1.5, "stroke-dasharray": "4 10" }));
+        }
+        nodeShapes.push(element("circle", { cx: node.x, cy: node.y, r: node.radius, fill: node.color }));
+        nodeShapes.push(element("circle", { cx: node.x, cy: node.y, r: node.radius * 0.45, fill: "#ffffff", "fill-opacity": 0.8 }));
+    }
+    parts.push(...packets, ...nodeShapes);
+
+    parts.push(element("rect", { width, height, fill: defs.radial([[0, "#000000", 0], [0.62, "#000000", 0.12], [1, "#000000", 0.6]], { r: 0.75 }) }));
+    return document(width, height, defs, element("g", {}, parts));
+}
+
+function glowGradient(defs, color, strength) {
+    return defs.radial([[0, color, strength], [0.3, color, strength * 0.35], [1, color, 0]]);
+}
+
+// One node in most cells of a coarse grid, jittered, so that the network
+// covers the picture evenly without looking regular.
+function scatterNodes(random, width, height, columns = 17, rows = 11) {
+    const cellWidth = width / columns, cellHeight = height / rows;
+    const nodes = [];
+    for (let row = 0; row < rows; ++row) {
+        for (let column = 0; column < columns; ++column) {
+            if (random() < 0.22)
+                continue;
+            const radius = 2.2 + Math.pow(random(), 3) * 7.5;
+            nodes.push({
+                x: (column + 0.1 + random() * 0.8) * cellWidth,
+                y: (row + 0.1 + random() * 0.8) * cellHeight,
+                radius, color: pick(random), hub: radius > 7.2,
+            });
+        }
+    }
+    return nodes;
+}
+
+// A dim, denser network further away, for depth.
+function farLayer(random, width, height) {
+    const nodes = scatterNodes(random, width, height, 36, 24).map(node => ({ ...node, radius: 0.9 + node.radius * 0.12, hub: false }));
+    const links = linkNearest(nodes, 2, 190);
+    return element("g", {}, [
+        element("g", { stroke: "#4f8bff", "stroke-opacity": 0.1, "stroke-width": 1 },
+            links.map(([a, b]) => element("line", { x1: nodes[a].x, y1: nodes[a].y, x2: nodes[b].x, y2: nodes[b].y }))),
+        element("g", { "fill-opacity": 0.45 },
+            nodes.map(node => element("circle", { cx: node.x, cy: node.y, r: node.radius, fill: node.color }))),
+    ]);
+}
+
+function linkNearest(nodes, count = 3, reach = 520) {
+    const seen = new Set();
+    const links = [];
+    nodes.forEach((node, index) => {
+        const nearest = nodes
+            .map((other, otherIndex) => [Math.hypot(other.x - node.x, other.y - node.y), otherIndex])
+            .filter(([distance, otherIndex]) => otherIndex !== index && distance < reach)
+            .sort((a, b) => a[0] - b[0] || a[1] - b[1])
+            .slice(0, node.hub ? count + 2 : count);
+        for (const [, otherIndex] of nearest) {
+            const key = index < otherIndex ? `${index}-${otherIndex}` : `${otherIndex}-${index}`;
+            if (seen.has(key))
+                continue;
+            seen.add(key);
+            links.push([index, otherIndex]);
+        }
+    });
+    return links;
+}
+
+// Lines of a floor receding towards a horizon in the lower part of the picture.
+function floorGrid(defs, width, height) {
+    const horizon = height * 0.66, vanishingX = width * 0.5;
+    const fade = defs.linear([[0, "#19d8ff", 0], [1, "#19d8ff", 0.2]], [0, horizon, 0, height], true);
+    const lines = [];
+    for (let x = -width * 1.5; x <= width * 2.5; x += 170)
+        lines.push(`M${vanishingX} ${horizon}L${x} ${height}`);
+    for (let step = 1; step <= 14; ++step) {
+        const y = horizon + (height - horizon) * Math.pow(step / 14, 2.2);
+        lines.push(`M0 ${y.toFixed(2)}H${width}`);
+    }
+    return element("path", { d: lines.join(""), fill: "none", stroke: fade, "stroke-width": 1.6 });
+}

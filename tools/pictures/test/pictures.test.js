@@ -1,0 +1,123 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import jpeg from "jpeg-js";
+import { generate } from "../generate.js";
+import { describeModel, models, pictureSize } from "../lib/models.js";
+import { encodePng } from "../lib/png.js";
+import { seededRandom } from "../lib/svg.js";
+import { alphaAt, readPng } from "./png-reader.js";
+
+const repository = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "..");
+
+test("the committed pictures are exactly what the generator draws", { timeout: 120_000 }, () => {
+    const scratch = mkdtempSync(join(tmpdir(), "tarvelo-pictures-"));
+    try {
+        const written = generate(scratch);
+        assert.equal(written.length, models.length + 4);
+        // Pictures compare by their pixels, so that another zlib build that
+        // packs the same pixels differently does not count as a change.
+        const same = path => {
+            const fresh = readFileSync(join(scratch, path)), committed = readFileSync(join(repository, path));
+            if (!path.endsWith(".png"))
+                return fresh.equals(committed);
+            const [a, b] = [readPng(fresh), readPng(committed)];
+            return a.width === b.width && a.height === b.height && a.pixels.equals(b.pixels);
+        };
+        const stale = written.map(([path]) => path).filter(path => !same(path));
+        assert.deepEqual(stale, [], "regenerate with: npm --prefix tools/pictures run generate");
+    } finally {
+        rmSync(scratch, { recursive: true, force: true });
+    }
+});
+
+test("one transparent RGBA picture per model, sized by its bays", () => {
+    const directory = join(repository, "web", "src", "assets", "models");
+    assert.deepEqual(readdirSync(directory).sort(), models.map(name => `${name}.png`).sort());
+    for (const name of models) {
+        const image = readPng(readFileSync(join(directory, `${name}.png`)));
+        assert.equal(image.colorType, 6, `${name} is RGBA`);
+        assert.ok(image.width >= 295 && image.width <= 737, `${name} width ${image.width}`);
+        assert.ok(image.height >= 368 && image.height <= 400, `${name} height ${image.height}`);
+        assert.equal(alphaAt(image, 0, 0), 0, `${name} background is transparent`);
+        assert.equal(alphaAt(image, image.width - 1, 0), 0, `${name} background is transparent`);
+        const middle = alphaAt(image, Math.floor(image.width / 2), Math.floor(image.height / 2));
+        assert.equal(middle, 255, `${name} unit is opaque`);
+    }
+    assert.equal(pictureSize(describeModel("DS118")).width, 295);
+    assert.equal(pictureSize(describeModel("DS3622xsplus")).width, 737);
+});
+
+test("each model is read for its bays, case form and finish", () => {
+    const cases = [
+        ["DS118", 1, "desktop", "value"], ["DS124", 1, "desktop", "value"],
+        ["DS220j", 2, "desktop", "j"], ["DS223j", 2, "desktop", "j"], ["DS718plus", 2, "desktop", "plus"],
+        ["DS416play", 4, "desktop", "play"], ["DS420j", 4, "desktop", "j"], ["DS925plus", 4, "desktop", "plus"],
+        ["DS1019plus", 5, "desktop", "plus"], ["DS1517", 5, "desktop", "value"],
+        ["DS620slim", 6, "slim", "plus"], ["DS1621plus", 6, "desktop", "plus"], ["DS3018xs", 6, "desktop", "xs"],
+        ["DS1817", 8, "desktop", "value"], ["DS1823xsplus", 8, "desktop", "xs"],
+        ["DS2422plus", 12, "tower", "plus"], ["DS3617xs", 12, "tower", "xs"], ["DS3617xsII", 12, "tower", "xs"],
+        ["DS3622xsplus", 12, "tower", "xs"], ["DVA1622", 2, "surveillance", "surveillance"],
+    ];
+    for (const [name, bays, form, finish] of cases) {
+        const model = describeModel(name);
+        assert.deepEqual([model.bays, model.form, model.finish], [bays, form, finish], name);
+    }
+    assert.equal(models.length, 44);
+    for (const name of models)
+        assert.doesNotThrow(() => describeModel(name), name);
+    assert.throws(() => describeModel("RS1221plus"));
+});
+
+test("the logo is a 1024 x 1024 RGBA disc and the background a 3000 x 2000 JPEG", () => {
+    const logo = readPng(readFileSync(join(repository, "web", "src", "assets", "tarvelo-pro-logo.png")));
+    assert.deepEqual([logo.width, logo.height, logo.colorType], [1024, 1024, 6]);
+    assert.equal(alphaAt(logo, 0, 0), 0);
+    assert.equal(alphaAt(logo, 1023, 1023), 0);
+    assert.equal(alphaAt(logo, 512, 512), 255);
+
+    const background = jpeg.decode(readFileSync(join(repository, "web", "src", "assets", "neon-network-bg.jpg")), { maxMemoryUsageInMB: 256 });
+    assert.deepEqual([background.width, background.height], [3000, 2000]);
+
+    const favicon = readFileSync(join(repository, "web", "public", "favicon.svg"), "utf8");
+    assert.match(favicon, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg"/);
+});
+
+test("the window icon is 4,096 bytes of 32 x 32 straight RGBA", () => {
+    const text = readFileSync(join(repository, "src", "context", "window_icon.inc"), "utf8");
+    const values = text.split("\n").filter(line => !line.startsWith("//")).join("").split(",")
+        .map(value => value.trim()).filter(Boolean);
+    assert.equal(values.length, 4096);
+    assert.ok(values.every(value => /^0x[0-9a-f]{2}$/.test(value)));
+    const bytes = values.map(value => parseInt(value, 16));
+    const pixel = (x, y) => bytes.slice((y * 32 + x) * 4, (y * 32 + x) * 4 + 4);
+    assert.equal(pixel(0, 0)[3], 0);
+    assert.equal(pixel(16, 16)[3], 255);
+    // Straight alpha: on the bright ring's soft edge a colour channel exceeds
+    // the pixel's alpha, which premultiplied colour never does.
+    const edge = bytes.findIndex((value, index) => index % 4 === 3 && value > 0 && value < 128);
+    assert.ok(edge > 0, "the round edge has partly transparent pixels");
+    assert.ok(Math.max(...bytes.slice(edge - 3, edge)) > bytes[edge], "colour is not premultiplied by alpha");
+});
+
+test("the PNG writer keeps every pixel through all row filters", () => {
+    const width = 37, height = 23, random = seededRandom(7);
+    const pixels = Buffer.alloc(width * height * 4);
+    for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+            const i = (y * width + x) * 4;
+            // Smooth ramps (favouring the predicting filters), noise and clear areas.
+            const noisy = y % 5 === 0;
+            pixels[i] = noisy ? Math.floor(random() * 256) : x * 7;
+            pixels[i + 1] = noisy ? Math.floor(random() * 256) : y * 11;
+            pixels[i + 2] = (x * y) & 0xff;
+            pixels[i + 3] = x < 3 ? 0 : noisy ? Math.floor(random() * 256) : 255;
+        }
+    }
+    const image = readPng(encodePng(width, height, pixels));
+    assert.deepEqual([image.width, image.height, image.colorType], [width, height, 6]);
+    assert.ok(image.pixels.equals(pixels));
+});
