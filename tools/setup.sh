@@ -28,10 +28,12 @@ if ((${#missing[@]})); then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ -f "$here/web/package-lock.json" ]; then
-  stamp="$here/web/node_modules/.lock-stamp"
-  if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$here/web/package-lock.json"; then
-    (cd "$here/web" && npm ci --no-audit --no-fund --loglevel=error)
-    cp "$here/web/package-lock.json" "$stamp"
+# npm packages of the page and of the picture generator, from their lock files.
+for dir in "$here/web" "$here/tools/pictures"; do
+  [ -f "$dir/package-lock.json" ] || continue
+  stamp="$dir/node_modules/.lock-stamp"
+  if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$dir/package-lock.json"; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    cp "$dir/package-lock.json" "$stamp"
   fi
-fi
+done
