@@ -4,6 +4,8 @@
 // Every reader takes the call's argument object, the command's name and (for
 // top-level arguments) the key, and answers the value or the full rejection text
 // "invalid args `{key}` for command `{command}`: {reason}".
+// The bare reasons and the per-kind value readers are in shell/args_values.h; the
+// record readers are one engine over a field table per record (args_records.cpp).
 
 #include "shell/records.h"
 #include "shell/result.h"

@@ -1,0 +1,142 @@
+// The typed reply records, written with their keys in declared order (unlike every
+// other object the commands answer, whose keys come out sorted).
+
+#include "shell/args.h"
+
+#include <optional>
+#include <string>
+
+namespace tarvelo {
+
+namespace {
+
+class ObjectWriter {
+public:
+    ObjectWriter() { m_text += '{'; }
+
+    template<typename T>
+    ObjectWriter& member(std::string_view key, T const& value)
+    {
+        if (m_text.size() > 1)
+            m_text += ',';
+        append_text(key);
+        m_text += ':';
+        append(value);
+        return *this;
+    }
+
+    ObjectWriter& raw_member(std::string_view key, std::string_view json)
+    {
+        if (m_text.size() > 1)
+            m_text += ',';
+        append_text(key);
+        m_text += ':';
+        m_text += json;
+        return *this;
+    }
+
+    std::string finish()
+    {
+        m_text += '}';
+        return std::move(m_text);
+    }
+
+private:
+    void append_text(std::string_view text)
+    {
+        // Invalid UTF-8 from a device is replaced rather than failing the reply.
+        m_text += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+
+    void append(std::string const& text) { append_text(text); }
+    void append(bool flag) { m_text += flag ? "true" : "false"; }
+    template<typename Integer>
+        requires std::is_integral_v<Integer>
+    void append(Integer number)
+    {
+        m_text += std::to_string(number);
+    }
+    template<typename T>
+    void append(std::optional<T> const& value)
+    {
+        if (value)
+            append(*value);
+        else
+            m_text += "null";
+    }
+    void append(std::vector<std::string> const& texts)
+    {
+        m_text += '[';
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0)
+                m_text += ',';
+            append_text(texts[i]);
+        }
+        m_text += ']';
+    }
+
+    std::string m_text;
+};
+
+std::string write_u128(unsigned __int128 number)
+{
+    if (number == 0)
+        return "0";
+    std::string digits;
+    while (number > 0) {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(number % 10)));
+        number /= 10;
+    }
+    return digits;
+}
+
+std::string write_discovered_nas(DiscoveredNas const& device)
+{
+    return ObjectWriter()
+        .member("host", device.host)
+        .member("port", device.port)
+        .member("protocol", device.protocol)
+        .member("address", device.address)
+        .member("name", device.name)
+        .member("model", device.model)
+        .member("dsm_version", device.dsm_version)
+        .finish();
+}
+
+}
+
+std::string write_login_response(LoginResponse const& response)
+{
+    return ObjectWriter()
+        .member("success", response.success)
+        .member("error", response.error)
+        .member("error_code", response.error_code)
+        .member("host", response.host)
+        .member("port", response.port)
+        .member("use_https", response.use_https)
+        .member("model", response.model)
+        .member("dsm_version", response.dsm_version)
+        .member("serial", response.serial)
+        .member("hostname", response.hostname)
+        .member("is_admin", response.is_admin)
+        .member("did", response.did)
+        .finish();
+}
+
+std::string write_discovery_response(DiscoveryResponse const& response)
+{
+    std::string devices = "[";
+    for (std::size_t i = 0; i < response.devices.size(); ++i) {
+        if (i > 0)
+            devices += ',';
+        devices += write_discovered_nas(response.devices[i]);
+    }
+    devices += ']';
+    return ObjectWriter()
+        .raw_member("devices", devices)
+        .member("scanned_subnets", response.scanned_subnets)
+        .raw_member("elapsed_ms", write_u128(response.elapsed_ms))
+        .finish();
+}
+
+}

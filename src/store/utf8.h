@@ -1,0 +1,29 @@
+#pragma once
+// UTF-8 decoding by the well-formed byte sequences of Unicode (no surrogates, no
+// overlong forms, nothing above U+10FFFF).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvelo::utf8 {
+
+// Decodes the code point that starts at `offset` and moves `offset` past it. On a
+// malformed sequence it answers nothing and moves past the longest well-formed prefix
+// (at least one byte), so that a loop always makes progress.
+std::optional<char32_t> next_code_point(std::string_view text, std::size_t& offset);
+
+struct Malformation {
+    std::size_t valid_up_to { 0 };
+    // Bytes of the bad sequence; none when the text ends inside a sequence.
+    std::optional<std::size_t> length;
+};
+
+std::optional<Malformation> find_malformation(std::string_view text);
+
+// "invalid utf-8 sequence of {n} bytes from index {i}" or
+// "incomplete utf-8 byte sequence from index {i}".
+std::string describe(Malformation const&);
+
+}
