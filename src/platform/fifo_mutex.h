@@ -5,8 +5,11 @@
 // threads are busy, so a holder that keeps the lock for minutes never starves
 // commands that do not need it.
 
+#include "platform/deadline.h"
+
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -14,34 +17,66 @@ namespace tarvelo {
 
 class FifoMutex {
 public:
+    FifoMutex() = default;
+    FifoMutex(FifoMutex const&) = delete;
+    FifoMutex& operator=(FifoMutex const&) = delete;
+
     void lock()
     {
         std::unique_lock guard(m_state);
-        std::uint64_t const ticket = m_next_ticket++;
-        m_turn_changed.wait(guard, [&] { return m_now_serving == ticket; });
+        if (!m_held && m_waiters.empty()) {
+            m_held = true;
+            m_queue_changed.notify_all();
+            return;
+        }
+        Waiter waiter;
+        m_waiters.push_back(&waiter);
+        m_queue_changed.notify_all();
+        waiter.turn_came.wait(guard, [&] { return waiter.granted; });
     }
 
     void unlock()
     {
-        {
-            std::lock_guard guard(m_state);
-            ++m_now_serving;
+        std::lock_guard guard(m_state);
+        if (m_waiters.empty()) {
+            m_held = false;
+        } else {
+            // The lock passes straight to the longest waiter, so nobody who asks
+            // later can take it in between; only that waiter is woken.
+            Waiter* next = m_waiters.front();
+            m_waiters.pop_front();
+            next->granted = true;
+            next->turn_came.notify_one();
         }
-        m_turn_changed.notify_all();
+        m_queue_changed.notify_all();
     }
 
     // Number of tasks holding or waiting for the lock.
     std::uint64_t queue_length() const
     {
         std::lock_guard guard(m_state);
-        return m_next_ticket - m_now_serving;
+        return (m_held ? 1 : 0) + m_waiters.size();
+    }
+
+    // Waits until `queue_length()` is at least `length`; false when the deadline
+    // passes first. Lets a caller know that a task has really joined the queue.
+    bool wait_for_queue_length_at_least(std::uint64_t length, Deadline deadline) const
+    {
+        std::unique_lock guard(m_state);
+        return wait_until(m_queue_changed, guard, deadline,
+            [&] { return (m_held ? 1 : 0) + m_waiters.size() >= length; });
     }
 
 private:
+    struct Waiter {
+        std::condition_variable turn_came;
+        bool granted { false };
+    };
+
     mutable std::mutex m_state;
-    std::condition_variable m_turn_changed;
-    std::uint64_t m_next_ticket { 0 };
-    std::uint64_t m_now_serving { 0 };
+    mutable std::condition_variable m_queue_changed;
+    std::deque<Waiter*> m_waiters;
+    bool m_held { false };
 };
 
 // A value that is only reached through its FIFO lock.

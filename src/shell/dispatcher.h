@@ -7,8 +7,10 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace tarvelo {
 
@@ -17,19 +19,32 @@ using Responder = std::function<void(std::expected<std::string, std::string> out
 
 class Dispatcher {
 public:
+    // Dispatches to the program's command table.
     explicit Dispatcher(AppState state);
+    // Dispatches to another table (a copy is kept), for tests and tools.
+    Dispatcher(AppState state, CommandList const& table);
 
-    // False when `name` is not a command; the caller then rejects the call with
-    // "Command {name} not found". A task command answers later, from a worker thread.
+    // False when `name` is not a command (byte for byte, case-sensitive); `respond`
+    // is then never called and the caller rejects the call with
+    // `command_not_found_text(name)`. A task command is started on the worker pool
+    // and answers later from a worker thread; an inline command has answered
+    // before this returns. Either way `respond` is called exactly once, also when
+    // the body throws.
     bool handle(std::string_view name, Json args, Responder respond);
 
     AppState& state() { return m_state; }
 
 private:
     AppState m_state;
+    std::shared_ptr<CommandList const> m_table;
+    std::unordered_map<std::string_view, CommandSpec const*> m_by_name;
 };
 
 // The whole command table, fixed when the program is built.
 CommandList const& command_table();
+
+// The dispatcher's texts.
+std::string command_not_found_text(std::string_view name);
+std::string internal_error_text(std::string_view name, std::string_view what);
 
 }

@@ -1,0 +1,78 @@
+#include "platform/countdown.h"
+#include "platform/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+
+namespace tarvelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto patience = 30s;
+
+TEST(WorkerPool, JobsNeverWaitForAFreeThreadAndSurplusWorkersEndWhenIdle)
+{
+    WorkerPool pool({ .core_workers = 2, .idle_timeout = 20ms });
+
+    // Every job blocks until all of them run at once: a pool with a fixed number
+    // of threads would never get there.
+    constexpr int job_count = 64;
+    Countdown all_running(job_count);
+    Countdown release(1);
+    Countdown finished(job_count);
+    for (int i = 0; i < job_count; ++i) {
+        pool.spawn([&] {
+            all_running.count_down();
+            release.wait();
+            finished.count_down();
+        });
+    }
+    EXPECT_TRUE(all_running.wait(Deadline::after(patience)));
+    EXPECT_GE(pool.worker_count(), std::size_t(job_count));
+    release.count_down();
+    ASSERT_TRUE(finished.wait(Deadline::after(patience)));
+
+    EXPECT_TRUE(pool.wait_for_worker_count_at_most(2, patience));
+    // The core workers stay for the next jobs.
+    EXPECT_FALSE(pool.wait_for_worker_count_at_most(1, 100ms));
+
+    Countdown reused(1);
+    pool.spawn([&] { reused.count_down(); });
+    EXPECT_TRUE(reused.wait(Deadline::after(patience)));
+}
+
+TEST(WorkerPool, AThrowingJobEndsOnlyItself)
+{
+    WorkerPool pool({ .core_workers = 1, .idle_timeout = 1s });
+    pool.spawn([] { throw std::runtime_error("stray fault"); });
+    pool.spawn([] { throw 42; });
+
+    Countdown later_jobs(20);
+    for (int i = 0; i < 20; ++i)
+        pool.spawn([&] { later_jobs.count_down(); });
+    EXPECT_TRUE(later_jobs.wait(Deadline::after(patience)));
+}
+
+TEST(WorkerPool, DestroyingThePoolWaitsForItsJobs)
+{
+    std::atomic<int> done { 0 };
+    {
+        WorkerPool pool({ .core_workers = 1, .idle_timeout = 1s });
+        for (int i = 0; i < 100; ++i) {
+            pool.spawn([&, i] {
+                // Jobs that spawn jobs during the drain are run too.
+                if (i < 10)
+                    pool.spawn([&] { done.fetch_add(1); });
+                done.fetch_add(1);
+            });
+        }
+    }
+    EXPECT_EQ(done.load(), 110);
+}
+
+}
+}
