@@ -1,0 +1,154 @@
+#!/usr/bin/env node
+// Page benchmarks: the built script's size (plain and brotli-compressed, as
+// the asset table stores it) and the time to the layout's first render in
+// chromium, as a ratio against an empty React page built the same way.
+//
+// Run inside a network namespace: tools/netns.sh node bench/page_bundle.mjs
+// Options: --runs N (default 21), --json (machine-readable output only).
+import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { brotliCompressSync, constants } from 'node:zlib';
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const webDir = path.join(repoRoot, 'web');
+const fromWeb = (module) => pathToFileURL(path.join(webDir, 'node_modules', module)).href;
+
+const { build } = await import(fromWeb('vite/dist/node/index.js'));
+const { chromium } = await import(fromWeb('@playwright/test/index.mjs'));
+const react = (await import(fromWeb('@vitejs/plugin-react/dist/index.js'))).default;
+const { startStaticServer } = await import(pathToFileURL(path.join(webDir, 'tests/browser/lib/staticServer.mjs')).href);
+
+const args = process.argv.slice(2);
+const runs = Number(args[args.indexOf('--runs') + 1]) || 21;
+const jsonOnly = args.includes('--json');
+const log = (...text) => !jsonOnly && console.error(...text);
+
+const brotli = (bytes) =>
+  brotliCompressSync(bytes, {
+    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+  }).length;
+
+function bundleSizes(distDir) {
+  const assets = path.join(distDir, 'assets');
+  const size = (pattern) => {
+    const name = readdirSync(assets).find((file) => pattern.test(file));
+    if (!name) return null;
+    const bytes = readFileSync(path.join(assets, name));
+    return { file: `assets/${name}`, bytes: bytes.length, brotli: brotli(bytes) };
+  };
+  return { script: size(/^index-.*\.js$/), styleSheet: size(/^index-.*\.css$/) };
+}
+
+// The baseline: React and react-dom rendering one element, built with the
+// page's own build settings.
+async function buildEmptyPage() {
+  const root = path.join(webDir, 'node_modules/.cache/page-bench-empty');
+  rmSync(root, { recursive: true, force: true });
+  mkdirSync(root, { recursive: true });
+  writeFileSync(
+    path.join(root, 'index.html'),
+    '<!doctype html><html lang="en"><head><meta charset="UTF-8" /><title>empty</title></head>' +
+      '<body><div id="root"></div><script type="module" src="./main.jsx"></script></body></html>',
+  );
+  writeFileSync(
+    path.join(root, 'main.jsx'),
+    "import { StrictMode } from 'react';\nimport { createRoot } from 'react-dom/client';\n" +
+      "createRoot(document.getElementById('root')).render(<StrictMode><div className=\"app-layout\" /></StrictMode>);\n",
+  );
+  await build({
+    root,
+    configFile: false,
+    logLevel: 'warn',
+    plugins: [react()],
+    build: { outDir: path.join(root, 'dist'), emptyOutDir: true, target: 'es2022', cssCodeSplit: false, modulePreload: false },
+  });
+  return path.join(root, 'dist');
+}
+
+// Time from navigation start to the first frame painted after the layout's
+// root element exists.
+function markFirstRender() {
+  const done = () => requestAnimationFrame(() => (window.__firstRender = performance.now()));
+  const observer = new MutationObserver(() => {
+    if (document.querySelector('.app-layout')) {
+      observer.disconnect();
+      done();
+    }
+  });
+  observer.observe(document, { childList: true, subtree: true });
+  window.__TARVELO_INTERNALS__ = { invoke: async () => null };
+}
+
+async function firstRender(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  // No request interception here: it would delay every request of the page
+  // through the driver. The network namespace keeps traffic on loopback.
+  const page = await context.newPage();
+  await page.addInitScript(markFirstRender);
+  await page.goto(url);
+  const time = await page.waitForFunction(() => window.__firstRender, null, { timeout: 15_000 }).then((handle) => handle.jsonValue());
+  await context.close();
+  return time;
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+log('building the page and the empty baseline…');
+// Built into a folder of its own: web/dist may be rebuilt by others meanwhile.
+const pageDist = path.join(webDir, 'node_modules/.cache/page-bench-page');
+await build({
+  root: webDir,
+  configFile: path.join(webDir, 'vite.config.ts'),
+  logLevel: 'warn',
+  build: { outDir: pageDist, emptyOutDir: true },
+});
+const sizes = bundleSizes(pageDist);
+const emptyDist = await buildEmptyPage();
+const emptySizes = bundleSizes(emptyDist);
+
+const pageServer = await startStaticServer(pageDist);
+const emptyServer = await startStaticServer(emptyDist);
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM_BIN ?? '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+const timings = { page: [], empty: [] };
+try {
+  // One warm-up each, then alternate so that drift affects both alike.
+  await firstRender(browser, `${pageServer.url}/`);
+  await firstRender(browser, `${emptyServer.url}/`);
+  for (let run = 0; run < runs; run++) {
+    timings.page.push(await firstRender(browser, `${pageServer.url}/`));
+    timings.empty.push(await firstRender(browser, `${emptyServer.url}/`));
+  }
+} finally {
+  await browser.close();
+  await pageServer.close();
+  await emptyServer.close();
+}
+
+const result = {
+  script: sizes.script,
+  styleSheet: sizes.styleSheet,
+  emptyScript: emptySizes.script,
+  firstRenderMs: { page: median(timings.page), empty: median(timings.empty), runs },
+  ratio: median(timings.page) / median(timings.empty),
+  goal: 1.5,
+};
+if (jsonOnly) {
+  console.log(JSON.stringify(result, null, 2));
+} else {
+  const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+  console.log(`script      ${result.script.file}: ${kb(result.script.bytes)} plain, ${kb(result.script.brotli)} brotli`);
+  console.log(`style sheet ${result.styleSheet.file}: ${kb(result.styleSheet.bytes)} plain, ${kb(result.styleSheet.brotli)} brotli`);
+  console.log(`empty React script: ${kb(result.emptyScript.bytes)} plain, ${kb(result.emptyScript.brotli)} brotli`);
+  console.log(
+    `first render (median of ${runs}): page ${result.firstRenderMs.page.toFixed(1)} ms, empty ${result.firstRenderMs.empty.toFixed(1)} ms, ` +
+      `ratio ${result.ratio.toFixed(2)}x (goal <= ${result.goal}x)`,
+  );
+}

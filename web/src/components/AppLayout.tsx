@@ -1,0 +1,39 @@
+import { Outlet } from 'react-router';
+import { useAudioStore } from '../stores/audioStore';
+import { connectingNasName, useConnectionStore } from '../stores/connectionStore';
+import { AppFooter } from './AppFooter';
+import { EmptyState } from './EmptyState';
+import { MiniPlayer } from './MiniPlayer';
+import { NasLoading } from './NasLoading';
+import { NasSidebar } from './NasSidebar';
+import { NavSidebar } from './NavSidebar';
+import { Titlebar } from './Titlebar';
+
+function LayoutContent() {
+  const isConnecting = useConnectionStore((state) => state.isConnecting);
+  const activeNasId = useConnectionStore((state) => state.activeNas?.id ?? null);
+  const connections = useConnectionStore((state) => state.connections);
+
+  if (isConnecting) return <NasLoading nasName={connectingNasName(connections)} />;
+  // Keyed by device so that a switch of device remounts the view and it loads again.
+  if (activeNasId !== null) return <Outlet key={activeNasId} />;
+  return <EmptyState />;
+}
+
+export function AppLayout() {
+  const hasPlayer = useAudioStore((state) => state.currentTrack !== null);
+  return (
+    <div className={hasPlayer ? 'app-layout app-layout--has-player' : 'app-layout'}>
+      <Titlebar />
+      <div className="app-layout__body">
+        <NasSidebar />
+        <NavSidebar />
+        <main className="app-layout__content">
+          <LayoutContent />
+        </main>
+      </div>
+      <MiniPlayer />
+      <AppFooter />
+    </div>
+  );
+}

@@ -1,0 +1,22 @@
+import { BrandLogo } from './BrandLogo';
+
+export function EmptyState() {
+  return (
+    <div className="empty-state">
+      <div className="empty-state__logo">
+        <span className="empty-state__ring" />
+        <BrandLogo size={104} />
+      </div>
+      <div className="empty-state__eyebrow">MULTI-SERVER CONTROL PLANE</div>
+      <h1 className="empty-state__title">Select a Synology Server</h1>
+      <p className="empty-state__text">
+        Choose a server from the rack or open Add Server to discover one on your network.
+      </p>
+      <div className="empty-state__labels">
+        <span className="empty-state__label">LAN DISCOVERY</span>
+        <span className="empty-state__label">ENCRYPTED ACCESS</span>
+        <span className="empty-state__label">LIVE TELEMETRY</span>
+      </div>
+    </div>
+  );
+}

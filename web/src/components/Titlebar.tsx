@@ -1,0 +1,69 @@
+import { ArrowDown, ArrowUp, Bell, SlidersHorizontal } from 'lucide-react';
+import { useEffect, useRef, useState } from 'react';
+import { useConnectionStore } from '../stores/connectionStore';
+import { BrandLogo } from './BrandLogo';
+import { PreferencesPopover } from './PreferencesPopover';
+import { ThemeSwitch } from './ThemeSwitch';
+import { WindowButtons } from './WindowButtons';
+
+// The native side starts a window drag on a press whose target itself carries
+// this attribute, so it goes on the bar and the brand, not on their buttons.
+const DRAG_REGION = { 'data-tarvelo-drag-region': '' };
+
+export function Titlebar() {
+  const hasActiveNas = useConnectionStore((state) => state.activeNas !== null);
+  const [preferencesOpen, setPreferencesOpen] = useState(false);
+  const buttonRef = useRef<HTMLButtonElement>(null);
+  const popoverRef = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    if (!preferencesOpen) return;
+    const onPointerDown = (event: MouseEvent) => {
+      const target = event.target as Node | null;
+      if (target && (buttonRef.current?.contains(target) || popoverRef.current?.contains(target))) return;
+      setPreferencesOpen(false);
+    };
+    document.addEventListener('mousedown', onPointerDown);
+    return () => document.removeEventListener('mousedown', onPointerDown);
+  }, [preferencesOpen]);
+
+  return (
+    <header className="titlebar" {...DRAG_REGION}>
+      <WindowButtons />
+      <div className="titlebar__brand" {...DRAG_REGION}>
+        <BrandLogo size={24} />
+        <span className="titlebar__brand-name">Tarvelo</span>
+        <span className="titlebar__brand-pill">PRO</span>
+      </div>
+      <div className="titlebar__spacer" {...DRAG_REGION} />
+      {hasActiveNas && (
+        <div className="titlebar__stats">
+          <span className="titlebar__stat titlebar__stat--up">
+            <ArrowUp size={11} /> 52 B/s
+          </span>
+          <span className="titlebar__stat titlebar__stat--down">
+            <ArrowDown size={11} /> 36 B/s
+          </span>
+        </div>
+      )}
+      <div className="titlebar__actions">
+        <ThemeSwitch />
+        <button type="button" className="titlebar__action" title="Notifications" aria-label="Notifications">
+          <Bell size={15} />
+        </button>
+        <button
+          ref={buttonRef}
+          type="button"
+          className={preferencesOpen ? 'titlebar__action active' : 'titlebar__action'}
+          title="App Preferences"
+          aria-label="App Preferences"
+          aria-expanded={preferencesOpen}
+          onClick={() => setPreferencesOpen((open) => !open)}
+        >
+          <SlidersHorizontal size={15} />
+        </button>
+      </div>
+      {preferencesOpen && <PreferencesPopover ref={popoverRef} onClose={() => setPreferencesOpen(false)} />}
+    </header>
+  );
+}

@@ -1,0 +1,3 @@
+export { ThemeProvider } from './ThemeProvider';
+export { useTheme, type ThemeContextValue } from './themeContext';
+export { THEME_STORAGE_KEY, type Theme } from './themeStorage';

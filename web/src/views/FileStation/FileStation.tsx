@@ -1,0 +1,5 @@
+import { ViewPlaceholder } from '../ViewPlaceholder';
+
+export default function FileStation() {
+  return <ViewPlaceholder name="File Station" />;
+}

@@ -1,0 +1,5 @@
+import { ViewPlaceholder } from '../ViewPlaceholder';
+
+export default function LogCenter() {
+  return <ViewPlaceholder name="Log Center" />;
+}

@@ -1,0 +1,5 @@
+import { ViewPlaceholder } from '../ViewPlaceholder';
+
+export default function NasAccount() {
+  return <ViewPlaceholder name="NAS Account" />;
+}

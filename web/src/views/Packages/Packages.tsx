@@ -1,0 +1,5 @@
+import { ViewPlaceholder } from '../ViewPlaceholder';
+
+export default function Packages() {
+  return <ViewPlaceholder name="Packages" />;
+}

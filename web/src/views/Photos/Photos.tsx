@@ -1,0 +1,5 @@
+import { ViewPlaceholder } from '../ViewPlaceholder';
+
+export default function Photos() {
+  return <ViewPlaceholder name="Photos" />;
+}

@@ -1,0 +1,5 @@
+import { ViewPlaceholder } from '../ViewPlaceholder';
+
+export default function UsersGroups() {
+  return <ViewPlaceholder name="Users & Groups" />;
+}

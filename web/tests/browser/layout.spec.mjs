@@ -1,0 +1,92 @@
+import { expect, nas, test } from './lib/fixtures.mjs';
+
+const MAIN_ITEMS = ['Dashboard', 'File Station', 'Media', 'Photos'];
+const ADMIN_ITEMS = ['Resource Monitor', 'Users & Groups', 'Packages', 'Docker', 'Log Center'];
+
+test.describe('layout states', () => {
+  test('with no active NAS: empty state, no navigation, no figures, ready footer', async ({ page, app }) => {
+    await app.open('/app/files');
+    await expect(page.locator('.empty-state h1')).toHaveText('Select a Synology Server');
+    await expect(page.locator('.empty-state')).toContainText('MULTI-SERVER CONTROL PLANE');
+    await expect(page.locator('.empty-state__label')).toHaveText(['LAN DISCOVERY', 'ENCRYPTED ACCESS', 'LIVE TELEMETRY']);
+    await expect(page.locator('.nav-sidebar')).toHaveCount(0);
+    await expect(page.locator('.titlebar__stats')).toHaveCount(0);
+    await expect(page.locator('.view-placeholder')).toHaveCount(0);
+    await expect(page.locator('.app-footer__connection')).toHaveText('Ready for server connection');
+    await expect(page.locator('.nas-sidebar')).toHaveCount(1);
+  });
+
+  test('an active NAS shows its view, name and model, the figures and its status in the footer', async ({ page, app }) => {
+    await app.open('/app/files');
+    await app.setStore({ activeNas: nas({ name: 'Vault', model: 'DS920+', status: 'online' }) });
+    await expect(page.locator('.view-placeholder')).toHaveAttribute('data-view', 'File Station');
+    await expect(page.locator('.nav-sidebar__device-name')).toHaveText('Vault');
+    await expect(page.locator('.nav-sidebar__device-model')).toHaveText('DS920+');
+    await expect(page.locator('.titlebar__stats')).toHaveText(/52 B\/s\s*36 B\/s/);
+    await expect(page.locator('.app-footer__connection')).toHaveText('Vault · online');
+    await expect(page.locator('.app-footer__dot')).toHaveClass(/app-footer__dot--online/);
+
+    await app.setStore({ activeNas: nas({ name: 'Vault', status: 'offline' }) });
+    await expect(page.locator('.app-footer__connection')).toHaveText('Vault · offline');
+    await expect(page.locator('.app-footer__dot')).not.toHaveClass(/app-footer__dot--online/);
+  });
+
+  test('connecting shows the loading screen named after the connecting device, even over an active NAS', async ({ page, app }) => {
+    await app.open('/app');
+    await app.setStore({
+      activeNas: nas(),
+      isConnecting: true,
+      connections: [
+        nas({ id: 'nas-1', name: 'Vault', status: 'online' }),
+        nas({ id: 'nas-2', name: '', model: 'DS224+', status: 'connecting' }),
+      ],
+    });
+    await expect(page.locator('.nas-loading')).toBeVisible();
+    await expect(page.locator('.nas-loading__name')).toHaveText('DS224+');
+    await expect(page.locator('.view-placeholder')).toHaveCount(0);
+
+    await app.setStore({ isConnecting: false });
+    await expect(page.locator('.nas-loading')).toHaveCount(0);
+    await expect(page.locator('.view-placeholder')).toHaveAttribute('data-view', 'Dashboard');
+  });
+});
+
+test.describe('navigation sidebar', () => {
+  for (const [who, isAdmin, expected] of [
+    ['an administrator', true, [...MAIN_ITEMS, ...ADMIN_ITEMS, 'NAS Account']],
+    ['a plain user', false, [...MAIN_ITEMS, 'NAS Account']],
+  ]) {
+    test(`${who} sees ${isAdmin ? 'the Admin section' : 'no Admin section'}`, async ({ page, app }) => {
+      await app.open('/app');
+      await app.setStore({ activeNas: nas({ is_admin: isAdmin }) });
+      await expect(page.locator('.nav-sidebar .sidebar__item')).toHaveText(expected);
+      await expect(page.locator('.nav-sidebar__section')).toHaveCount(isAdmin ? 1 : 0);
+      await expect(page.locator('.nav-sidebar__version')).toHaveText('v2.1.0');
+    });
+  }
+
+  test('only the exact path is marked, none on the index route, and a click navigates', async ({ page, app }) => {
+    await app.open('/app');
+    await app.setStore({ activeNas: nas() });
+    await expect(page.locator('.view-placeholder')).toHaveAttribute('data-view', 'Dashboard');
+    await expect(page.locator('.sidebar__item.active')).toHaveCount(0);
+
+    await page.getByRole('button', { name: 'Dashboard' }).click();
+    await expect.poll(() => app.pathname()).toBe('/app/dashboard');
+    await expect(page.locator('.sidebar__item.active')).toHaveText(['Dashboard']);
+
+    await page.getByRole('button', { name: 'Log Center' }).click();
+    await expect.poll(() => app.pathname()).toBe('/app/logs');
+    await expect(page.locator('.sidebar__item.active')).toHaveText(['Log Center']);
+    await expect(page.locator('.view-placeholder')).toHaveAttribute('data-view', 'Log Center');
+  });
+
+  test('switching the active device remounts the view', async ({ page, app }) => {
+    await app.open('/app/files');
+    await app.setStore({ activeNas: nas({ id: 'nas-1' }) });
+    const first = await page.locator('.view-placeholder').elementHandle();
+    await app.setStore({ activeNas: nas({ id: 'nas-2', name: 'Second' }) });
+    await expect(page.locator('.nav-sidebar__device-name')).toHaveText('Second');
+    expect(await first.evaluate((element) => element.isConnected)).toBe(false);
+  });
+});

@@ -1,0 +1,92 @@
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { test as base, expect } from '@playwright/test';
+import { FakeBridge } from './fakeBridge.mjs';
+import { isLoopbackUrl } from './network.mjs';
+import { startStaticServer } from './staticServer.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const DIST_DIR = path.resolve(here, '../.page-dist');
+const HARNESS_DIST_DIR = path.resolve(here, '../.harness-dist');
+
+/** A device record as the connection store keeps it. */
+export function nas(overrides = {}) {
+  return {
+    id: 'nas-1700000000000',
+    name: 'Vault',
+    host: '127.0.0.1',
+    port: 5001,
+    protocol: 'https',
+    username: 'admin',
+    password: 'secret',
+    model: 'DS920+',
+    dsm_version: 'DSM 7.2.2-72806',
+    serial: '2030ABC',
+    status: 'online',
+    is_admin: true,
+    updatedAt: '2026-01-01T00:00:00.000Z',
+    ...overrides,
+  };
+}
+
+export const test = base.extend({
+  pageServer: [
+    async ({}, use) => {
+      const server = await startStaticServer(DIST_DIR);
+      await use(server);
+      await server.close();
+    },
+    { scope: 'worker' },
+  ],
+
+  harnessServer: [
+    async ({}, use) => {
+      const server = await startStaticServer(HARNESS_DIST_DIR);
+      await use(server);
+      await server.close();
+    },
+    { scope: 'worker' },
+  ],
+
+  // Nothing may leave the machine: every request to a non-loopback address is
+  // aborted and remembered, so tests can also assert that none was made.
+  blockedRequests: [
+    async ({ context }, use) => {
+      const blocked = [];
+      await context.route('**', (route) => {
+        const url = route.request().url();
+        if (isLoopbackUrl(url)) return route.continue();
+        blocked.push(url);
+        return route.abort('blockedbyclient');
+      });
+      await use(blocked);
+    },
+    { auto: true },
+  ],
+
+  bridge: async ({ page }, use) => {
+    await use(new FakeBridge(page));
+  },
+
+  /** Loads the built page at a path with the fake bridge in place. */
+  app: async ({ page, pageServer, bridge }, use) => {
+    let installed = false;
+    const app = {
+      url: (route) => `${pageServer.url}${route}`,
+      async open(route = '/') {
+        if (!installed) {
+          await bridge.install();
+          installed = true;
+        }
+        await page.goto(app.url(route));
+        await page.locator('.app-layout').waitFor();
+      },
+      pathname: () => page.evaluate(() => location.pathname),
+      setStore: (patch) =>
+        page.evaluate((values) => window.__TARVELO_STORES__.connection.setState(values), patch),
+    };
+    await use(app);
+  },
+});
+
+export { expect };
