@@ -1,5 +1,161 @@
-import { ViewPlaceholder } from '../ViewPlaceholder';
+import { useState } from 'react';
+import { Bell, Cpu, HardDrive, MemoryStick, RefreshCw, Search, Server, Shield, Wifi, type LucideIcon } from 'lucide-react';
+import { invoke } from '../../lib/invoke';
+import { usePoll } from '../../components/usePoll';
+import { modelPicture } from '../../modelPictures';
+import { useConnectionStore } from '../../stores/connectionStore';
+import { dashboardValues, NETWORK_SAMPLE_COUNT, pushNetworkSample } from './dashboardValues';
+import { DashboardGauge } from './DashboardGauge';
+import { DiskHealth } from './DiskHealth';
+import { NetworkChart } from './NetworkChart';
+import { PackagesTable } from './PackagesTable';
+import { StorageCapacity } from './StorageCapacity';
+import './Dashboard.css';
+
+const DASHBOARD_PERIOD_MS = 10_000;
+const FETCH_FAILED = 'Failed to fetch data';
+const HOT_TEMPERATURE = 60;
+
+type Tint = 'green' | 'blue' | 'amber';
+
+function CardHeader({ title, icon: Icon, tint, children }: { title: string; icon?: LucideIcon; tint?: Tint; children?: React.ReactNode }) {
+  return (
+    <div className="metric-card__header">
+      {Icon && (
+        <span className={`metric-card__icon metric-card__icon--${tint}`}>
+          <Icon size={14} />
+        </span>
+      )}
+      <span className="metric-card__title">{title}</span>
+      {children}
+    </div>
+  );
+}
+
+function InfoRow({ label, children }: { label: string; children: React.ReactNode }) {
+  return (
+    <div className="info-card__row">
+      <span className="info-card__label">{label}</span>
+      <span className="info-card__value">{children}</span>
+    </div>
+  );
+}
 
 export default function Dashboard() {
-  return <ViewPlaceholder name="Dashboard" />;
+  const activeNas = useConnectionStore((state) => state.activeNas);
+  const [reply, setReply] = useState<unknown>(null);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  // The first drawing adds a sample of its own, like every answer after it.
+  const [samples, setSamples] = useState(() => pushNetworkSample(new Array<number>(NETWORK_SAMPLE_COUNT).fill(0), 0));
+
+  const refresh = usePoll(DASHBOARD_PERIOD_MS, () => invoke('nas_get_system_info'), {
+    answer(value) {
+      const figures = dashboardValues(value, null);
+      setReply(value);
+      setError(null);
+      setLoading(false);
+      setSamples((current) => pushNetworkSample(current, figures.upload + figures.download));
+    },
+    failure(text) {
+      setError(text || FETCH_FAILED);
+      setLoading(false);
+    },
+  });
+
+  const values = dashboardValues(reply, activeNas);
+  const picture = modelPicture(values.model === 'Unknown' ? null : values.model);
+  const emptyText = (none: string) => (loading ? 'Loading...' : none);
+
+  return (
+    <div className="dashboard">
+      <div className="dashboard__topbar">
+        <h1 className="dashboard__heading">Dashboard</h1>
+        <select className="select dashboard__device-select" aria-label="Device">
+          <option>{values.hostname || values.model}</option>
+        </select>
+        <Search size={16} className="dashboard__topbar-icon" />
+        <Bell size={16} className="dashboard__topbar-icon" />
+        <div className="dashboard__spacer" />
+        <button type="button" className="btn btn-ghost btn-sm" title="Refresh" onClick={refresh}>
+          <RefreshCw size={14} className={loading ? 'animate-spin' : undefined} />
+        </button>
+      </div>
+
+      <div className="dashboard__content">
+        {error !== null && <div className="nas-login__status nas-login__status--error dashboard__error">{error}</div>}
+        <div className="dashboard__grid">
+          <div className="metric-card hero-card">
+            <div className="hero-card__picture">
+              {picture ? (
+                <img className="hero-card__nas-image" src={picture} alt={values.model} />
+              ) : (
+                <Server size={64} className="hero-card__nas-placeholder" />
+              )}
+            </div>
+            <div className="hero-card__name">Synology {values.model}</div>
+            {values.temperature > HOT_TEMPERATURE ? (
+              <span className="hero-card__badge hero-card__badge--warn">
+                <Shield size={12} /> WARNING
+              </span>
+            ) : (
+              <span className="hero-card__badge">
+                <Shield size={12} /> HEALTHY
+              </span>
+            )}
+          </div>
+
+          <div className="metric-card info-card">
+            <CardHeader title="DEVICE INFO" icon={Server} tint="blue" />
+            <InfoRow label="DSM VERSION">{values.version}</InfoRow>
+            <InfoRow label="UPTIME">{values.uptime || '—'}</InfoRow>
+            <InfoRow label="LAN IP">{activeNas?.host || '—'}</InfoRow>
+            <InfoRow label="SERIAL">{values.serial || '—'}</InfoRow>
+            <InfoRow label="TEMPERATURE">{values.temperature > 0 ? `${values.temperature}°C` : '—'}</InfoRow>
+            <InfoRow label="STATUS">
+              <span className="badge badge-success">ONLINE</span>
+            </InfoRow>
+          </div>
+
+          <div className="metric-card dashboard__cpu">
+            <CardHeader title="CPU USAGE" icon={Cpu} tint="green" />
+            <DashboardGauge percent={values.cpu} color="var(--color-accent)" label="Usage" subLabel={values.model} />
+          </div>
+
+          <div className="metric-card dashboard__memory">
+            <CardHeader title="MEMORY" icon={MemoryStick} tint="amber" />
+            <DashboardGauge percent={values.memoryPercent} color="var(--color-warning)" label="Used" subLabel={values.memoryText} />
+          </div>
+
+          <div className="metric-card dashboard__network">
+            <CardHeader title="NETWORK" icon={Wifi} tint="blue" />
+            <NetworkChart samples={samples} upload={values.upload} download={values.download} />
+          </div>
+
+          <div className="metric-card storage-capacity-card">
+            <CardHeader title="STORAGE CAPACITY" icon={HardDrive} tint="green" />
+            <StorageCapacity
+              volumes={values.volumes}
+              usedText={values.storage.usedText}
+              totalText={values.storage.totalText}
+              percent={values.storage.percent}
+              emptyText={emptyText('No storage data')}
+            />
+          </div>
+
+          <div className="metric-card disk-health-card">
+            <CardHeader title="DISK HEALTH">
+              {values.fileSystem && <span className="disk-health__fs-badge">{values.fileSystem}</span>}
+            </CardHeader>
+            <DiskHealth disks={values.disks} emptyText={emptyText('No disk data')} />
+          </div>
+
+          <div className="metric-card activity-card">
+            <CardHeader title="INSTALLED PACKAGES" />
+            <PackagesTable packages={values.packages} emptyText={emptyText('No package data')} />
+          </div>
+        </div>
+      </div>
+    </div>
+  );
 }

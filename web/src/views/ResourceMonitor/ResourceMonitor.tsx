@@ -1,5 +1,238 @@
-import { ViewPlaceholder } from '../ViewPlaceholder';
+import { useState } from 'react';
+import { Activity, ArrowDown, ArrowUp, CircleAlert, Cpu, Disc, HardDrive, MemoryStick, RefreshCw, Server, Thermometer, Wifi } from 'lucide-react';
+import { formatMonitorRate, formatMonitorSize } from '../../lib/format';
+import { asObject, cpuLoad, memoryFigures, numberOf, swapFigures } from '../../lib/formatSystemInfo';
+import { invoke } from '../../lib/invoke';
+import { usePoll } from '../../components/usePoll';
+import { GaugeCard } from './GaugeCard';
+import { MiniChart } from './MiniChart';
+import { MiniChartDual } from './MiniChartDual';
+import { addSamples, EMPTY_SAMPLES, MONITOR_PERIOD_MS, memoryPercent, type MonitorSamples } from './monitorSamples';
+import { diskActivityRows, HOT_DISK_TEMPERATURE, interfaceRows, physicalDiskRows, volumeCardRows } from './monitorValues';
+import { VolCard } from './VolCard';
+import './ResourceMonitor.css';
+
+const CPU_COLOR = '#38bdf8';
+const MEMORY_COLOR = '#a78bfa';
+const UPLOAD_COLOR = '#f472b6';
+const DOWNLOAD_COLOR = '#22d3ee';
+
+function percentText(value: number): string {
+  return `${value.toFixed(1)}%`;
+}
 
 export default function ResourceMonitor() {
-  return <ViewPlaceholder name="Resource Monitor" />;
+  const [reply, setReply] = useState<unknown>(null);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [samples, setSamples] = useState<MonitorSamples>(EMPTY_SAMPLES);
+
+  const refresh = usePoll(MONITOR_PERIOD_MS, () => invoke('nas_get_system_info'), {
+    answer(value) {
+      // Rates are stamped with the arrival time on the page, not the device's clock.
+      const arrived = Date.now();
+      setReply(value);
+      setError(null);
+      setLoading(false);
+      setSamples((current) => addSamples(current, asObject(value)?.utilization, arrived));
+    },
+    failure(text) {
+      setError(text);
+      setLoading(false);
+    },
+  });
+
+  if (loading && reply === null) {
+    return (
+      <div className="resmon">
+        <div className="resmon__loading">
+          <Activity size={24} className="animate-spin" />
+          <span>Loading Resource Monitor...</span>
+        </div>
+      </div>
+    );
+  }
+
+  const root = asObject(reply);
+  const utilization = root?.utilization;
+  const cpu = asObject(asObject(utilization)?.cpu);
+  const cpuValue = cpuLoad(utilization);
+  const memory = memoryFigures(utilization);
+  const swap = swapFigures(asObject(utilization)?.memory);
+  const interfaces = interfaceRows(utilization);
+  const disks = diskActivityRows(utilization);
+  const volumes = volumeCardRows(root?.storage);
+  const physical = physicalDiskRows(root?.storage);
+
+  const memoryDetails = [
+    { label: 'Used', value: formatMonitorSize(memory.used * 1024) },
+    { label: 'Total', value: formatMonitorSize(memory.total * 1024) },
+    { label: 'Cached', value: formatMonitorSize(memory.cached * 1024) },
+    { label: 'Buffer', value: formatMonitorSize(memory.buffer * 1024) },
+  ];
+  if (swap.total > 0) {
+    memoryDetails.push({ label: 'Swap', value: `${formatMonitorSize(swap.used * 1024)} / ${formatMonitorSize(swap.total * 1024)}` });
+  }
+
+  return (
+    <div className="resmon">
+      <div className="resmon__header">
+        <h1 className="resmon__heading">
+          <Activity size={16} /> Resource Monitor
+        </h1>
+        <button type="button" className="btn btn-ghost btn-icon" title="Refresh" onClick={refresh}>
+          <RefreshCw size={14} />
+        </button>
+      </div>
+
+      {error && (
+        <div className="resmon__error">
+          <CircleAlert size={14} />
+          <span>{error}</span>
+        </div>
+      )}
+
+      <div className="resmon__gauges">
+        <GaugeCard
+          icon={Cpu}
+          label="CPU"
+          value={cpuValue}
+          color={CPU_COLOR}
+          details={[
+            { label: 'User', value: percentText(numberOf(cpu, 'user_load')) },
+            { label: 'System', value: percentText(numberOf(cpu, 'system_load')) },
+            { label: 'Idle', value: percentText(100 - cpuValue) },
+          ]}
+        />
+        <GaugeCard icon={MemoryStick} label="Memory" value={memoryPercent(utilization)} color={MEMORY_COLOR} details={memoryDetails} />
+      </div>
+
+      <div className="resmon__charts">
+        <MiniChart title="CPU Usage" values={samples.cpu.map((sample) => sample.value)} color={CPU_COLOR} suffix="%" max={100} />
+        <MiniChart title="RAM Usage" values={samples.memory.map((sample) => sample.value)} color={MEMORY_COLOR} suffix="%" max={100} />
+        <MiniChartDual
+          title="Network I/O"
+          upload={samples.network.map((sample) => sample.tx)}
+          download={samples.network.map((sample) => sample.rx)}
+          uploadColor={UPLOAD_COLOR}
+          downloadColor={DOWNLOAD_COLOR}
+        />
+      </div>
+
+      <div className="resmon__details">
+        <section className="resmon__section">
+          <h2 className="resmon__section-title">
+            <Wifi size={14} /> Network Interfaces
+          </h2>
+          {interfaces.length === 0 ? (
+            <div className="resmon__empty">No network data</div>
+          ) : (
+            <div className="resmon__list">
+              {interfaces.map((row, index) => (
+                <div key={`${index}:${row.name}`} className="resmon__net-card">
+                  <span className="resmon__net-name">{row.name}</span>
+                  <span className="resmon__net-rates">
+                    <span className="resmon__net-rx">
+                      RX <ArrowDown size={11} /> {formatMonitorRate(row.rx)}
+                    </span>
+                    <span className="resmon__net-tx">
+                      TX <ArrowUp size={11} /> {formatMonitorRate(row.tx)}
+                    </span>
+                  </span>
+                </div>
+              ))}
+            </div>
+          )}
+        </section>
+
+        <section className="resmon__section">
+          <h2 className="resmon__section-title">
+            <HardDrive size={14} /> Disk Activity
+          </h2>
+          {disks.length === 0 ? (
+            <div className="resmon__empty">No disk I/O data</div>
+          ) : (
+            <div className="resmon__list">
+              {disks.map((row, index) => (
+                <div key={`${index}:${row.name}`} className="resmon__disk-card">
+                  <span className="resmon__disk-name">
+                    <Disc size={14} /> {row.name}
+                  </span>
+                  <span className="resmon__disk-stat">
+                    <span className="resmon__disk-stat-label">Read</span>
+                    <span className="resmon__disk-stat-value">{formatMonitorRate(row.read)}</span>
+                  </span>
+                  <span className="resmon__disk-stat">
+                    <span className="resmon__disk-stat-label">Write</span>
+                    <span className="resmon__disk-stat-value">{formatMonitorRate(row.write)}</span>
+                  </span>
+                  {row.utilization !== null && (
+                    <span className="resmon__disk-busy">
+                      <span className="resmon__busy-track">
+                        <span className="resmon__busy-fill" style={{ width: `${Math.min(row.utilization, 100)}%` }} />
+                      </span>
+                      <span className="resmon__busy-text">{row.utilization.toFixed(0)}% busy</span>
+                    </span>
+                  )}
+                </div>
+              ))}
+            </div>
+          )}
+        </section>
+      </div>
+
+      {volumes.length > 0 && (
+        <section className="resmon__section resmon__section--volumes">
+          <h2 className="resmon__section-title">
+            <Server size={14} /> Storage Volumes
+          </h2>
+          <div className="resmon__vol-grid">
+            {volumes.map((volume, index) => (
+              <VolCard key={`${index}:${volume.name}`} {...volume} />
+            ))}
+          </div>
+        </section>
+      )}
+
+      {physical.length > 0 && (
+        <section className="resmon__section resmon__section--disks">
+          <h2 className="resmon__section-title">
+            <HardDrive size={14} /> Physical Disks
+          </h2>
+          <div className="resmon__phys-grid">
+            {physical.map((disk, index) => (
+              <div key={`${index}:${disk.name}`} className="resmon__phys-card">
+                <div className="resmon__phys-header">
+                  <span className="resmon__phys-name">{disk.name}</span>
+                  <span className={`resmon__phys-status ${disk.statusClass}`}>{disk.status}</span>
+                </div>
+                <div className="resmon__phys-model">{disk.model}</div>
+                <div className="resmon__phys-details">
+                  {disk.size !== null && <span className="resmon__phys-size">{formatMonitorSize(disk.size)}</span>}
+                  {disk.temperature !== null && (
+                    <span
+                      className={
+                        disk.temperature > HOT_DISK_TEMPERATURE ? 'resmon__phys-temp resmon__phys-temp--hot' : 'resmon__phys-temp'
+                      }
+                    >
+                      <Thermometer size={11} /> {disk.temperature}°C
+                    </span>
+                  )}
+                  {disk.smart !== null && (
+                    <span
+                      className={
+                        disk.smart === 'normal' ? 'resmon__phys-smart resmon__phys-smart--ok' : 'resmon__phys-smart resmon__phys-smart--warn'
+                      }
+                    >
+                      S.M.A.R.T. {disk.smart}
+                    </span>
+                  )}
+                </div>
+              </div>
+            ))}
+          </div>
+        </section>
+      )}
+    </div>
+  );
 }

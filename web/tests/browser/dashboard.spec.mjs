@@ -1,0 +1,210 @@
+import { Gate, network, packageList, START, systemInfo } from './dashboard-fixtures.mjs';
+import { expect, nas, test } from './lib/fixtures.mjs';
+
+const INFO = 'nas_get_system_info';
+const PAUSED = new Date(START.getTime() + 3_600_000);
+
+// The Dashboard on the fake bridge with a fake clock: the page's time moves
+// only when a test moves it, so every poll is one the test asked for.
+test.describe('dashboard', () => {
+  let gate;
+
+  test.beforeEach(async ({ page }) => {
+    gate = new Gate(page);
+    await gate.install();
+    await page.clock.install({ time: START });
+  });
+
+  async function openDashboard({ page, app, bridge }, answer, device = nas()) {
+    bridge.answer(INFO, answer);
+    await app.open('/app');
+    await page.clock.pauseAt(PAUSED);
+    await app.setStore({ activeNas: device });
+    await expect(page.locator('.dashboard')).toBeVisible();
+  }
+
+  const infoCalls = async (bridge) => (await bridge.calls((cmd) => cmd === INFO)).length;
+  const infoRow = (page, label) => page.locator('.info-card__row', { hasText: label }).locator('.info-card__value');
+
+  test('before the first answer: zeros, loading texts, the active device, a spinning Refresh', async ({ page, app, bridge }) => {
+    bridge.answer(INFO, { ok: systemInfo() });
+    await app.open('/app');
+    await page.clock.pauseAt(PAUSED);
+    await gate.hold(INFO);
+    await app.setStore({ activeNas: nas({ model: 'DS920+', dsm_version: 'DSM 7.2.2-72806', name: 'Vault' }) });
+
+    await expect(page.locator('.gauge__percent')).toHaveText(['0%', '0%']);
+    await expect(page.locator('.dashboard__memory .gauge__sub-label')).toHaveText('— / — GB');
+    await expect(page.locator('.storage-capacity__empty')).toHaveText('Loading...');
+    await expect(page.locator('.disk-health__empty')).toHaveText('Loading...');
+    await expect(page.locator('.activity-table__empty')).toHaveText('Loading...');
+    await expect(page.locator('.hero-card__name')).toHaveText('Synology DS920+');
+    await expect(infoRow(page, 'DSM VERSION')).toHaveText('DSM 7.2.2-72806');
+    await expect(page.locator('.dashboard__device-select option')).toHaveText('Vault');
+    await expect(page.getByTitle('Refresh').locator('svg')).toHaveClass(/animate-spin/);
+    await expect(page.locator('.network-chart__bar--up')).toHaveCount(30);
+
+    await gate.releaseOne();
+    await expect(page.locator('.gauge__percent')).toHaveText(['21%', '39%']);
+    await expect(page.getByTitle('Refresh').locator('svg')).not.toHaveClass(/animate-spin/);
+    await expect(page.locator('.hero-card__name')).toHaveText('Synology DS1522+');
+  });
+
+  test('a reply in the shapes devices send fills every card', async ({ page, app, bridge }) => {
+    await openDashboard({ page, app, bridge }, { ok: systemInfo() }, nas({ host: '127.0.0.9' }));
+
+    await expect(page.locator('.hero-card__nas-image')).toHaveAttribute('alt', 'DS1522+');
+    await expect(page.locator('.hero-card__nas-image')).toHaveAttribute('src', /DS1522plus/);
+    await expect(page.locator('.hero-card__badge')).toHaveText('HEALTHY');
+    await expect(page.locator('.dashboard__device-select option')).toHaveText('Vault');
+
+    const rows = [
+      ['DSM VERSION', 'DSM 7.2.2-72806 Update 3'],
+      ['UPTIME', '3 Days, 5 Hours'],
+      ['LAN IP', '127.0.0.9'],
+      ['SERIAL', '2290QRT0042'],
+      ['TEMPERATURE', '47°C'],
+      ['STATUS', 'ONLINE'],
+    ];
+    for (const [label, value] of rows) await expect(infoRow(page, label)).toHaveText(value);
+
+    // CPU: user + system. Memory: total less available, buffers and cache.
+    await expect(page.locator('.gauge__percent')).toHaveText(['21%', '39%']);
+    await expect(page.locator('.dashboard__cpu .gauge__sub-label')).toHaveText('DS1522+');
+    await expect(page.locator('.dashboard__memory .gauge__sub-label')).toHaveText('1.5 / 4 GB');
+    await expect(page.locator('.dashboard__cpu .gauge__value')).toHaveAttribute('stroke-dasharray', '63.336 238.264');
+
+    // The device's "total" entry alone: 150 KB/s in, 50 KB/s out.
+    await expect(page.locator('.network-chart__legend')).toHaveText('Upload 50 KB/sDownload 150 KB/s');
+    await expect(page.locator('.network-chart__bar--up').last()).toHaveAttribute('style', /height: 100%/);
+    await expect(page.locator('.network-chart__bar--up').first()).toHaveAttribute('style', /height: 3%/);
+
+    await expect(page.locator('.storage-capacity__percent')).toHaveText('77%');
+    await expect(page.locator('.storage-capacity__size')).toHaveText('3.8 TB / 5.0 TB');
+    await expect(page.locator('.storage-vol-row__name')).toHaveText(['volume_1', 'volume_2']);
+    await expect(page.locator('.storage-vol-row__size')).toHaveText(['2.9 TB / 4.0 TB', '973 GB / 1.0 TB']);
+    await expect(page.locator('.storage-vol-row__fill').nth(0)).toHaveClass(/storage-vol-row__fill--amber/);
+    await expect(page.locator('.storage-vol-row__fill').nth(1)).toHaveClass(/storage-vol-row__fill--red/);
+
+    await expect(page.locator('.disk-health__fs-badge')).toHaveText('BTRFS');
+    await expect(page.locator('.disk-health__bay')).toHaveText(['Bay 1', 'Bay 2']);
+    await expect(page.locator('.disk-health__model')).toHaveText(['Seagate ST8000VN004-3CP101', 'WDC WD80EFPX']);
+    await expect(page.locator('.disk-health__badge')).toHaveText(['Normal', 'warning']);
+    await expect(page.locator('.disk-health__status-icon--warn')).toHaveCount(1);
+
+    // Twelve packages: the first ten, every third one stopped.
+    const packageRows = page.locator('.activity-table tbody tr');
+    await expect(packageRows).toHaveCount(10);
+    await expect(packageRows.first()).toHaveText('Package 11.0.0Running');
+    await expect(packageRows.nth(2)).toHaveText('Package 31.2.0Stopped');
+    await expect(packageRows.last().locator('td').first()).toHaveText('Package 10');
+  });
+
+  test('polls every 10 s, each answer adds a bar, and leaving the view stops the timer', async ({ page, app, bridge }) => {
+    await openDashboard({ page, app, bridge }, [
+      { ok: systemInfo({ utilization: { network: network(10_240, 10_240) } }) },
+      { ok: systemInfo({ utilization: { network: network(20_480, 20_480) } }) },
+      { ok: systemInfo({ utilization: { network: network(40_960, 0) } }) },
+    ]);
+    await expect(page.locator('.network-chart__legend')).toHaveText('Upload 10 KB/sDownload 10 KB/s');
+    expect(await infoCalls(bridge)).toBe(1);
+
+    await page.clock.runFor(9_999);
+    expect(await infoCalls(bridge)).toBe(1);
+    await page.clock.runFor(1);
+    await expect.poll(() => infoCalls(bridge)).toBe(2);
+    await expect(page.locator('.network-chart__legend')).toHaveText('Upload 20 KB/sDownload 20 KB/s');
+
+    await page.clock.runFor(10_000);
+    await expect(page.locator('.network-chart__legend')).toHaveText('Upload 0 KB/sDownload 40 KB/s');
+    // Samples 20, 40, 40 at the right end; the largest sets the scale.
+    const heights = await page.locator('.network-chart__bar--up').evaluateAll((bars) => bars.slice(-4).map((bar) => bar.style.height));
+    expect(heights).toEqual(['3%', '50%', '100%', '100%']);
+    expect(await infoCalls(bridge)).toBe(3);
+
+    await app.setStore({ activeNas: null });
+    await expect(page.locator('.dashboard')).toHaveCount(0);
+    await page.clock.runFor(60_000);
+    expect(await infoCalls(bridge)).toBe(3);
+  });
+
+  test('no second call while one is still waiting, from the timer or from Refresh', async ({ page, app, bridge }) => {
+    bridge.answer(INFO, { ok: systemInfo() });
+    await app.open('/app');
+    await page.clock.pauseAt(PAUSED);
+    await gate.hold(INFO);
+    await app.setStore({ activeNas: nas() });
+    await expect.poll(() => gate.heldCount()).toBe(1);
+
+    // The native side may hold the session for minutes.
+    await page.clock.runFor(120_000);
+    await page.getByTitle('Refresh').click();
+    expect(await infoCalls(bridge)).toBe(1);
+
+    await gate.stopHolding(INFO);
+    await gate.releaseOne();
+    await expect(page.locator('.gauge__percent')).toHaveText(['21%', '39%']);
+    await page.getByTitle('Refresh').click();
+    await expect.poll(() => infoCalls(bridge)).toBe(2);
+    await page.clock.runFor(10_000);
+    await expect.poll(() => infoCalls(bridge)).toBe(3);
+  });
+
+  test('a rejection shows its text and keeps the last figures; the next answer clears it', async ({ page, app, bridge }) => {
+    await openDashboard({ page, app, bridge }, [{ ok: systemInfo() }, { error: 'Not connected' }, { error: '' }, { ok: systemInfo({ utilization: { cpu: { user_load: 50, system_load: 10 } } }) }]);
+    const errorLine = page.locator('.nas-login__status--error');
+    await expect(page.locator('.gauge__percent')).toHaveText(['21%', '39%']);
+    await expect(errorLine).toHaveCount(0);
+
+    await page.clock.runFor(10_000);
+    await expect(errorLine).toHaveText('Not connected');
+    await expect(page.locator('.gauge__percent')).toHaveText(['21%', '39%']);
+
+    await page.clock.runFor(10_000);
+    await expect(errorLine).toHaveText('Failed to fetch data');
+
+    await page.clock.runFor(10_000);
+    await expect(errorLine).toHaveCount(0);
+    await expect(page.locator('.gauge__percent')).toHaveText(['60%', '39%']);
+  });
+
+  test('members that are null give the empty texts and the active device for the identity', async ({ page, app, bridge }) => {
+    await openDashboard(
+      { page, app, bridge },
+      { ok: { dsm: null, packages: null, storage: null, utilization: null } },
+      nas({ model: 'DS920+', name: 'Vault', serial: 'FALLBACK1', dsm_version: 'DSM 7.1' }),
+    );
+    await expect(page.locator('.storage-capacity__empty')).toHaveText('No storage data');
+    await expect(page.locator('.disk-health__empty')).toHaveText('No disk data');
+    await expect(page.locator('.activity-table__empty')).toHaveText('No package data');
+    await expect(page.locator('.disk-health__fs-badge')).toHaveCount(0);
+    await expect(page.locator('.hero-card__name')).toHaveText('Synology DS920+');
+    await expect(page.locator('.hero-card__nas-image')).toHaveAttribute('src', /DS920plus/);
+    await expect(infoRow(page, 'DSM VERSION')).toHaveText('DSM 7.1');
+    await expect(infoRow(page, 'SERIAL')).toHaveText('FALLBACK1');
+    await expect(infoRow(page, 'UPTIME')).toHaveText('—');
+    await expect(infoRow(page, 'TEMPERATURE')).toHaveText('—');
+    await expect(page.locator('.gauge__percent')).toHaveText(['0%', '0%']);
+    await expect(page.locator('.network-chart__legend')).toHaveText('Upload 0 KB/sDownload 0 KB/s');
+  });
+
+  for (const [temperature, badge, warn] of [
+    [61, 'WARNING', true],
+    [60, 'HEALTHY', false],
+  ]) {
+    test(`temperature ${temperature} gives ${badge}`, async ({ page, app, bridge }) => {
+      await openDashboard({ page, app, bridge }, { ok: systemInfo({ dsm: { temperature } }) });
+      await expect(page.locator('.hero-card__badge')).toHaveText(badge);
+      if (warn) await expect(page.locator('.hero-card__badge')).toHaveClass(/hero-card__badge--warn/);
+      else await expect(page.locator('.hero-card__badge')).not.toHaveClass(/hero-card__badge--warn/);
+    });
+  }
+
+  test('an unknown model shows the server icon, and a device without packages the empty row', async ({ page, app, bridge }) => {
+    await openDashboard({ page, app, bridge }, { ok: systemInfo({ dsm: { model: 'XY-1' }, packages: packageList(0) }) });
+    await expect(page.locator('.hero-card__name')).toHaveText('Synology XY-1');
+    await expect(page.locator('.hero-card__nas-image')).toHaveCount(0);
+    await expect(page.locator('.hero-card__nas-placeholder')).toBeVisible();
+    await expect(page.locator('.activity-table__empty')).toHaveText('No package data');
+  });
+});
