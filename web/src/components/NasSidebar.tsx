@@ -1,5 +1,189 @@
-// The server rack (device list, Add Server) comes with the connection store's
-// own issue; until then the layout keeps its place on the left.
+import { ChevronLeft, ChevronRight, Pencil, Plus, Server, Trash2 } from 'lucide-react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { createPortal } from 'react-dom';
+import { getModelColor, modelPicture } from '../modelPictures';
+import { useConnectionStore, type NasConnection } from '../stores/connectionStore';
+import { AddServerModal } from './AddServerModal';
+import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from './AddServerModalState';
+import { BrandLogo } from './BrandLogo';
+import './NasSidebar.css';
+
+/** Rename: the entry goes to the end of the list under its new name, and stays active when it was. */
+function commitRename(entry: NasConnection, typed: string) {
+  const name = typed.trim();
+  if (name === '') return;
+  const store = useConnectionStore.getState();
+  if (!store.connections.some((connection) => connection.id === entry.id)) return;
+  const wasActive = store.activeNas?.id === entry.id;
+  store.removeConnection(entry.id);
+  store.addConnection({ ...entry, name });
+  if (wasActive) {
+    const renamed = useConnectionStore.getState().connections.find((connection) => connection.id === entry.id);
+    useConnectionStore.getState().setActiveNas(renamed ?? { ...entry, name });
+  }
+}
+
+function RenameField({ entry, onDone }: { entry: NasConnection; onDone: () => void }) {
+  const [typed, setTyped] = useState(entry.name);
+  // Enter, Escape and leaving the field all end the edit; only the first one counts.
+  const finished = useRef(false);
+
+  const finish = (commit: boolean) => {
+    if (finished.current) return;
+    finished.current = true;
+    if (commit) commitRename(entry, typed);
+    onDone();
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === 'Enter') finish(true);
+    else if (event.key === 'Escape') finish(false);
+  };
+
+  return (
+    <div className="nas-sidebar__rename" onClick={(event) => event.stopPropagation()}>
+      <input
+        autoFocus
+        aria-label="Server name"
+        value={typed}
+        onChange={(event) => setTyped(event.target.value)}
+        onKeyDown={onKeyDown}
+        onBlur={() => finish(true)}
+      />
+    </div>
+  );
+}
+
+interface CardProps {
+  entry: NasConnection;
+  active: boolean;
+  collapsed: boolean;
+  renaming: boolean;
+  onRename: () => void;
+  onRenameDone: () => void;
+}
+
+function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone }: CardProps) {
+  const picture = modelPicture(entry.model);
+
+  const onClick = () => {
+    if (useConnectionStore.getState().isConnecting) return;
+    void useConnectionStore.getState().connectToNas(entry.id);
+  };
+
+  return (
+    <div
+      className={active ? 'nas-sidebar__card nas-sidebar__card--active' : 'nas-sidebar__card'}
+      title={collapsed ? `${entry.name} (${entry.model || 'NAS'})` : undefined}
+      data-id={entry.id}
+      onClick={onClick}
+    >
+      <span className={`nas-sidebar__card-status nas-sidebar__card-status--${entry.status}`} />
+      <div className="nas-sidebar__card-img">
+        {picture ? (
+          <img src={picture} alt={entry.model || 'NAS'} draggable={false} />
+        ) : (
+          <Server size={collapsed ? 28 : 40} color={getModelColor(entry.model)} />
+        )}
+      </div>
+      {!collapsed && (
+        <div className="nas-sidebar__card-info">
+          {renaming ? (
+            <RenameField entry={entry} onDone={onRenameDone} />
+          ) : (
+            <div className="nas-sidebar__card-name">{entry.name}</div>
+          )}
+          <div className="nas-sidebar__card-model">{entry.model || 'Unknown'}</div>
+        </div>
+      )}
+      {!collapsed && !renaming && (
+        <div className="nas-sidebar__card-actions" onClick={(event) => event.stopPropagation()}>
+          <button type="button" title="Rename" aria-label="Rename" onClick={onRename}>
+            <Pencil size={11} />
+          </button>
+          <button
+            type="button"
+            className="danger"
+            title="Remove"
+            aria-label="Remove"
+            onClick={() => useConnectionStore.getState().removeConnection(entry.id)}
+          >
+            <Trash2 size={11} />
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}
+
+/** The server rack: the known devices, collapse, rename, remove, and Add Server. */
 export function NasSidebar() {
-  return <aside className="nas-sidebar nas-sidebar--placeholder" aria-label="Servers" />;
+  const connections = useConnectionStore((state) => state.connections);
+  const activeId = useConnectionStore((state) => state.activeNas?.id ?? null);
+  const [collapsed, setCollapsed] = useState(false);
+  const [renamingId, setRenamingId] = useState<string | null>(null);
+  const modal = useAddServerModal();
+  const openModal = modal.open;
+
+  // Anywhere in the window, whatever has the focus; also while the dialog is open.
+  useEffect(() => {
+    const onKeyDown = (event: globalThis.KeyboardEvent) => {
+      if (!isAddServerShortcut(event)) return;
+      event.preventDefault();
+      openModal();
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, [openModal]);
+
+  return (
+    <aside className={collapsed ? 'nas-sidebar nas-sidebar--collapsed' : 'nas-sidebar'} aria-label="Servers">
+      <div className="nas-sidebar__header">
+        {!collapsed && (
+          <>
+            <BrandLogo size={34} className="nas-sidebar__brand-logo" />
+            <span className="nas-sidebar__title">
+              Tarvelo <em>Pro</em>
+            </span>
+          </>
+        )}
+        <button
+          type="button"
+          className="nas-sidebar__toggle"
+          title={collapsed ? 'Expand' : 'Collapse'}
+          aria-label={collapsed ? 'Expand' : 'Collapse'}
+          onClick={() => setCollapsed((value) => !value)}
+        >
+          {collapsed ? <ChevronRight size={16} /> : <ChevronLeft size={16} />}
+        </button>
+      </div>
+
+      <button
+        type="button"
+        className="nas-sidebar__add-btn"
+        title={`Add Synology Server (${ADD_SERVER_SHORTCUT_LABEL})`}
+        aria-label="Add Server"
+        onClick={openModal}
+      >
+        <Plus size={16} />
+        {!collapsed && <span>Add Server</span>}
+      </button>
+
+      <div className="nas-sidebar__devices">
+        {connections.map((entry) => (
+          <NasCard
+            key={entry.id}
+            entry={entry}
+            active={entry.id === activeId}
+            collapsed={collapsed}
+            renaming={renamingId === entry.id}
+            onRename={() => setRenamingId(entry.id)}
+            onRenameDone={() => setRenamingId((current) => (current === entry.id ? null : current))}
+          />
+        ))}
+      </div>
+
+      {createPortal(<AddServerModal modal={modal} />, document.body)}
+    </aside>
+  );
 }

@@ -1,4 +1,5 @@
 import { create } from 'zustand';
+import { errorText, invoke } from '../lib/invoke';
 
 export type NasStatus = 'offline' | 'connecting' | 'online';
 
@@ -20,23 +21,337 @@ export interface NasConnection {
   updatedAt: string;
 }
 
+/** What `nas_login` takes under `request`. */
+export interface LoginRequest {
+  address: string;
+  username: string;
+  password: string;
+  otp_code: string | null;
+  device_id: string | null;
+}
+
+/** What `nas_login` answers. */
+export interface LoginResponse {
+  success: boolean;
+  error: string | null;
+  error_code: number | null;
+  host: string | null;
+  port: number | null;
+  use_https: boolean | null;
+  model: string | null;
+  dsm_version: string | null;
+  serial: string | null;
+  hostname: string | null;
+  is_admin: boolean | null;
+  did: string | null;
+}
+
 export interface ConnectionState {
   connections: NasConnection[];
   activeNas: NasConnection | null;
   isConnecting: boolean;
   connectionError: string | null;
   systemInfo: unknown;
-  /** Reads the saved device list once at start; filled in with the server sidebar. */
   loadConnections: () => Promise<void>;
+  checkAllConnections: () => Promise<void>;
+  connectToNas: (id: string) => Promise<boolean>;
+  addConnection: (entry: NasConnection) => void;
+  removeConnection: (id: string) => void;
+  setActiveNas: (nas: NasConnection | null) => void;
+  updateNasStatus: (id: string, status: NasStatus) => void;
+  updateConnection: (fields: Partial<NasConnection> & { id: string }) => void;
+  setSystemInfo: (info: unknown) => void;
+  setConnecting: (connecting: boolean) => void;
+  setConnectionError: (error: string | null) => void;
 }
 
-export const useConnectionStore = create<ConnectionState>()(() => ({
+export const STORE_USER = 'local-desktop';
+export const STORE_KEY = 'nas_connections';
+/** The plain-text list of earlier versions, read once and removed after it is saved encrypted. */
+export const LEGACY_STORAGE_KEY = `tarvelos_nas_${STORE_USER}`;
+/** The start-up check waits this long after the list is shown. */
+export const CHECK_DELAY_MS = 500;
+
+const TAG = '[Tarvelo Pro]';
+
+export function connectionAddress(entry: Pick<NasConnection, 'protocol' | 'host' | 'port'>): string {
+  return `${entry.protocol}://${entry.host}:${entry.port}`;
+}
+
+function tokenNote(entry: NasConnection): string {
+  return entry.device_id ? 'with device token' : 'no device token';
+}
+
+/** A stored entry never carries a session id, whatever an older version wrote. */
+function withoutSid(entry: NasConnection): NasConnection {
+  if (!entry || typeof entry !== 'object' || !('sid' in entry)) return entry;
+  const { sid: _sid, ...rest } = entry as NasConnection & { sid?: unknown };
+  return rest;
+}
+
+/** Reads a stored list: every entry starts offline and loses any session id. */
+export function parseStoredList(text: string): NasConnection[] {
+  const parsed: unknown = JSON.parse(text);
+  if (!Array.isArray(parsed)) throw new Error('stored connections are not a list');
+  return parsed.map((entry: NasConnection) => ({ ...withoutSid(entry), status: 'offline' }));
+}
+
+export function storedListText(connections: NasConnection[]): string {
+  return JSON.stringify(connections.map(withoutSid));
+}
+
+/**
+ * Writes the whole list. Resolves whether the native store took it; a failure
+ * is only a warning, since the next change writes the whole list again.
+ */
+export async function saveConnections(connections: NasConnection[]): Promise<boolean> {
+  try {
+    await invoke('secure_save', { userUid: STORE_USER, key: STORE_KEY, data: storedListText(connections) });
+    return true;
+  } catch (error) {
+    console.warn('Failed to save encrypted:', error);
+    return false;
+  }
+}
+
+function nonEmptyText(value: unknown): string | undefined {
+  return typeof value === 'string' && value !== '' ? value : undefined;
+}
+
+/** An entry after a successful sign-in: what the device now reports replaces what was known. */
+export function signedInEntry(entry: NasConnection, reply: LoginResponse): NasConnection {
+  const updated: NasConnection = {
+    ...entry,
+    status: 'online',
+    is_admin: reply.is_admin === true,
+    model: nonEmptyText(reply.model) ?? entry.model,
+    dsm_version: nonEmptyText(reply.dsm_version) ?? entry.dsm_version,
+  };
+  const token = nonEmptyText(reply.did) ?? entry.device_id;
+  if (token !== undefined) updated.device_id = token;
+  return updated;
+}
+
+/** The name of a new device: its host name, else its model, else the start of the typed address. */
+export function nameForNewConnection(reply: LoginResponse, typedAddress: string): string {
+  const hostname = nonEmptyText(reply.hostname);
+  if (hostname) return hostname;
+  const model = nonEmptyText(reply.model);
+  if (model) return model;
+  const head = typedAddress.split('.')[0] ?? '';
+  return head !== '' ? head : typedAddress;
+}
+
+export interface NewConnectionForm {
+  /** The address that was sent to the device. */
+  address: string;
+  /** The user name as typed; it is stored trimmed, the name that signed in. */
+  username: string;
+  password: string;
+}
+
+/** The entry that the Add Server dialog creates from a successful sign-in. */
+export function newConnection(id: string, reply: LoginResponse, form: NewConnectionForm): NasConnection {
+  const entry: NasConnection = {
+    id,
+    name: nameForNewConnection(reply, form.address),
+    host: reply.host ?? '',
+    port: reply.port ?? 0,
+    protocol: reply.use_https ? 'https' : 'http',
+    username: form.username.trim(),
+    password: form.password,
+    model: reply.model ?? null,
+    dsm_version: reply.dsm_version ?? null,
+    serial: reply.serial ?? null,
+    status: 'online',
+    is_admin: reply.is_admin === true,
+    updatedAt: new Date().toISOString(),
+  };
+  const token = nonEmptyText(reply.did);
+  if (token !== undefined) entry.device_id = token;
+  return entry;
+}
+
+/**
+ * "nas-" and the creation time. Two devices added within the same millisecond
+ * would otherwise share an id, and adding the second would drop the first.
+ */
+export function newConnectionId(connections: NasConnection[], now: number = Date.now()): string {
+  let stamp = now;
+  while (connections.some((entry) => entry.id === `nas-${stamp}`)) stamp += 1;
+  return `nas-${stamp}`;
+}
+
+function storedLoginRequest(entry: NasConnection): LoginRequest {
+  return {
+    address: connectionAddress(entry),
+    username: entry.username,
+    password: entry.password,
+    otp_code: null,
+    device_id: entry.device_id ?? null,
+  };
+}
+
+export function login(request: LoginRequest): Promise<LoginResponse> {
+  return invoke<LoginResponse>('nas_login', { request });
+}
+
+function withStatus(connections: NasConnection[], id: string, status: NasStatus): NasConnection[] {
+  return connections.map((entry) => (entry.id === id ? { ...entry, status } : entry));
+}
+
+function replaced(connections: NasConnection[], updated: NasConnection): NasConnection[] {
+  return connections.map((entry) => (entry.id === updated.id ? updated : entry));
+}
+
+function readLegacyList(): string | null {
+  try {
+    return globalThis.localStorage?.getItem(LEGACY_STORAGE_KEY) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export const useConnectionStore = create<ConnectionState>()((set, get) => ({
   connections: [],
   activeNas: null,
   isConnecting: false,
   connectionError: null,
   systemInfo: null,
-  loadConnections: async () => {},
+
+  loadConnections: async () => {
+    let connections: NasConnection[] = [];
+    try {
+      const stored = await invoke<unknown>('secure_load', { userUid: STORE_USER, key: STORE_KEY });
+      if (typeof stored === 'string' && stored !== '') {
+        connections = parseStoredList(stored);
+      } else {
+        const legacy = readLegacyList();
+        if (legacy !== null) {
+          connections = parseStoredList(legacy);
+          // The plain copy goes only once the encrypted one is known to be written.
+          if (await saveConnections(connections)) globalThis.localStorage.removeItem(LEGACY_STORAGE_KEY);
+        }
+      }
+    } catch (error) {
+      console.warn('Failed to load connections:', error);
+      return;
+    }
+    set({ connections });
+    setTimeout(() => void get().checkAllConnections(), CHECK_DELAY_MS);
+  },
+
+  checkAllConnections: async () => {
+    const snapshot = get().connections;
+    console.log(`${TAG} Auto-checking ${snapshot.length} NAS connection(s)...`);
+    for (const entry of snapshot) {
+      if (!entry.host || !entry.password) {
+        console.log(`${TAG} Skipping ${entry.name}: no host or password stored`);
+        continue;
+      }
+      set((state) => ({ connections: withStatus(state.connections, entry.id, 'connecting') }));
+      console.log(`${TAG} Checking ${entry.name} (${connectionAddress(entry)})...`, tokenNote(entry));
+      try {
+        const reply = await login(storedLoginRequest(entry));
+        if (reply?.success) {
+          console.log(`${TAG} ✅ ${entry.name} is ONLINE (admin: ${reply.is_admin})`);
+          set((state) => ({ connections: replaced(state.connections, signedInEntry(entry, reply)) }));
+          void saveConnections(get().connections);
+          try {
+            await invoke('nas_logout');
+          } catch {
+            // The check only needed to know that the device lets us in.
+          }
+        } else {
+          console.warn(`${TAG} ❌ ${entry.name} login failed:`, reply?.error, `(code: ${reply?.error_code})`);
+          set((state) => ({ connections: withStatus(state.connections, entry.id, 'offline') }));
+        }
+      } catch (error) {
+        console.warn(`${TAG} ❌ ${entry.name} connection error:`, error);
+        set((state) => ({ connections: withStatus(state.connections, entry.id, 'offline') }));
+      }
+    }
+    console.log(`${TAG} Auto-check complete.`);
+  },
+
+  connectToNas: async (id) => {
+    const entry = get().connections.find((connection) => connection.id === id);
+    if (!entry) return false;
+    if (!entry.password) {
+      console.warn(`${TAG} Cannot connect to ${entry.name}: no password stored. Delete and re-add.`);
+      return false;
+    }
+    console.log(`${TAG} Connecting to ${entry.name}...`, tokenNote(entry));
+    set((state) => ({
+      isConnecting: true,
+      connectionError: null,
+      connections: withStatus(state.connections, id, 'connecting'),
+    }));
+
+    let reply: LoginResponse;
+    try {
+      reply = await login(storedLoginRequest(entry));
+    } catch (error) {
+      set((state) => ({
+        connections: withStatus(state.connections, id, 'offline'),
+        isConnecting: false,
+        connectionError: errorText(error) || 'Connection failed',
+      }));
+      return false;
+    }
+
+    if (!reply?.success) {
+      console.warn(`${TAG} ❌ Connect to ${entry.name} failed:`, reply?.error, `(code: ${reply?.error_code})`);
+      set((state) => ({
+        connections: withStatus(state.connections, id, 'offline'),
+        isConnecting: false,
+        connectionError: reply?.error || 'Login failed',
+      }));
+      return false;
+    }
+
+    console.log(`${TAG} ✅ Connected to ${entry.name} (admin: ${reply.is_admin})`);
+    const updated = signedInEntry(entry, reply);
+    set((state) => ({ connections: replaced(state.connections, updated), activeNas: updated, isConnecting: false }));
+    void saveConnections(get().connections);
+    return true;
+  },
+
+  addConnection: (entry) => {
+    const connections = [
+      ...get().connections.filter((connection) => connection.id !== entry.id),
+      { ...entry, updatedAt: new Date().toISOString() },
+    ];
+    void saveConnections(connections);
+    set({ connections });
+  },
+
+  removeConnection: (id) => {
+    const connections = get().connections.filter((connection) => connection.id !== id);
+    void saveConnections(connections);
+    set((state) => ({ connections, activeNas: state.activeNas?.id === id ? null : state.activeNas }));
+  },
+
+  setActiveNas: (nas) => set({ activeNas: nas }),
+
+  updateNasStatus: (id, status) => {
+    const connections = withStatus(get().connections, id, status);
+    void saveConnections(connections);
+    set({ connections });
+  },
+
+  updateConnection: (fields) => {
+    const updatedAt = new Date().toISOString();
+    const connections = get().connections.map((entry) =>
+      entry.id === fields.id ? { ...entry, ...fields, updatedAt } : entry,
+    );
+    void saveConnections(connections);
+    set({ connections });
+  },
+
+  setSystemInfo: (systemInfo) => set({ systemInfo }),
+  setConnecting: (isConnecting) => set({ isConnecting }),
+  setConnectionError: (connectionError) => set({ connectionError }),
 }));
 
 /** The name the loading screen shows: the device being signed in to. */

@@ -1,0 +1,47 @@
+import { ArrowLeft, X } from 'lucide-react';
+import { AddServerModalCredentials } from './AddServerModalCredentials';
+import { AddServerModalDiscover } from './AddServerModalDiscover';
+import type { AddServerModalControl } from './AddServerModalState';
+import { BrandLogo } from './BrandLogo';
+import './AddServerModal.css';
+
+export interface AddServerModalProps {
+  modal: AddServerModalControl;
+}
+
+/** The dialog that finds a device on the local network, or takes an address, and signs in to it. */
+export function AddServerModal({ modal }: AddServerModalProps) {
+  const { state } = modal;
+  if (!state.open) return null;
+  const discovering = state.step === 'discover';
+  const subtitle = discovering ? 'Secure local network discovery' : (state.picked?.name ?? 'Manual server connection');
+
+  return (
+    <div className="nas-modal-overlay" onClick={modal.close}>
+      <div
+        className="nas-modal nas-modal--discovery"
+        role="dialog"
+        aria-modal="true"
+        aria-label={discovering ? 'Discover Synology Servers' : 'Connect to Server'}
+        onClick={(event) => event.stopPropagation()}
+      >
+        <div className="nas-modal__header">
+          {!discovering && (
+            <button type="button" className="nas-modal__back" title="Back to discovered devices" onClick={modal.back}>
+              <ArrowLeft size={16} />
+            </button>
+          )}
+          <BrandLogo size={38} className="nas-modal__brand" />
+          <div className="nas-modal__heading">
+            <h2 className="nas-modal__title">{discovering ? 'Discover Synology Servers' : 'Connect to Server'}</h2>
+            <p className="nas-modal__subtitle">{subtitle}</p>
+          </div>
+          <button type="button" className="btn btn-ghost btn-icon nas-modal__close" aria-label="Close" onClick={modal.close}>
+            <X size={16} />
+          </button>
+        </div>
+        {discovering ? <AddServerModalDiscover modal={modal} /> : <AddServerModalCredentials modal={modal} />}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,362 @@
+import { ConnectionGate, collectConsole, loginOk, loginRefused, storeState } from './lib/connectionGate.mjs';
+import { expect, nas, test } from './lib/fixtures.mjs';
+
+// The connection store through the page: the fake bridge answers the native
+// commands, the fake clock holds the start-up check until the test moves time.
+const START = new Date('2026-03-01T10:00:00Z');
+const WHERE = { userUid: 'local-desktop', key: 'nas_connections' };
+const LEGACY_KEY = 'tarvelos_nas_local-desktop';
+
+const stored = (list) => ({ ok: JSON.stringify(list) });
+const names = (page) => page.locator('.nas-sidebar__card-name');
+const card = (page, name) => page.locator('.nas-sidebar__card', { hasText: name });
+const commands = async (bridge, ...wanted) => (await bridge.calls((cmd) => wanted.includes(cmd)));
+const savedLists = async (bridge) => (await commands(bridge, 'secure_save')).map((call) => JSON.parse(call.args.data));
+
+test.beforeEach(async ({ page }) => {
+  // Installed a little earlier, so that pausing never lies in the past.
+  await page.clock.install({ time: new Date(START.getTime() - 60_000) });
+  await page.clock.pauseAt(START);
+});
+
+test.describe('loading the saved devices', () => {
+  test('nothing stored: an empty rail, then a check of no device after 500 ms', async ({ page, app, bridge }) => {
+    const lines = collectConsole(page);
+    await app.open('/app');
+    await page.clock.runFor(499);
+    expect(lines.filter((line) => line.text.includes('Auto-check'))).toEqual([]);
+    await page.clock.runFor(1);
+    await expect.poll(() => lines.map((line) => line.text)).toEqual(
+      expect.arrayContaining(['[Tarvelo Pro] Auto-checking 0 NAS connection(s)...', '[Tarvelo Pro] Auto-check complete.']),
+    );
+    await expect(page.locator('.nas-sidebar__card')).toHaveCount(0);
+    expect(await commands(bridge, 'secure_load')).toEqual([{ cmd: 'secure_load', args: WHERE }]);
+    expect(await commands(bridge, 'secure_save', 'nas_login')).toEqual([]);
+  });
+
+  test('the check signs in to each device in turn, marks what it finds, and logs no secret', async ({ page, app, bridge }) => {
+    const lines = collectConsole(page);
+    bridge.answer('secure_load', stored([
+      { ...nas({ id: 'nas-1', name: 'Vault', status: 'online', device_id: 'TOKEN-1' }), sid: 'OLD-SID' },
+      nas({ id: 'nas-2', name: 'Attic', password: '' }),
+      nas({ id: 'nas-3', name: 'Office', host: '127.0.0.3', port: 5000, protocol: 'http', password: 'office-pw' }),
+      nas({ id: 'nas-4', name: 'Cellar', password: 'cellar-pw' }),
+    ]));
+    bridge.answer('nas_login', [
+      loginOk({ model: 'DS1522+', dsm_version: '', did: 'TOKEN-NEW', is_admin: false }),
+      loginRefused('No such account or incorrect password', 400),
+      { error: 'Network error: connection refused' },
+    ]);
+    bridge.answer('nas_logout', { error: 'ignored' });
+    await app.open('/app');
+
+    // Loaded: every entry offline, none signed in yet.
+    await expect(names(page)).toHaveText(['Vault', 'Attic', 'Office', 'Cellar']);
+    await expect(page.locator('.nas-sidebar__card-status--offline')).toHaveCount(4);
+    expect(await commands(bridge, 'nas_login')).toEqual([]);
+
+    await page.clock.runFor(500);
+    await expect.poll(() => lines.some((line) => line.text === '[Tarvelo Pro] Auto-check complete.')).toBe(true);
+
+    const calls = await commands(bridge, 'nas_login', 'nas_logout');
+    expect(calls.map((call) => call.cmd)).toEqual(['nas_login', 'nas_logout', 'nas_login', 'nas_login']);
+    expect(calls[0].args).toEqual({
+      request: { address: 'https://127.0.0.1:5001', username: 'admin', password: 'secret', otp_code: null, device_id: 'TOKEN-1' },
+    });
+    expect(calls[2].args.request).toMatchObject({ address: 'http://127.0.0.3:5000', password: 'office-pw', device_id: null });
+
+    const { connections } = await storeState(page);
+    expect(connections.map((entry) => [entry.name, entry.status])).toEqual([
+      ['Vault', 'online'], ['Attic', 'offline'], ['Office', 'offline'], ['Cellar', 'offline'],
+    ]);
+    // The device's answers replace what was known; empty ones do not; the check stamps nothing.
+    expect(connections[0]).toMatchObject({
+      model: 'DS1522+', dsm_version: 'DSM 7.2.2-72806', device_id: 'TOKEN-NEW', is_admin: false, updatedAt: '2026-01-01T00:00:00.000Z',
+    });
+    expect(connections[0]).not.toHaveProperty('sid');
+    await expect(card(page, 'Vault').locator('.nas-sidebar__card-status--online')).toHaveCount(1);
+
+    // One save, after the success, with the whole list and no session id.
+    const saves = await commands(bridge, 'secure_save');
+    expect(saves).toHaveLength(1);
+    expect(saves[0].args.data).not.toContain('OLD-SID');
+    expect(JSON.parse(saves[0].args.data).map((entry) => entry.id)).toEqual(['nas-1', 'nas-2', 'nas-3', 'nas-4']);
+
+    const texts = lines.map((line) => [line.type, line.text]);
+    expect(texts).toEqual([
+      ['log', '[Tarvelo Pro] Auto-checking 4 NAS connection(s)...'],
+      ['log', '[Tarvelo Pro] Checking Vault (https://127.0.0.1:5001)... with device token'],
+      ['log', '[Tarvelo Pro] ✅ Vault is ONLINE (admin: false)'],
+      ['log', '[Tarvelo Pro] Skipping Attic: no host or password stored'],
+      ['log', '[Tarvelo Pro] Checking Office (http://127.0.0.3:5000)... no device token'],
+      ['warning', '[Tarvelo Pro] ❌ Office login failed: No such account or incorrect password (code: 400)'],
+      ['log', '[Tarvelo Pro] Checking Cellar (https://127.0.0.1:5001)... no device token'],
+      ['warning', '[Tarvelo Pro] ❌ Cellar connection error: Network error: connection refused'],
+      ['log', '[Tarvelo Pro] Auto-check complete.'],
+    ]);
+    for (const secret of ['secret', 'office-pw', 'cellar-pw', 'TOKEN-1', 'TOKEN-NEW', 'OLD-SID']) {
+      expect(lines.filter((line) => line.text.includes(secret))).toEqual([]);
+    }
+  });
+
+  test('the check shows "connecting" while it waits, and walks the list it started with', async ({ page, app, bridge }) => {
+    const gate = await ConnectionGate.install(page);
+    bridge.answer('secure_load', stored([nas({ id: 'nas-1', name: 'Vault' }), nas({ id: 'nas-2', name: 'Attic' })]));
+    bridge.answer('nas_login', loginOk());
+    bridge.answer('nas_logout', { ok: null });
+    await app.open('/app');
+    await gate.hold('nas_login');
+    await page.clock.runFor(500);
+    await gate.waitPending('nas_login');
+    expect((await storeState(page)).connections.map((entry) => entry.status)).toEqual(['connecting', 'offline']);
+
+    // Removed while its check runs: still signed in to, but its result finds no entry.
+    await card(page, 'Vault').hover();
+    await card(page, 'Vault').getByTitle('Remove').click();
+    await gate.release('nas_login');
+    await expect.poll(async () => (await commands(bridge, 'nas_login')).length).toBe(2);
+    await expect.poll(async () => (await storeState(page)).connections.map((entry) => [entry.name, entry.status])).toEqual([
+      ['Attic', 'online'],
+    ]);
+  });
+
+  test.describe('the plain list of earlier versions', () => {
+    const legacy = [{ ...nas({ id: 'nas-9', name: 'Old Box', status: 'online' }), sid: 'LEGACY-SID' }];
+
+    test('moves into the encrypted store and is removed', async ({ page, app, bridge }) => {
+      await page.addInitScript(([key, value]) => localStorage.setItem(key, value), [LEGACY_KEY, JSON.stringify(legacy)]);
+      await app.open('/app');
+      await expect(names(page)).toHaveText(['Old Box']);
+      await expect(page.locator('.nas-sidebar__card-status--offline')).toHaveCount(1);
+      const saves = await commands(bridge, 'secure_save');
+      expect(saves).toHaveLength(1);
+      expect(saves[0].args).toMatchObject(WHERE);
+      expect(JSON.parse(saves[0].args.data)).toEqual([{ ...nas({ id: 'nas-9', name: 'Old Box' }), status: 'offline' }]);
+      await expect.poll(() => page.evaluate((key) => localStorage.getItem(key), LEGACY_KEY)).toBeNull();
+    });
+
+    test('stays when the encrypted save fails', async ({ page, app, bridge }) => {
+      const lines = collectConsole(page);
+      await page.addInitScript(([key, value]) => localStorage.setItem(key, value), [LEGACY_KEY, JSON.stringify(legacy)]);
+      bridge.answer('secure_save', { error: 'Encryption error: disk full' });
+      await app.open('/app');
+      await expect(names(page)).toHaveText(['Old Box']);
+      await expect.poll(() => lines.map((line) => line.text)).toContain('Failed to save encrypted: Encryption error: disk full');
+      expect(await page.evaluate((key) => localStorage.getItem(key), LEGACY_KEY)).not.toBeNull();
+    });
+
+    test('is ignored when the encrypted store holds a list', async ({ page, app, bridge }) => {
+      await page.addInitScript(([key, value]) => localStorage.setItem(key, value), [LEGACY_KEY, JSON.stringify(legacy)]);
+      bridge.answer('secure_load', stored([nas({ name: 'Vault' })]));
+      await app.open('/app');
+      await expect(names(page)).toHaveText(['Vault']);
+      expect(await commands(bridge, 'secure_save')).toEqual([]);
+      expect(await page.evaluate((key) => localStorage.getItem(key), LEGACY_KEY)).not.toBeNull();
+    });
+  });
+
+  for (const [what, answer, reason] of [
+    ['a refused load', { error: 'Decryption failed (wrong key or corrupted data)' }, 'Decryption failed (wrong key or corrupted data)'],
+    ['a text that is no list', { ok: '{"id":"nas-1"}' }, 'not a list'],
+  ]) {
+    test(`${what} leaves the rail empty and runs no check`, async ({ page, app, bridge }) => {
+      const lines = collectConsole(page);
+      bridge.answer('secure_load', answer);
+      await app.open('/app');
+      await expect.poll(() => lines.find((line) => line.text.startsWith('Failed to load connections:'))?.text).toContain(reason);
+      await page.clock.runFor(2000);
+      await expect(page.locator('.nas-sidebar__card')).toHaveCount(0);
+      expect(lines.filter((line) => line.text.includes('Auto-check'))).toEqual([]);
+    });
+  }
+});
+
+test.describe('connecting to a saved device', () => {
+  const saved = [nas({ id: 'nas-1', name: 'Vault', device_id: 'TOKEN-1' }), nas({ id: 'nas-2', name: 'Attic', model: 'DS218+' })];
+
+  async function openLoaded(page, app, bridge) {
+    bridge.answer('secure_load', stored(saved));
+    await app.open('/app');
+    await expect(names(page)).toHaveText(['Vault', 'Attic']);
+  }
+
+  test('a card click shows the connecting screen, then the device is active', async ({ page, app, bridge }) => {
+    const gate = await ConnectionGate.install(page);
+    const lines = collectConsole(page);
+    bridge.answer('nas_login', loginOk({ model: 'DS920+', did: 'TOKEN-2', is_admin: true }));
+    await openLoaded(page, app, bridge);
+    await gate.hold('nas_login');
+
+    await card(page, 'Vault').click();
+    await gate.waitPending('nas_login');
+    await expect(page.locator('.nas-loading__name')).toHaveText('Vault');
+    await expect(page.locator('.nas-loading__text')).toHaveText('Connecting');
+    await expect(page.locator('.nas-loading__particle')).toHaveCount(20);
+    // Another click while a connect runs does nothing.
+    await card(page, 'Attic').click();
+    expect(await commands(bridge, 'nas_login')).toHaveLength(1);
+
+    await gate.release('nas_login');
+    await expect(page.locator('.nas-loading')).toHaveCount(0);
+    await expect(card(page, 'Vault')).toHaveClass(/nas-sidebar__card--active/);
+    await expect(page.locator('.nav-sidebar__device-name')).toHaveText('Vault');
+    const state = await storeState(page);
+    expect(state).toMatchObject({ isConnecting: false, connectionError: null });
+    expect(state.activeNas).toMatchObject({ id: 'nas-1', status: 'online', device_id: 'TOKEN-2', model: 'DS920+' });
+
+    const [login] = await commands(bridge, 'nas_login');
+    expect(login.args.request).toEqual({
+      address: 'https://127.0.0.1:5001', username: 'admin', password: 'secret', otp_code: null, device_id: 'TOKEN-1',
+    });
+    await expect.poll(async () => (await savedLists(bridge)).at(-1)?.[0]?.device_id).toBe('TOKEN-2');
+    expect(lines.map((line) => line.text)).toEqual(expect.arrayContaining([
+      '[Tarvelo Pro] Connecting to Vault... with device token',
+      '[Tarvelo Pro] ✅ Connected to Vault (admin: true)',
+    ]));
+
+    // The active card signs in again when clicked.
+    await card(page, 'Vault').click();
+    await expect.poll(async () => (await commands(bridge, 'nas_login')).length).toBe(2);
+  });
+
+  for (const [what, answer, error] of [
+    ['a refusal', loginRefused('2FA_REQUIRED', 403), '2FA_REQUIRED'],
+    ['a refusal without a text', loginRefused(null, 105), 'Login failed'],
+    ['a rejection', { error: 'Network error: timed out' }, 'Network error: timed out'],
+    ['a rejection without a text', { error: '' }, 'Connection failed'],
+  ]) {
+    test(`${what} leaves the other device active and marks this one offline`, async ({ page, app, bridge }) => {
+      bridge.answer('nas_login', [loginOk(), answer]);
+      await openLoaded(page, app, bridge);
+      await page.clock.runFor(0);
+      await card(page, 'Vault').click();
+      await expect(card(page, 'Vault')).toHaveClass(/nas-sidebar__card--active/);
+
+      await card(page, 'Attic').click();
+      await expect.poll(async () => (await storeState(page)).connectionError).toBe(error);
+      const state = await storeState(page);
+      expect(state.activeNas.id).toBe('nas-1');
+      expect(state.isConnecting).toBe(false);
+      expect(state.connections.map((entry) => entry.status)).toEqual(['online', 'offline']);
+      await expect(card(page, 'Attic').locator('.nas-sidebar__card-status--offline')).toHaveCount(1);
+      await expect(page.locator('.nav-sidebar__device-name')).toHaveText('Vault');
+    });
+  }
+
+  test('a device without a password is not signed in to', async ({ page, app, bridge }) => {
+    const lines = collectConsole(page);
+    bridge.answer('secure_load', stored([nas({ id: 'nas-1', name: 'Vault', password: '' })]));
+    await app.open('/app');
+    await card(page, 'Vault').click();
+    await expect.poll(() => lines.map((line) => line.text)).toContain(
+      '[Tarvelo Pro] Cannot connect to Vault: no password stored. Delete and re-add.',
+    );
+    expect(await commands(bridge, 'nas_login')).toEqual([]);
+    expect((await storeState(page)).isConnecting).toBe(false);
+  });
+});
+
+test.describe('rename and remove', () => {
+  const saved = [nas({ id: 'nas-1', name: 'Vault' }), nas({ id: 'nas-2', name: 'Attic', model: null })];
+
+  async function openWithActive(page, app, bridge) {
+    bridge.answer('secure_load', stored(saved));
+    await app.open('/app');
+    await expect(names(page)).toHaveText(['Vault', 'Attic']);
+    await app.setStore({ activeNas: (await storeState(page)).connections[0] });
+  }
+
+  const renameField = (page) => page.getByRole('textbox', { name: 'Server name' });
+
+  test('Enter commits: the entry moves to the end, is stamped and saved twice, and stays active', async ({ page, app, bridge }) => {
+    await openWithActive(page, app, bridge);
+    await card(page, 'Vault').hover();
+    await card(page, 'Vault').getByTitle('Rename').click();
+    await expect(renameField(page)).toBeFocused();
+    await expect(renameField(page)).toHaveValue('Vault');
+    await expect(card(page, 'Vault').locator('.nas-sidebar__card-actions')).toHaveCount(0);
+    await renameField(page).fill('  Main vault  ');
+    await renameField(page).press('Enter');
+
+    await expect(names(page)).toHaveText(['Attic', 'Main vault']);
+    await expect(renameField(page)).toHaveCount(0);
+    await expect(card(page, 'Main vault')).toHaveClass(/nas-sidebar__card--active/);
+    const state = await storeState(page);
+    expect(state.activeNas).toMatchObject({ id: 'nas-1', name: 'Main vault', updatedAt: START.toISOString() });
+    const lists = await savedLists(bridge);
+    expect(lists.map((list) => list.map((entry) => entry.name))).toEqual([['Attic'], ['Attic', 'Main vault']]);
+    // The active device is removed and added back, never signed out.
+    expect(await commands(bridge, 'nas_logout')).toEqual([]);
+  });
+
+  test('leaving the field commits, Escape and a blank name change nothing', async ({ page, app, bridge }) => {
+    await openWithActive(page, app, bridge);
+    const rename = async (name) => {
+      await card(page, name).hover();
+      await card(page, name).getByTitle('Rename').click();
+    };
+
+    await rename('Vault');
+    await renameField(page).fill('Changed');
+    await renameField(page).press('Escape');
+    await expect(names(page)).toHaveText(['Vault', 'Attic']);
+
+    await rename('Vault');
+    await renameField(page).fill('   ');
+    await renameField(page).press('Enter');
+    await expect(names(page)).toHaveText(['Vault', 'Attic']);
+    expect(await commands(bridge, 'secure_save')).toEqual([]);
+
+    // Even the same name moves the entry to the end.
+    await rename('Vault');
+    await page.locator('.nas-sidebar__header').click();
+    await expect(names(page)).toHaveText(['Attic', 'Vault']);
+    // Clicks inside the field never sign in.
+    await rename('Attic');
+    await renameField(page).click();
+    await renameField(page).press('Escape');
+    expect(await commands(bridge, 'nas_login')).toEqual([]);
+  });
+
+  test('removing the active device shows the empty state and sends no sign-out', async ({ page, app, bridge }) => {
+    await openWithActive(page, app, bridge);
+    await card(page, 'Vault').hover();
+    await card(page, 'Vault').getByTitle('Remove').click();
+    await expect(names(page)).toHaveText(['Attic']);
+    await expect(page.locator('.empty-state')).toBeVisible();
+    expect((await storeState(page)).activeNas).toBeNull();
+    expect(await savedLists(bridge)).toEqual([[saved[1] && { ...saved[1], status: 'offline' }]]);
+    expect(await commands(bridge, 'nas_logout', 'nas_login')).toEqual([]);
+  });
+});
+
+test.describe('the rail', () => {
+  test('collapsed: pictures and dots only, with tooltips; the server icon takes the model colour', async ({ page, app, bridge }) => {
+    bridge.answer('secure_load', stored([
+      nas({ id: 'nas-1', name: 'Vault', model: 'DS920+' }),
+      nas({ id: 'nas-2', name: 'Rack', model: 'RS1221+' }),
+      nas({ id: 'nas-3', name: 'Bare', model: null }),
+    ]));
+    await app.open('/app');
+    await expect(card(page, 'Vault').locator('.nas-sidebar__card-img img')).toHaveAttribute('alt', 'DS920+');
+    await expect(card(page, 'Rack').locator('.nas-sidebar__card-img svg')).toHaveAttribute('stroke', '#A78BFA');
+    await expect(card(page, 'Bare').locator('.nas-sidebar__card-model')).toHaveText('Unknown');
+    await expect(page.locator('.nas-sidebar__card').first()).not.toHaveAttribute('title');
+    await expect(page.locator('.nas-sidebar__add-btn')).toHaveText('Add Server');
+    await expect(page.locator('.nas-sidebar__add-btn')).toHaveAttribute('title', 'Add Synology Server (Ctrl+N)');
+
+    await page.getByTitle('Collapse').click();
+    await expect(page.locator('.nas-sidebar')).toHaveClass(/nas-sidebar--collapsed/);
+    expect(await page.locator('.nas-sidebar__card').evaluateAll((cards) => cards.map((element) => element.title))).toEqual([
+      'Vault (DS920+)', 'Rack (RS1221+)', 'Bare (NAS)',
+    ]);
+    await expect(page.locator('.nas-sidebar__card-name, .nas-sidebar__card-actions, .nas-sidebar__title')).toHaveCount(0);
+    await expect(page.locator('.nas-sidebar__card-status')).toHaveCount(3);
+    await expect(page.locator('.nas-sidebar__add-btn')).toHaveText('');
+    await expect(page.locator('.nas-sidebar__card-img svg').first()).toHaveAttribute('width', '28');
+    await expect.poll(() => page.locator('.nas-sidebar').evaluate((element) => element.getBoundingClientRect().width)).toBe(56);
+
+    await page.getByTitle('Expand').click();
+    await expect(names(page)).toHaveText(['Vault', 'Rack', 'Bare']);
+  });
+});
