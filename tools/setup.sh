@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl libgl1-mesa-dri
-  xvfb xauth openbox dbus-x11 x11-utils
+  xvfb xauth openbox dbus-x11 dbus-daemon x11-utils xdotool python3
   iproute2 iptables util-linux curl ca-certificates
   chromium nodejs
 )

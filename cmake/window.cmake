@@ -1,0 +1,23 @@
+# The application itself: the GTK 3 + WebKitGTK window shell (src/platform/gtk, the only
+# code that includes GTK or WebKit), linked with the core and the page's asset table.
+
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
+
+file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gtk/*.cpp)
+add_library(tarvelo_window STATIC ${WINDOW_SOURCES})
+target_link_libraries(tarvelo_window PUBLIC tarvelo_core PkgConfig::WEBKIT)
+
+add_executable(tarvelo-pro app/main.cpp)
+target_link_libraries(tarvelo-pro PRIVATE tarvelo_window tarvelo_assets)
+
+# Benchmarks of the real window against a bare WebKitGTK window: a bare window program
+# and a driver script, both run under Xvfb in a network namespace.
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/window_gtk/bare_window.cpp)
+  add_executable(bench_window_bare bench/window_gtk/bare_window.cpp)
+  target_link_libraries(bench_window_bare PRIVATE PkgConfig::WEBKIT)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/window_gtk/asset_serving.cpp)
+  find_package(benchmark REQUIRED)
+  add_executable(bench_window_assets bench/window_gtk/asset_serving.cpp)
+  target_link_libraries(bench_window_assets PRIVATE tarvelo_assets benchmark::benchmark)
+endif()

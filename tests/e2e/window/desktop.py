@@ -1,0 +1,183 @@
+"""A throw-away desktop for window tests: Xvfb, openbox and WebKitWebDriver, with a
+minimal W3C WebDriver client. Python standard library only; every wait has a deadline."""
+
+import json
+import os
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+
+class Timeout(Exception):
+    pass
+
+
+def wait_until(condition, timeout, what, interval=0.05):
+    """Polls `condition` until it answers something truthy; raises after `timeout` s."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Timeout(f"timed out after {timeout}s waiting for {what}")
+        time.sleep(interval)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class Desktop:
+    """Xvfb with a window manager; `env` is the environment for programs on it."""
+
+    def __init__(self, width=1920, height=1080):
+        self.home = tempfile.TemporaryDirectory(prefix="tarvelo-desktop-", ignore_cleanup_errors=True)
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as display_pipe:
+            display = display_pipe.readline().strip()
+        if not display:
+            raise RuntimeError("Xvfb did not start")
+        root = self.home.name
+        for name in ("config", "data", "cache", "shared-data", "runtime"):
+            os.makedirs(os.path.join(root, name), exist_ok=True)
+        os.chmod(os.path.join(root, "runtime"), 0o700)
+        # The shared data that GTK needs, without the desktop files of installed programs.
+        for shared in ("glib-2.0", "mime", "icons", "themes", "fonts"):
+            if os.path.exists(f"/usr/share/{shared}"):
+                os.symlink(f"/usr/share/{shared}", os.path.join(root, "shared-data", shared))
+        self.env = dict(os.environ)
+        self.env.update({
+            "DISPLAY": f":{display}",
+            "GDK_BACKEND": "x11",
+            "XDG_CONFIG_HOME": os.path.join(root, "config"),
+            "XDG_DATA_HOME": os.path.join(root, "data"),
+            "XDG_CACHE_HOME": os.path.join(root, "cache"),
+            # No URL handlers: links the program hands to the default handler fail
+            # visibly instead of starting a browser.
+            "XDG_DATA_DIRS": os.path.join(root, "shared-data"),
+            "XDG_RUNTIME_DIR": os.path.join(root, "runtime"),
+            "LIBGL_ALWAYS_SOFTWARE": "1",
+            "NO_AT_BRIDGE": "1",
+            "MESA_SHADER_CACHE_DISABLE": "true",
+        })
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(self._window_manager_running, 20, "openbox")
+
+    def _window_manager_running(self):
+        probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                               capture_output=True, text=True, timeout=10)
+        return "window id" in probe.stdout
+
+    def close(self):
+        for process in (self.openbox, self.xvfb):
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+        self.home.cleanup()
+
+
+class WebDriverError(Exception):
+    def __init__(self, status, payload):
+        super().__init__(f"{status}: {payload}")
+        self.payload = payload
+
+
+class Session:
+    """One WebKitWebDriver session driving `binary --automation`."""
+
+    def __init__(self, desktop, binary, args=("--automation",), timeout=60):
+        self.port = free_port()
+        self.base = f"http://127.0.0.1:{self.port}"
+        self.log = open(os.path.join(desktop.home.name, "webdriver.log"), "w")
+        self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=desktop.env,
+                                       stdout=self.log, stderr=subprocess.STDOUT)
+        wait_until(self._driver_ready, 20, "WebKitWebDriver")
+        self.started = time.time()
+        capabilities = {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": binary, "args": list(args)}}}}
+        reply = self._request("POST", "/session", capabilities, timeout=timeout)
+        self.id = reply["sessionId"]
+
+    def _driver_ready(self):
+        try:
+            return self._request("GET", "/status", timeout=2).get("ready")
+        except (OSError, urllib.error.URLError, WebDriverError):
+            return False
+
+    def _request(self, method, path, body=None, timeout=30):
+        data = json.dumps(body).encode() if body is not None else None
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
+                return json.loads(response.read() or b"{}").get("value")
+        except urllib.error.HTTPError as error:
+            raise WebDriverError(error.code, error.read().decode(errors="replace")) from None
+
+    def command(self, method, path, body=None, timeout=30):
+        return self._request(method, f"/session/{self.id}{path}", body, timeout)
+
+    def execute(self, script, *args, timeout=30):
+        return self.command("POST", "/execute/sync", {"script": script, "args": list(args)}, timeout)
+
+    def execute_async(self, script, *args, timeout=30):
+        return self.command("POST", "/execute/async", {"script": script, "args": list(args)}, timeout)
+
+    def invoke(self, cmd, args=None, timeout=30):
+        """Calls the page's bridge; answers {"value": v} or {"error": text, "type": typeof}."""
+        return self.execute_async(
+            "const [cmd, args, done] = arguments;"
+            "window.__TARVELO_INTERNALS__.invoke(cmd, args).then("
+            "  (value) => done({ value: value === undefined ? null : value }),"
+            "  (error) => done({ error, type: typeof error }));",
+            cmd, args, timeout=timeout)
+
+    def navigate(self, url, timeout=30):
+        return self.command("POST", "/url", {"url": url}, timeout)
+
+    def wait_for_page(self, timeout=30):
+        return wait_until(lambda: self.execute("return document.readyState") == "complete", timeout, "page load")
+
+    def log_text(self):
+        self.log.flush()
+        with open(self.log.name) as log:
+            return log.read()
+
+    def close(self):
+        try:
+            self._request("DELETE", f"/session/{self.id}", timeout=20)
+        except Exception:
+            pass
+        self.driver.terminate()
+        try:
+            self.driver.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.driver.kill()
+
+    def browser_pid(self):
+        """The process that the driver started (the application)."""
+        children = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as stat:
+                        fields = stat.read().rsplit(")", 1)[1].split()
+                    if int(fields[1]) == self.driver.pid:
+                        children.append(int(entry))
+                except OSError:
+                    pass
+        return children[0] if children else None

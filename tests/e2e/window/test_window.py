@@ -1,0 +1,256 @@
+"""The real window, driven through WebKitWebDriver: the page is served from the
+asset table, the bridge answers, the access table refuses, routes load the page."""
+
+import os
+import subprocess
+import sys
+import unittest
+
+from desktop import Desktop, Session, WebDriverError, wait_until
+
+APP = os.environ.get("TARVELO_APP")
+desktop = None
+session = None
+
+
+def setUpModule():
+    global desktop, session
+    if not APP or not os.access(APP, os.X_OK):
+        raise unittest.SkipTest(f"no application binary: {APP!r}")
+    desktop = Desktop()
+    try:
+        session = Session(desktop, APP)
+    except Exception:
+        print(open(os.path.join(desktop.home.name, "webdriver.log")).read(), file=sys.stderr)
+        raise
+    session.wait_for_page()
+
+
+def tearDownModule():
+    if session:
+        session.close()
+    if desktop:
+        desktop.close()
+
+
+class PageAndBridge(unittest.TestCase):
+    def setUp(self):
+        if not session.execute("return location.href").startswith("app://localhost/"):
+            session.navigate("app://localhost/index.html")
+        session.wait_for_page()
+
+    def test_page_comes_from_the_asset_table(self):
+        self.assertEqual(session.execute("return document.title"), "Tarvelo Pro")
+        self.assertTrue(session.execute("return document.getElementById('root') !== null"))
+        self.assertTrue(session.execute("return location.href").startswith("app://localhost/"))
+        # The module script ran and rendered into the root; the style sheet applied.
+        wait_until(lambda: session.execute("return document.getElementById('root').childElementCount > 0"
+                                           " || document.getElementById('root').dataset.ready === 'yes'"), 20, "script ran")
+        self.assertNotEqual(session.execute("return getComputedStyle(document.body).backgroundColor"), "rgba(0, 0, 0, 0)")
+        types = session.execute_async(
+            "const done = arguments[0];"
+            "const urls = [...document.querySelectorAll('script[src], link[rel=stylesheet]')].map((e) => e.src || e.href);"
+            "Promise.all(urls.map((u) => fetch(u).then((r) => [new URL(u).pathname, r.status, r.headers.get('content-type')])))"
+            "  .then(done, (e) => done(String(e)));")
+        self.assertIsInstance(types, list)
+        self.assertTrue(types, "the page names a script and a style sheet")
+        for path, status, content_type in types:
+            self.assertEqual(status, 200, path)
+            expected = "text/javascript" if path.endswith(".js") else "text/css"
+            self.assertEqual(content_type, expected, path)
+
+    def test_client_routes_load_the_page(self):
+        session.navigate("app://localhost/app/files")
+        session.wait_for_page()
+        self.assertEqual(session.execute("return document.title"), "Tarvelo Pro")
+        self.assertTrue(session.execute("return document.getElementById('root') !== null"))
+        self.assertEqual(session.execute("return typeof window.__TARVELO_INTERNALS__.invoke"), "function")
+
+    def test_program_commands_reach_the_dispatcher(self):
+        self.assertEqual(session.invoke("no_such_command", {}),
+                         {"error": "Command no_such_command not found", "type": "string"})
+        self.assertEqual(session.invoke("secure_Save", {}),
+                         {"error": "Command secure_Save not found", "type": "string"})
+        answer = session.invoke("secure_load", {"userUid": "t", "key": "k"})
+        self.assertNotIn("error", answer, answer)
+        self.assertIsNone(answer["value"])
+        missing = session.invoke("secure_load", {"userUid": "t"})
+        self.assertEqual(missing["type"], "string")
+        self.assertIn("key", missing["error"])
+
+    def test_shell_commands_are_checked_against_the_access_table(self):
+        cases = [
+            ("plugin:window|set_title", {"label": "main", "value": "x"}, "Command plugin:window|set_title not allowed by ACL"),
+            ("plugin:opener|open_path", {"path": "/etc"}, "Command plugin:opener|open_path not allowed by ACL"),
+            ("plugin:opener|open_url", {"url": "file:///etc/passwd"}, "Not allowed to open url file:///etc/passwd"),
+            ("plugin:opener|open_url", {"url": "ftp://example.com/x"}, "Not allowed to open url ftp://example.com/x"),
+        ]
+        for name, args, text in cases:
+            with self.subTest(name=name, args=args):
+                self.assertEqual(session.invoke(name, args), {"error": text, "type": "string"})
+        # An allowed URL passes the scope and reaches the (absent) default handler.
+        opened = session.invoke("plugin:opener|open_url", {"url": "https://example.com/"})
+        self.assertTrue("error" not in opened or "not allowed" not in opened["error"], opened)
+
+    def test_window_operations_of_the_title_bar(self):
+        self.assertEqual(session.invoke("plugin:window|is_maximized", {"label": "main"}), {"value": False})
+        self.assertEqual(session.invoke("plugin:window|maximize", {"label": "main"}), {"value": None})
+        wait_until(lambda: session.invoke("plugin:window|is_maximized", {"label": "main"}) == {"value": True}, 20, "maximised")
+        session.invoke("plugin:window|unmaximize", {"label": "main"})
+        wait_until(lambda: session.invoke("plugin:window|is_maximized", {"label": "main"}) == {"value": False}, 20, "restored")
+        self.assertEqual(session.invoke("plugin:window|minimize", {"label": "other"}),
+                         {"error": "window not found: other", "type": "string"})
+
+    def test_window_opens_centred_frameless_at_its_size(self):
+        rect = session.command("GET", "/window/rect")
+        self.assertEqual((rect["width"], rect["height"]), (1280, 800))
+        self.assertEqual((rect["x"], rect["y"]), ((1920 - 1280) // 2, (1080 - 800) // 2))
+        self.assertEqual(session.invoke("plugin:window|is_decorated", {}), {"value": False})
+
+    def test_window_keeps_its_minimum_size(self):
+        session.command("POST", "/window/rect", {"width": 500, "height": 400})
+        rect = session.command("GET", "/window/rect")
+        self.assertGreaterEqual((rect["width"], rect["height"]), (960, 640))
+        self.assertGreaterEqual(rect["height"], 640)
+        session.command("POST", "/window/rect", {"width": 1280, "height": 800})
+
+    def test_double_click_on_the_drag_region_toggles_maximise(self):
+        session.execute(
+            "const region = document.createElement('div');"
+            "region.id = 'test-drag-region';"
+            "region.setAttribute('data-tarvelo-drag-region', '');"
+            "region.style.cssText = 'position:fixed;left:200px;top:200px;width:120px;height:60px;z-index:99999;background:red';"
+            "document.body.appendChild(region);")
+        element = session.command("POST", "/element", {"using": "css selector", "value": "#test-drag-region"})
+        def double_click(offset):
+            # Each double click lands elsewhere on the region, so that the two are not
+            # counted as one quadruple click.
+            return {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
+                {"type": "pointerMove", "origin": element, "x": offset, "y": 0},
+                {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0},
+                {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}]}
+        try:
+            session.command("POST", "/actions", double_click(-40))
+            wait_until(lambda: session.invoke("plugin:window|is_maximized", {}) == {"value": True}, 20, "maximised by double click")
+            session.command("POST", "/actions", double_click(40))
+            wait_until(lambda: session.invoke("plugin:window|is_maximized", {}) == {"value": False}, 20, "restored by double click")
+        finally:
+            session.command("DELETE", "/actions")
+            session.execute("document.getElementById('test-drag-region').remove()")
+            session.invoke("plugin:window|unmaximize", {})
+
+    def pointer(self, *steps):
+        """Real pointer input through the X server (xdotool), as a user's mouse gives it."""
+        for step in steps:
+            subprocess.run(["xdotool", *step.split()], env=desktop.env, check=True, timeout=10)
+
+    def drag_pointer(self, start, end, pressed=None, arrived=None, steps=8):
+        """Presses at `start`, waits for `pressed()` (the press has reached its handler),
+        moves to `end`, waits for `arrived()` (the window followed) and releases."""
+        (x0, y0), (x1, y1) = start, end
+        self.pointer(f"mousemove {x0} {y0}", "mousedown 1")
+        try:
+            if pressed:
+                wait_until(pressed, 20, "the press to reach the page")
+            for i in range(1, steps + 1):
+                self.pointer(f"mousemove {x0 + (x1 - x0) * i // steps} {y0 + (y1 - y0) * i // steps}")
+            return wait_until(arrived, 20, "the window to follow the pointer")
+        finally:
+            self.pointer("mouseup 1")
+
+    def test_border_resizes_and_drag_region_moves_the_window(self):
+        rect = session.command("GET", "/window/rect")
+        x, y, width, height = rect["x"], rect["y"], rect["width"], rect["height"]
+        try:
+            # The bottom-right corner of a frameless window still resizes it.
+            rect_now = lambda: session.command("GET", "/window/rect")
+            grown = self.drag_pointer((x + width - 2, y + height - 2), (x + width + 98, y + height + 58),
+                                      arrived=lambda: (lambda r: r if r["width"] >= width + 80 and r["height"] >= height + 40 else None)(rect_now()))
+            self.assertEqual((grown["x"], grown["y"]), (x, y))
+
+            # A press on an element carrying the drag-region attribute moves the window.
+            session.execute(
+                "const region = document.createElement('div');"
+                "region.id = 'test-move-region';"
+                "region.setAttribute('data-tarvelo-drag-region', '');"
+                "region.style.cssText = 'position:fixed;left:300px;top:300px;width:200px;height:80px;z-index:99999;background:blue';"
+                "region.addEventListener('mousedown', () => { window.__pressed = true; });"
+                "document.body.appendChild(region);")
+            moved = self.drag_pointer((x + 400, y + 340), (x + 300, y + 280),
+                                      pressed=lambda: session.execute("return window.__pressed === true"),
+                                      arrived=lambda: (lambda r: r if r["x"] <= x - 80 and r["y"] <= y - 40 else None)(rect_now()))
+            self.assertGreaterEqual((moved["width"], moved["height"]), (grown["width"], grown["height"]))
+        finally:
+            session.execute("const e = document.getElementById('test-move-region'); if (e) e.remove();")
+            session.command("POST", "/window/rect", {"x": x, "y": y, "width": width, "height": height})
+
+    def test_web_links_go_to_the_default_handler_never_into_the_window(self):
+        start = session.execute("return location.href")
+        handed_over = session.log_text().count("Could not open a link in the default handler")
+        for target in ("", "_blank"):
+            with self.subTest(target=target):
+                session.execute(
+                    "const link = document.createElement('a');"
+                    "link.id = 'test-link'; link.href = 'https://example.com/'; link.textContent = 'out';"
+                    "link.target = arguments[0];"
+                    "link.style.cssText = 'position:fixed;left:10px;top:100px;z-index:99999;font-size:30px';"
+                    "document.body.appendChild(link);", target)
+                link = session.command("POST", "/element", {"using": "css selector", "value": "#test-link"})
+                session.command("POST", f"/element/{next(iter(link.values()))}/click", {})
+                handed_over += 1
+                # No default handler is installed here, so the hand-over is logged as failed.
+                wait_until(lambda: session.log_text().count("Could not open a link in the default handler") >= handed_over,
+                           20, "the link to reach the default handler")
+                self.assertEqual(session.execute("return location.href"), start)
+                self.assertEqual(len(session.command("GET", "/window/handles")), 1)
+                session.execute("document.getElementById('test-link').remove()")
+
+    def test_frames_of_other_origins_reach_nothing(self):
+        # A sandboxed frame has an opaque origin and never gets the page script; even
+        # posting straight to the handler is refused.
+        answer = session.execute_async(
+            "const done = arguments[0];"
+            "window.addEventListener('message', (e) => done(e.data), { once: true });"
+            "const frame = document.createElement('iframe');"
+            "frame.sandbox = 'allow-scripts';"
+            "frame.srcdoc = `<script>"
+            "  const has = typeof window.__TARVELO_INTERNALS__;"
+            "  const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tarvelo;"
+            "  if (!h) parent.postMessage({ has, reply: 'no handler' }, '*');"
+            "  else h.postMessage(JSON.stringify(['', 'secure_load', { userUid: 't', key: 'k' }]))"
+            "    .then((r) => parent.postMessage({ has, reply: String(r) }, '*'), (e) => parent.postMessage({ has, reply: 'rejected ' + e }, '*'));"
+            "</scr` + `ipt>`;"
+            "document.body.appendChild(frame);")
+        self.assertEqual(answer["has"], "undefined")
+        self.assertEqual(answer["reply"], "0Command secure_load not allowed by ACL")
+
+
+def process_ended(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except OSError:
+        return True
+
+
+class Closing(unittest.TestCase):
+    def test_closing_the_window_ends_the_program(self):
+        own = Session(desktop, APP)
+        try:
+            own.wait_for_page()
+            pid = own.browser_pid()
+            self.assertIsNotNone(pid)
+            self.assertFalse(process_ended(pid))
+            try:
+                # The driver may lose the window before the answer reaches it.
+                self.assertEqual(own.invoke("plugin:window|close", {"label": "main"}), {"value": None})
+            except WebDriverError:
+                pass
+            wait_until(lambda: process_ended(pid), 20, "the program to end")
+        finally:
+            own.close()
+
+
+if __name__ == "__main__":
+    result = unittest.main(exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() and not result.skipped else 1)

@@ -1,0 +1,2 @@
+document.getElementById('root').dataset.ready = 'yes';
+export const greeting = 'héllo';
