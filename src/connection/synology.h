@@ -1,20 +1,93 @@
 #pragma once
 // The DSM Web API session client: one per signed-in device.
+//
+// It holds the device's address and scheme, the session id and anti-forgery token of
+// the last successful sign-in, and one HTTP client whose connections all requests of
+// the session reuse (copies of a session share that client). Every operation answers
+// the device's JSON reply unchanged, or one of the error texts of connection/errors.h,
+// which never carry the request's URL.
+
+#include "platform/http_client.h"
+#include "shell/result.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarvelo {
 
+// DSM request parameters: name to value, both texts (numbers in decimal, lists as
+// compact JSON array texts, flags as the words the API expects). Their order on the
+// wire carries no meaning.
+using DsmParameters = std::map<std::string, std::string>;
+
+// The device name under which a remembered-device token is registered.
+inline constexpr char const* device_name_for_tokens = "Tarvelo Pro Desktop";
+
+// The client of a session: whole-request time-out 180 s, any certificate accepted
+// (devices present self-signed ones).
+http::ClientOptions session_client_options();
+
 class SynologyApi {
 public:
+    enum class Scheme {
+        Http,
+        Https,
+    };
+
+    // A new session: `session_name` "Core", no sid, no synotoken, its own client.
+    static SynologyApi create(std::string host, std::uint16_t port, Scheme scheme);
+
     std::string host;
     std::string session_name { "Core" };
     std::optional<std::string> sid;
     std::optional<std::string> synotoken;
+    http::Client client { session_client_options() };
     std::uint16_t port { 5001 };
     bool https { true };
+
+    // "{scheme}://{host}:{port}"
+    std::string origin() const;
+    // "{scheme}://{host}:{port}/webapi/{path}"
+    std::string webapi_url(std::string_view path) const;
+
+    ErrorOr<Json> get(std::string_view path, DsmParameters parameters) const;
+    ErrorOr<Json> post(std::string_view path, DsmParameters parameters) const;
+    ErrorOr<Json> compound_get(Json const& requests) const;
+
+    // Signs in and, when the device accepts, takes over sid, synotoken and the session
+    // name from the reply. A refusal is answered as the device's envelope and changes
+    // nothing. An empty one-time code or device token counts as absent.
+    ErrorOr<Json> login_with_session(std::string const& account, std::string const& password,
+        std::string const& session, std::string const& version,
+        std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token);
+    ErrorOr<Json> login(std::string const& account, std::string const& password,
+        std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token);
+
+    ErrorOr<Json> get_dsm_info() const;
+    ErrorOr<Json> get_packages() const;
+    ErrorOr<Json> file_list(std::string const& folder_path, std::uint32_t offset, std::uint32_t limit,
+        std::string const& sort_by, std::string const& sort_direction) const;
+    ErrorOr<Json> docker_start(std::string const& name) const;
+    ErrorOr<Json> docker_stop(std::string const& name) const;
+
+private:
+    enum class Method {
+        Get,
+        Post,
+    };
+    ErrorOr<Json> send(Method, std::string_view path, DsmParameters parameters) const;
 };
+
+// A reply counts as successful only when its `success` member is the JSON value true.
+bool is_success(Json const& reply);
+
+// `error.code` of a reply when it is an integer in the signed 64-bit range.
+std::optional<std::int64_t> error_code_of(Json const& reply);
+
+// Parses a reply body; the description of a failure never quotes the body.
+ErrorOr<Json> parse_reply_body(std::string_view body);
 
 }

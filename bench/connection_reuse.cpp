@@ -1,0 +1,268 @@
+// Connection reuse of the session client, measured end to end.
+//
+// Spawns tarvelo-host (from beside this program, or $TARVELO_HOST_BIN), signs it in
+// to an in-process fake device over HTTPS and sends 200 sequential
+// nas_get_connections calls as JSON lines. The fake counts the TCP connections they
+// open; their median round trip is set against the same request sent directly with
+// libcurl over one kept-alive connection.
+//
+// Goals: at most 2 connections for the whole run, and a median within 1.2x of the
+// direct one. Prints the figures; exits 1 when a goal is missed. Run it inside a
+// network namespace of its own (tools/netns.sh).
+
+#include "connection/synology.h"
+#include "fake_nas/fake_nas.h"
+#include "platform/url.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace tarvelo;
+using Clock = std::chrono::steady_clock;
+
+constexpr int calls_per_round = 200;
+constexpr int rounds = 3;
+constexpr double allowed_ratio = 1.2;
+constexpr std::size_t allowed_connections = 2;
+
+// tarvelo-host behind two pipes, one JSON line each way.
+class Host {
+public:
+    explicit Host(std::string const& program)
+    {
+        int to_child[2];
+        int from_child[2];
+        if (::pipe(to_child) != 0 || ::pipe(from_child) != 0)
+            std::exit(2);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, to_child[1]);
+        posix_spawn_file_actions_addclose(&actions, from_child[0]);
+        char* argv[] = { const_cast<char*>(program.c_str()), nullptr };
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0) {
+            std::fprintf(stderr, "cannot start %s\n", program.c_str());
+            std::exit(2);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(to_child[0]);
+        ::close(from_child[1]);
+        m_input = ::fdopen(to_child[1], "w");
+        m_output = ::fdopen(from_child[0], "r");
+    }
+
+    ~Host()
+    {
+        std::fclose(m_input); // end of input: the host answers what is open and ends
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        std::fclose(m_output);
+    }
+
+    Json call(std::string const& command, Json args)
+    {
+        std::string line = Json { { "id", ++m_next_id }, { "cmd", command }, { "args", std::move(args) } }.dump() + "\n";
+        std::fwrite(line.data(), 1, line.size(), m_input);
+        std::fflush(m_input);
+        std::string answer;
+        int character;
+        while ((character = std::fgetc(m_output)) != EOF && character != '\n')
+            answer += static_cast<char>(character);
+        return Json::parse(answer, nullptr, false);
+    }
+
+private:
+    pid_t m_pid { 0 };
+    std::FILE* m_input { nullptr };
+    std::FILE* m_output { nullptr };
+    int m_next_id { 0 };
+};
+
+size_t collect(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// One libcurl handle, kept across requests, as the reference.
+class DirectClient {
+public:
+    DirectClient()
+        : m_easy(curl_easy_init())
+    {
+        curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &collect);
+        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_body);
+    }
+    ~DirectClient()
+    {
+        curl_slist_free_all(m_headers);
+        curl_easy_cleanup(m_easy);
+    }
+
+    void set_token(std::string const& token)
+    {
+        m_headers = curl_slist_append(m_headers, ("X-SYNO-TOKEN: " + token).c_str());
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
+    }
+
+    Json get(std::string const& url)
+    {
+        m_body.clear();
+        curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
+        if (curl_easy_perform(m_easy) != CURLE_OK)
+            return Json();
+        return Json::parse(m_body, nullptr, false);
+    }
+
+private:
+    CURL* m_easy;
+    curl_slist* m_headers { nullptr };
+    std::string m_body;
+};
+
+std::string host_program(char const* self)
+{
+    if (char const* given = std::getenv("TARVELO_HOST_BIN"))
+        return given;
+    std::error_code error;
+    auto here = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        here = std::filesystem::absolute(self);
+    return (here.parent_path() / "tarvelo-host").string();
+}
+
+double median_microseconds(std::vector<Clock::duration> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    auto middle = samples[samples.size() / 2];
+    return std::chrono::duration<double, std::micro>(middle).count();
+}
+
+bool is_envelope_success(Json const& reply)
+{
+    return reply.is_object() && reply.value("success", false) == true;
+}
+
+}
+
+int main(int, char** argv)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    fake::FakeNas::Options options;
+    options.serve_http = false;
+    fake::FakeNas nas(options);
+    std::string const address = "127.0.0.1:" + std::to_string(nas.https_port());
+
+    // Through the host: one sign-in, then the calls.
+    Host host(host_program(argv[0]));
+    auto signed_in = host.call("nas_login",
+        { { "request", { { "address", "https://" + address }, { "username", "admin" }, { "password", "admin-password" } } } });
+    if (!signed_in.is_object() || !signed_in.contains("ok") || signed_in["ok"]["success"] != true) {
+        std::fprintf(stderr, "sign-in through tarvelo-host failed: %s\n", signed_in.dump().c_str());
+        return 2;
+    }
+    auto const connections_before = nas.connection_count();
+
+    // Directly: its own session on the same device.
+    DirectClient direct;
+    auto login = direct.get(url::with_query("https://" + address + "/webapi/auth.cgi",
+        std::map<std::string, std::string> { { "api", "SYNO.API.Auth" }, { "version", "7" }, { "method", "login" },
+            { "account", "admin" }, { "passwd", "admin-password" }, { "session", "Core" }, { "format", "sid" },
+            { "enable_syno_token", "yes" } }));
+    if (!is_envelope_success(login)) {
+        std::fprintf(stderr, "direct sign-in failed: %s\n", login.dump().c_str());
+        return 2;
+    }
+    direct.set_token(login["data"]["synotoken"].get<std::string>());
+    std::string const direct_url = url::with_query("https://" + address + "/webapi/entry.cgi",
+        std::map<std::string, std::string> { { "api", "SYNO.Core.CurrentConnection" }, { "version", "1" }, { "method", "list" },
+            { "offset", "0" }, { "limit", "50" }, { "_sid", login["data"]["sid"].get<std::string>() } });
+
+    std::vector<Clock::duration> through_host;
+    std::vector<Clock::duration> directly;
+    std::size_t host_connections = 0;
+    // Host calls and direct requests alternate, so that both see the same load on
+    // the machine.
+    for (int round = 0; round < rounds; ++round) {
+        std::size_t opened = 0;
+        for (int call = 0; call < calls_per_round; ++call) {
+            auto const before = nas.connection_count();
+            auto start = Clock::now();
+            auto answer = host.call("nas_get_connections", Json::object());
+            through_host.push_back(Clock::now() - start);
+            opened += nas.connection_count() - before;
+            if (!answer.contains("ok") || !is_envelope_success(answer["ok"])) {
+                std::fprintf(stderr, "call %d failed: %s\n", call, answer.dump().c_str());
+                return 2;
+            }
+
+            start = Clock::now();
+            auto reply = direct.get(direct_url);
+            directly.push_back(Clock::now() - start);
+            if (!is_envelope_success(reply)) {
+                std::fprintf(stderr, "direct request %d failed: %s\n", call, reply.dump().c_str());
+                return 2;
+            }
+        }
+        host_connections += opened;
+    }
+
+    // The host's own round trip: a call that sends nothing to the device.
+    std::vector<Clock::duration> host_only;
+    for (int call = 0; call < calls_per_round; ++call) {
+        auto start = Clock::now();
+        (void)host.call("get_proxy_port", Json::object());
+        host_only.push_back(Clock::now() - start);
+    }
+
+    // In process, without the host: the session client alone.
+    auto session = SynologyApi::create("127.0.0.1", nas.https_port(), SynologyApi::Scheme::Https);
+    (void)session.login("admin", "admin-password", std::nullopt, std::nullopt);
+    std::vector<Clock::duration> in_process;
+    for (int call = 0; call < calls_per_round; ++call) {
+        auto start = Clock::now();
+        auto reply = session.get("entry.cgi", { { "api", "SYNO.Core.CurrentConnection" }, { "version", "1" }, { "method", "list" }, { "offset", "0" }, { "limit", "50" } });
+        in_process.push_back(Clock::now() - start);
+    }
+
+    // The host's connections: those of its sign-in and those opened during its calls.
+    std::size_t const session_connections = connections_before + host_connections;
+    double const host_median = median_microseconds(through_host);
+    double const direct_median = median_microseconds(directly);
+    double const ratio = host_median / direct_median;
+
+    std::printf("connection_reuse: %d rounds of %d sequential nas_get_connections calls over HTTPS\n", rounds, calls_per_round);
+    std::printf("  connections opened by the host's session: %zu (goal <= %zu)\n", session_connections, allowed_connections);
+    std::printf("  median through tarvelo-host: %.1f us\n", host_median);
+    std::printf("  median direct libcurl:       %.1f us\n", direct_median);
+    std::printf("  median session client alone: %.1f us\n", median_microseconds(in_process));
+    std::printf("  median host call sending nothing: %.1f us\n", median_microseconds(host_only));
+    std::printf("  ratio: %.2f (goal <= %.2f)\n", ratio, allowed_ratio);
+
+    bool const met = session_connections <= allowed_connections && ratio <= allowed_ratio;
+    std::printf("%s\n", met ? "goals met" : "GOALS MISSED");
+    return met ? 0 : 1;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Every user-facing text of the NAS connection: the session client's failures, the
+// sign-in messages, and the diagnostic lines written to standard error.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvelo::connection_text {
+
+inline constexpr char const* not_connected = "Not connected";
+
+inline std::string network_error(std::string_view description) { return "Network error: " + std::string(description); }
+inline std::string json_parse_error(std::string_view description) { return "JSON parse error: " + std::string(description); }
+inline std::string json_encode_error(std::string_view description) { return "JSON encode: " + std::string(description); }
+inline std::string quickconnect_failed(std::string_view description)
+{
+    return "QuickConnect resolution failed: " + std::string(description);
+}
+
+// The `error` text of a refused sign-in, by the device's error code.
+inline std::string sign_in_refusal(std::optional<std::int64_t> code)
+{
+    switch (code.value_or(0)) {
+    case 400:
+        return "No such account or incorrect password";
+    case 401:
+        return "Account is disabled";
+    case 402:
+        return "Permission denied";
+    case 403:
+    case 406:
+        return "2FA_REQUIRED";
+    case 404:
+        return "2-step verification failed";
+    case 407:
+        return "Max login attempts reached \u2014 try later";
+    case 408:
+        return "IP blocked \u2014 too many failed attempts";
+    default:
+        return "Login failed";
+    }
+}
+
+// Diagnostics. None of them may carry a password, session id, token or device token.
+inline constexpr char const* diagnostic_prefix = "[Tarvelo Pro] ";
+
+// What a successful sign-in reply carried; the line says whether, never what.
+enum class Received {
+    No,
+    Yes,
+};
+
+inline std::string sign_in_succeeded_line(std::string_view session, Received device_token, Received synotoken)
+{
+    return std::string(diagnostic_prefix) + "Login success (session=" + std::string(session)
+        + "), device_token=" + (device_token == Received::Yes ? "true" : "false")
+        + ", syno_token=" + (synotoken == Received::Yes ? "true" : "false");
+}
+
+inline std::string sign_in_failed_line(std::string_view session, std::int64_t code, std::string_view error_json)
+{
+    return std::string(diagnostic_prefix) + "Login failed (session=" + std::string(session) + "), code="
+        + std::to_string(code) + ", error=" + std::string(error_json);
+}
+
+inline std::string file_station_fallback_line()
+{
+    return std::string(diagnostic_prefix) + "Core session denied (402), trying FileStation fallback...";
+}
+
+}

@@ -1,0 +1,316 @@
+#include "connection/synology.h"
+
+#include "connection/diagnostics.h"
+#include "connection/errors.h"
+#include "platform/url.h"
+
+#include <limits>
+
+namespace tarvelo {
+
+namespace {
+
+constexpr auto session_timeout = std::chrono::seconds(180);
+
+// Collects the description of a parse failure; ignores everything else.
+class ParseFailureListener final : public nlohmann::json_sax<Json> {
+public:
+    std::string description;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, string_t const&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const& failure) override
+    {
+        description = failure.what();
+        return false;
+    }
+};
+
+// The parser's description quotes the token it stopped at ("last read: '...'"), which
+// is device text; only the position and the kind of the failure are kept.
+std::string without_quoted_input(std::string description)
+{
+    if (auto at = description.find("; last read:"); at != std::string::npos)
+        description.erase(at);
+    if (description.starts_with("[json.exception.")) {
+        if (auto close = description.find("] "); close != std::string::npos)
+            description.erase(0, close + 2);
+    }
+    return description;
+}
+
+// The first byte at which a text of the tree is not UTF-8, described as the JSON
+// writer would; none when the tree can be written.
+std::optional<std::string> invalid_text_in(Json const& value)
+{
+    auto check = [](std::string const& text) -> std::optional<std::string> {
+        std::size_t index = 0;
+        while (index < text.size()) {
+            auto byte = static_cast<unsigned char>(text[index]);
+            std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+            bool valid = length != 0 && index + length <= text.size();
+            for (std::size_t next = 1; valid && next < length; ++next)
+                valid = (static_cast<unsigned char>(text[index + next]) >> 6) == 0x2;
+            if (valid && length > 1) {
+                std::uint32_t point = byte & (0x7F >> length);
+                for (std::size_t next = 1; next < length; ++next)
+                    point = (point << 6) | (static_cast<unsigned char>(text[index + next]) & 0x3F);
+                std::uint32_t const smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+                valid = point >= smallest[length] && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF);
+            }
+            if (!valid) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%02X", byte);
+                return "invalid UTF-8 byte at index " + std::to_string(index) + ": 0x" + hex;
+            }
+            index += length;
+        }
+        return std::nullopt;
+    };
+    if (value.is_string())
+        return check(value.get_ref<std::string const&>());
+    if (value.is_object()) {
+        for (auto const& [key, member] : value.items()) {
+            if (auto failure = check(key))
+                return failure;
+            if (auto failure = invalid_text_in(member))
+                return failure;
+        }
+    }
+    if (value.is_array()) {
+        for (auto const& element : value) {
+            if (auto failure = invalid_text_in(element))
+                return failure;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> text_member(Json const& object, char const* name)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    auto found = object.find(name);
+    if (found == object.end() || !found->is_string())
+        return std::nullopt;
+    return found->get<std::string>();
+}
+
+}
+
+http::ClientOptions session_client_options()
+{
+    return http::ClientOptions { .timeout = session_timeout, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny };
+}
+
+bool is_success(Json const& reply)
+{
+    if (!reply.is_object())
+        return false;
+    auto found = reply.find("success");
+    return found != reply.end() && found->is_boolean() && found->get<bool>();
+}
+
+std::optional<std::int64_t> error_code_of(Json const& reply)
+{
+    if (!reply.is_object())
+        return std::nullopt;
+    auto error = reply.find("error");
+    if (error == reply.end() || !error->is_object())
+        return std::nullopt;
+    auto code = error->find("code");
+    if (code == error->end())
+        return std::nullopt;
+    if (code->is_number_integer() && !code->is_number_unsigned())
+        return code->get<std::int64_t>();
+    if (code->is_number_unsigned() && code->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        return static_cast<std::int64_t>(code->get<std::uint64_t>());
+    return std::nullopt;
+}
+
+ErrorOr<Json> parse_reply_body(std::string_view body)
+{
+    Json value = Json::parse(body, nullptr, false);
+    if (!value.is_discarded())
+        return value;
+    ParseFailureListener listener;
+    Json::sax_parse(body, &listener, nlohmann::detail::input_format_t::json, true, false);
+    return std::unexpected(connection_text::json_parse_error(without_quoted_input(listener.description)));
+}
+
+SynologyApi SynologyApi::create(std::string host, std::uint16_t port, Scheme scheme)
+{
+    SynologyApi api;
+    api.host = std::move(host);
+    api.port = port;
+    api.https = scheme == Scheme::Https;
+    return api;
+}
+
+std::string SynologyApi::origin() const
+{
+    return std::string(https ? "https" : "http") + "://" + host + ":" + std::to_string(port);
+}
+
+std::string SynologyApi::webapi_url(std::string_view path) const
+{
+    return origin() + "/webapi/" + std::string(path);
+}
+
+ErrorOr<Json> SynologyApi::send(Method method, std::string_view path, DsmParameters parameters) const
+{
+    if (sid)
+        parameters["_sid"] = *sid;
+    http::Request request;
+    if (method == Method::Get) {
+        request.method = "GET";
+        request.url = url::with_query(webapi_url(path), parameters);
+    } else {
+        request.method = "POST";
+        request.url = webapi_url(path);
+        request.body = url::form_encode(parameters);
+        request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    }
+    if (synotoken)
+        request.headers.emplace_back("X-SYNO-TOKEN", *synotoken);
+
+    // A failure before the reply's head is a network failure; once the head is in,
+    // a body that cannot be read to its end is a reply that cannot be parsed.
+    bool head_received = false;
+    std::string body;
+    auto status = client.stream(
+        request, [&](long, http::Headers const&) { head_received = true; },
+        [&](std::string_view chunk) {
+            body.append(chunk);
+            return true;
+        });
+    if (!status) {
+        if (head_received)
+            return std::unexpected(connection_text::json_parse_error(status.error()));
+        return std::unexpected(connection_text::network_error(status.error()));
+    }
+    // The status is not looked at: devices answer some refusals as JSON error pages.
+    return parse_reply_body(body);
+}
+
+ErrorOr<Json> SynologyApi::get(std::string_view path, DsmParameters parameters) const
+{
+    return send(Method::Get, path, std::move(parameters));
+}
+
+ErrorOr<Json> SynologyApi::post(std::string_view path, DsmParameters parameters) const
+{
+    return send(Method::Post, path, std::move(parameters));
+}
+
+ErrorOr<Json> SynologyApi::compound_get(Json const& requests) const
+{
+    if (auto failure = invalid_text_in(requests))
+        return std::unexpected(connection_text::json_encode_error(*failure));
+    return get("entry.cgi",
+        {
+            { "api", "SYNO.Entry.Request" },
+            { "version", "1" },
+            { "method", "request" },
+            { "stop_when_error", "false" },
+            { "compound", requests.dump() },
+        });
+}
+
+ErrorOr<Json> SynologyApi::login_with_session(std::string const& account, std::string const& password,
+    std::string const& session, std::string const& version,
+    std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token)
+{
+    DsmParameters parameters {
+        { "api", "SYNO.API.Auth" },
+        { "version", version },
+        { "method", "login" },
+        { "account", account },
+        { "passwd", password },
+        { "session", session },
+        { "format", "sid" },
+    };
+    if (session == "Core" || session == "DSM")
+        parameters["enable_syno_token"] = "yes";
+    if (device_token && !device_token->empty()) {
+        parameters["device_id"] = *device_token;
+        parameters["device_name"] = device_name_for_tokens;
+    }
+    if (otp_code && !otp_code->empty()) {
+        parameters["otp_code"] = *otp_code;
+        parameters["enable_device_token"] = "yes";
+        parameters["device_name"] = device_name_for_tokens;
+    }
+
+    auto reply = TRY(get("auth.cgi", std::move(parameters)));
+
+    if (is_success(reply)) {
+        Json const& data = reply.contains("data") ? reply["data"] : Json();
+        sid = text_member(data, "sid");
+        synotoken = text_member(data, "synotoken");
+        session_name = session;
+        using connection_text::Received;
+        auto device_token_received = text_member(data, "did") || text_member(data, "device_id") ? Received::Yes : Received::No;
+        write_diagnostic(connection_text::sign_in_succeeded_line(session, device_token_received, synotoken ? Received::Yes : Received::No));
+    } else {
+        Json error = reply.is_object() && reply.contains("error") ? reply["error"] : Json();
+        write_diagnostic(connection_text::sign_in_failed_line(session, error_code_of(reply).value_or(0),
+            error.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    }
+    return reply;
+}
+
+ErrorOr<Json> SynologyApi::login(std::string const& account, std::string const& password,
+    std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token)
+{
+    return login_with_session(account, password, "Core", "7", otp_code, device_token);
+}
+
+ErrorOr<Json> SynologyApi::get_dsm_info() const
+{
+    return get("entry.cgi", { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } });
+}
+
+ErrorOr<Json> SynologyApi::get_packages() const
+{
+    return get("entry.cgi", { { "api", "SYNO.Core.Package" }, { "version", "2" }, { "method", "list" } });
+}
+
+ErrorOr<Json> SynologyApi::file_list(std::string const& folder_path, std::uint32_t offset, std::uint32_t limit,
+    std::string const& sort_by, std::string const& sort_direction) const
+{
+    return get("entry.cgi",
+        {
+            { "api", "SYNO.FileStation.List" },
+            { "version", "2" },
+            { "method", "list" },
+            { "folder_path", folder_path },
+            { "offset", std::to_string(offset) },
+            { "limit", std::to_string(limit) },
+            { "sort_by", sort_by },
+            { "sort_direction", sort_direction },
+            { "additional", R"(["size","time","type","perm","owner"])" },
+        });
+}
+
+ErrorOr<Json> SynologyApi::docker_start(std::string const& name) const
+{
+    return get("entry.cgi", { { "api", "SYNO.Docker.Container" }, { "version", "1" }, { "method", "start" }, { "name", name } });
+}
+
+ErrorOr<Json> SynologyApi::docker_stop(std::string const& name) const
+{
+    return get("entry.cgi", { { "api", "SYNO.Docker.Container" }, { "version", "1" }, { "method", "stop" }, { "name", name } });
+}
+
+}

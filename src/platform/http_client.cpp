@@ -1,0 +1,317 @@
+// The HTTP client on libcurl.
+//
+// A Client keeps a small pool of idle easy handles and one share handle whose
+// connection cache, TLS session cache and DNS cache all handles of the Client use, so
+// sequential requests ride one kept-alive connection and concurrent ones each get a
+// handle of their own.
+
+#include "platform/http_client.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+namespace tarvelo::http {
+
+namespace {
+
+void initialise_curl_once()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Adds the certificates of the file named by TARVELO_CA_FILE to the trust store that
+// libcurl already filled from the system bundle (CURLOPT_CAINFO would replace it).
+CURLcode add_extra_certificates(CURL*, void* ssl_context, void*)
+{
+    char const* path = std::getenv("TARVELO_CA_FILE");
+    if (!path || !*path)
+        return CURLE_OK;
+    BIO* file = BIO_new_file(path, "r");
+    if (!file)
+        return CURLE_OK;
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_context));
+    while (X509* certificate = PEM_read_bio_X509(file, nullptr, nullptr, nullptr)) {
+        X509_STORE_add_cert(store, certificate);
+        X509_free(certificate);
+    }
+    ERR_clear_error(); // the end of the file reads as an error
+    BIO_free(file);
+    return CURLE_OK;
+}
+
+// Describes a failure without the URL: libcurl's detail line names at most the host
+// and port, and any part of the URL that still appears is cut out.
+std::string describe_failure(CURLcode code, char const* detail, std::string const& url)
+{
+    std::string text = (detail && *detail) ? std::string(detail) : std::string(curl_easy_strerror(code));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    auto cut = [&](std::string_view secret) {
+        if (secret.size() < 2)
+            return;
+        for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret))
+            text.replace(at, secret.size(), "(url)");
+    };
+    cut(url);
+    if (auto query = url.find('?'); query != std::string::npos)
+        cut(std::string_view(url).substr(query + 1));
+    if (auto scheme_end = url.find("://"); scheme_end != std::string::npos) {
+        auto path_start = url.find('/', scheme_end + 3);
+        if (path_start != std::string::npos)
+            cut(std::string_view(url).substr(path_start));
+    }
+    return text;
+}
+
+struct Transfer {
+    long status { 0 };
+    Headers headers;
+    std::string body;
+    std::function<void(long, Headers const&)> const* on_head { nullptr };
+    std::function<bool(std::string_view)> const* on_chunk { nullptr };
+    bool head_sent { false };
+    bool stopped_by_reader { false };
+    CURL* easy { nullptr };
+
+    void send_head()
+    {
+        if (head_sent)
+            return;
+        head_sent = true;
+        if (on_head && *on_head)
+            (*on_head)(status, headers);
+    }
+};
+
+size_t on_header_line(char* data, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (line.empty()) {
+        // The blank line ends a head; a streaming reader learns of the final one at once.
+        if (transfer.on_chunk && transfer.status >= 200)
+            transfer.send_head();
+        return size * count;
+    }
+    if (line.starts_with("HTTP/")) {
+        // A new status line (after a 100 Continue, say) starts a new set of headers.
+        transfer.headers.clear();
+        auto first_space = line.find(' ');
+        if (first_space != std::string_view::npos)
+            transfer.status = std::strtol(std::string(line.substr(first_space + 1, 3)).c_str(), nullptr, 10);
+        return size * count;
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return size * count;
+    auto value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    transfer.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    return size * count;
+}
+
+size_t on_body_bytes(char* data, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::string_view chunk(data, size * count);
+    if (!transfer.on_chunk) {
+        transfer.body.append(chunk);
+        return chunk.size();
+    }
+    transfer.send_head();
+    if (*transfer.on_chunk && !(*transfer.on_chunk)(chunk)) {
+        transfer.stopped_by_reader = true;
+        return 0; // libcurl ends the transfer with a write error
+    }
+    return chunk.size();
+}
+
+}
+
+struct Client::Impl {
+    ClientOptions options;
+    CURLSH* share { nullptr };
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> share_locks;
+    std::mutex idle_lock;
+    std::vector<CURL*> idle;
+
+    explicit Impl(ClientOptions const& given)
+        : options(given)
+    {
+        initialise_curl_once();
+        share = curl_share_init();
+        if (share) {
+            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
+                static_cast<Impl*>(user)->share_locks[data].lock();
+            });
+            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
+                static_cast<Impl*>(user)->share_locks[data].unlock();
+            });
+            curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        }
+    }
+
+    ~Impl()
+    {
+        for (CURL* easy : idle)
+            curl_easy_cleanup(easy);
+        if (share)
+            curl_share_cleanup(share);
+    }
+
+    CURL* take_handle()
+    {
+        {
+            std::lock_guard guard(idle_lock);
+            if (!idle.empty()) {
+                CURL* easy = idle.back();
+                idle.pop_back();
+                curl_easy_reset(easy);
+                return easy;
+            }
+        }
+        return curl_easy_init();
+    }
+
+    void give_back(CURL* easy)
+    {
+        std::lock_guard guard(idle_lock);
+        idle.push_back(easy);
+    }
+
+    ErrorOr<long> perform(Request const& request, Transfer& transfer)
+    {
+        CURL* easy = take_handle();
+        if (!easy)
+            return std::unexpected(std::string("could not start a transfer"));
+        transfer.easy = easy;
+        std::array<char, CURL_ERROR_SIZE> detail {};
+
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail.data());
+        if (share)
+            curl_easy_setopt(easy, CURLOPT_SHARE, share);
+        // The shared cache keeps this many idle connections; libcurl's default of 5
+        // would close one on every round of six or more concurrent requests.
+        curl_easy_setopt(easy, CURLOPT_MAXCONNECTS, 32L);
+        if (options.timeout.count() > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+        if (options.connect_timeout.count() > 0)
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
+        if (options.tls == TlsCheck::AcceptAny) {
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+        } else {
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &add_extra_certificates);
+        }
+
+        if (request.method == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else if (request.method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else {
+            if (request.method != "POST")
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        }
+
+        curl_slist* header_list = nullptr;
+        for (auto const& [name, value] : request.headers)
+            header_list = curl_slist_append(header_list, (name + ": " + value).c_str());
+        // Bodies go at once: waiting for "100 Continue" only adds a round trip.
+        header_list = curl_slist_append(header_list, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_list);
+
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &on_header_line);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &on_body_bytes);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+
+        CURLcode code = curl_easy_perform(easy);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 0)
+            transfer.status = status;
+
+        // Detach the per-request pointers before the handle waits in the pool.
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+        curl_slist_free_all(header_list);
+        std::string failure;
+        if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.stopped_by_reader))
+            failure = describe_failure(code, detail.data(), request.url);
+        give_back(easy);
+
+        if (!failure.empty())
+            return std::unexpected(std::move(failure));
+        return transfer.status;
+    }
+};
+
+std::string Response::header(std::string_view name) const
+{
+    for (auto const& [key, value] : headers) {
+        if (equals_ignoring_case(key, name))
+            return value;
+    }
+    return {};
+}
+
+Client::Client(ClientOptions options)
+    : m_impl(std::make_shared<Impl>(options))
+{
+}
+
+ErrorOr<Response> Client::send(Request const& request) const
+{
+    Transfer transfer;
+    TRY(m_impl->perform(request, transfer));
+    Response response;
+    response.status = transfer.status;
+    response.headers = std::move(transfer.headers);
+    response.body = std::move(transfer.body);
+    return response;
+}
+
+ErrorOr<long> Client::stream(Request const& request,
+    std::function<void(long status, Headers const& headers)> const& on_head,
+    std::function<bool(std::string_view chunk)> const& on_chunk) const
+{
+    Transfer transfer;
+    transfer.on_head = &on_head;
+    transfer.on_chunk = &on_chunk;
+    auto status = TRY(m_impl->perform(request, transfer));
+    transfer.send_head(); // an empty body still has a head
+    return status;
+}
+
+}
