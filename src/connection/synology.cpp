@@ -252,7 +252,9 @@ ErrorOr<Json> SynologyApi::login_with_session(std::string const& account, std::s
         parameters["device_name"] = device_name_for_tokens;
     }
 
-    auto reply = TRY(get("auth.cgi", std::move(parameters)));
+    // The password travels in the form body, never in the URL: a URL ends up in the
+    // device's access logs and in proxies' logs, a body does not.
+    auto reply = TRY(post("auth.cgi", std::move(parameters)));
 
     if (is_success(reply)) {
         Json const& data = reply.contains("data") ? reply["data"] : Json();

@@ -110,7 +110,8 @@ TEST(SynologyApi, SignInParametersFollowCodeTokenAndSessionName)
         auto requests = nas.requests_for("SYNO.API.Auth");
         ASSERT_EQ(requests.size(), 1u) << example.name;
         EXPECT_EQ(requests[0].script, "auth.cgi");
-        EXPECT_EQ(requests[0].method, "GET");
+        EXPECT_EQ(requests[0].method, "POST");
+        EXPECT_FALSE(requests[0].query.contains("passwd")) << example.name;
         std::map<std::string, std::string> expected {
             { "api", "SYNO.API.Auth" },
             { "version", example.version },
@@ -121,7 +122,7 @@ TEST(SynologyApi, SignInParametersFollowCodeTokenAndSessionName)
             { "format", "sid" },
         };
         expected.insert(example.extra.begin(), example.extra.end());
-        EXPECT_EQ(requests[0].query, expected) << example.name;
+        EXPECT_EQ(requests[0].form, expected) << example.name;
     }
 }
 
