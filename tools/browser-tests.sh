@@ -5,6 +5,11 @@
 #
 # TARVELO_HOST_BIN names the tarvelo-host binary of the real-core smoke test
 # (default build/release/tarvelo-host; the test is skipped when it is absent).
+#
+# Each run builds the page and writes the runner's output into a temporary
+# folder of its own, removed at exit, so that several runs at once never
+# rebuild the page under each other. To keep the output of failed tests, pass
+# --output <folder>: it overrides the temporary one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/web"
@@ -12,7 +17,6 @@ cd "$root/web"
 if [ ! -d node_modules ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
-# The suite builds the page itself (into a folder of its own) in its global setup.
 
 export TARVELO_HOST_BIN="${TARVELO_HOST_BIN:-$root/build/release/tarvelo-host}"
 export CHROMIUM_BIN="${CHROMIUM_BIN:-/usr/bin/chromium}"
@@ -21,7 +25,19 @@ if [ ! -x "$CHROMIUM_BIN" ]; then
   exit 1
 fi
 
+run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarvelo-browser-tests.XXXXXX")
+trap 'rm -rf "$run_dir"' EXIT
+# The suite's global set-up builds into these (tests/browser/lib/buildDirs.mjs).
+export TARVELO_PAGE_DIST="$run_dir/page-dist"
+export TARVELO_HARNESS_DIST="$run_dir/harness-dist"
+export TARVELO_TEST_OUTPUT="$run_dir/test-results"
+
+status=0
 if [ "${TARVELO_IN_NETNS:-}" = 1 ]; then
-  exec npx --no-install playwright test "$@"
+  npx --no-install playwright test --output "$TARVELO_TEST_OUTPUT" "$@" || status=$?
+else
+  unshare -rn env TARVELO_IN_NETNS=1 sh -c \
+    'ip link set lo up && exec npx --no-install playwright test --output "$TARVELO_TEST_OUTPUT" "$@"' \
+    browser-tests "$@" || status=$?
 fi
-exec unshare -rn env TARVELO_IN_NETNS=1 sh -c 'ip link set lo up && exec npx --no-install playwright test "$@"' browser-tests "$@"
+exit "$status"

@@ -1,6 +1,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
+import { HARNESS_DIST_DIR, PAGE_DIST_DIR } from './lib/buildDirs.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = path.resolve(here, '../..');
@@ -8,9 +9,6 @@ const webDir = path.resolve(here, '../..');
 // The page is built with its own configuration into a folder of the tests'
 // own, so that a build of web/dist running at the same time cannot pull the
 // files away under a test; the harness page holds components on their own.
-export const PAGE_DIST_DIR = path.join(here, '.page-dist');
-export const HARNESS_DIST_DIR = path.join(here, '.harness-dist');
-
 export default async function globalSetup() {
   // Browser runs stay inside a network namespace with only loopback; both
   // tools/browser-tests.sh and tools/netns.sh mark that they set one up.
@@ -23,5 +21,8 @@ export default async function globalSetup() {
     logLevel: 'warn',
     build: { outDir: PAGE_DIST_DIR, emptyOutDir: true },
   });
-  await build({ configFile: path.join(here, 'harness/vite.config.mjs') });
+  await build({
+    configFile: path.join(here, 'harness/vite.config.mjs'),
+    build: { outDir: HARNESS_DIST_DIR, emptyOutDir: true },
+  });
 }

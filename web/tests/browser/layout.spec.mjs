@@ -1,4 +1,5 @@
 import { expect, nas, test } from './lib/fixtures.mjs';
+import { anyViewRoot, expectView, viewRoot } from './lib/views.mjs';
 
 const MAIN_ITEMS = ['Dashboard', 'File Station', 'Media', 'Photos'];
 const ADMIN_ITEMS = ['Resource Monitor', 'Users & Groups', 'Packages', 'Docker', 'Log Center'];
@@ -11,7 +12,7 @@ test.describe('layout states', () => {
     await expect(page.locator('.empty-state__label')).toHaveText(['LAN DISCOVERY', 'ENCRYPTED ACCESS', 'LIVE TELEMETRY']);
     await expect(page.locator('.nav-sidebar')).toHaveCount(0);
     await expect(page.locator('.titlebar__stats')).toHaveCount(0);
-    await expect(page.locator('.view-placeholder')).toHaveCount(0);
+    await expect(anyViewRoot(page)).toHaveCount(0);
     await expect(page.locator('.app-footer__connection')).toHaveText('Ready for server connection');
     await expect(page.locator('.nas-sidebar')).toHaveCount(1);
   });
@@ -19,7 +20,7 @@ test.describe('layout states', () => {
   test('an active NAS shows its view, name and model, the figures and its status in the footer', async ({ page, app }) => {
     await app.open('/app/files');
     await app.setStore({ activeNas: nas({ name: 'Vault', model: 'DS920+', status: 'online' }) });
-    await expect(page.locator('.view-placeholder')).toHaveAttribute('data-view', 'File Station');
+    await expectView(page, 'File Station');
     await expect(page.locator('.nav-sidebar__device-name')).toHaveText('Vault');
     await expect(page.locator('.nav-sidebar__device-model')).toHaveText('DS920+');
     await expect(page.locator('.titlebar__stats')).toHaveText(/52 B\/s\s*36 B\/s/);
@@ -32,6 +33,11 @@ test.describe('layout states', () => {
   });
 
   test('connecting shows the loading screen named after the connecting device, even over an active NAS', async ({ page, app }) => {
+    // The page's clock stands still, so the start-up check of saved devices
+    // never runs and rewrites the statuses this test puts in the store.
+    const start = new Date('2026-01-01T00:00:00Z');
+    await page.clock.install({ time: new Date(start.getTime() - 60_000) });
+    await page.clock.pauseAt(start);
     await app.open('/app');
     await app.setStore({
       activeNas: nas(),
@@ -43,11 +49,11 @@ test.describe('layout states', () => {
     });
     await expect(page.locator('.nas-loading')).toBeVisible();
     await expect(page.locator('.nas-loading__name')).toHaveText('DS224+');
-    await expect(page.locator('.view-placeholder')).toHaveCount(0);
+    await expect(anyViewRoot(page)).toHaveCount(0);
 
     await app.setStore({ isConnecting: false });
     await expect(page.locator('.nas-loading')).toHaveCount(0);
-    await expect(page.locator('.view-placeholder')).toHaveAttribute('data-view', 'Dashboard');
+    await expectView(page, 'Dashboard');
   });
 });
 
@@ -68,7 +74,7 @@ test.describe('navigation sidebar', () => {
   test('only the exact path is marked, none on the index route, and a click navigates', async ({ page, app }) => {
     await app.open('/app');
     await app.setStore({ activeNas: nas() });
-    await expect(page.locator('.view-placeholder')).toHaveAttribute('data-view', 'Dashboard');
+    await expectView(page, 'Dashboard');
     await expect(page.locator('.sidebar__item.active')).toHaveCount(0);
 
     await page.getByRole('button', { name: 'Dashboard' }).click();
@@ -78,15 +84,16 @@ test.describe('navigation sidebar', () => {
     await page.getByRole('button', { name: 'Log Center' }).click();
     await expect.poll(() => app.pathname()).toBe('/app/logs');
     await expect(page.locator('.sidebar__item.active')).toHaveText(['Log Center']);
-    await expect(page.locator('.view-placeholder')).toHaveAttribute('data-view', 'Log Center');
+    await expectView(page, 'Log Center');
   });
 
   test('switching the active device remounts the view', async ({ page, app }) => {
     await app.open('/app/files');
     await app.setStore({ activeNas: nas({ id: 'nas-1' }) });
-    const first = await page.locator('.view-placeholder').elementHandle();
+    const first = await viewRoot(page, 'File Station').elementHandle();
     await app.setStore({ activeNas: nas({ id: 'nas-2', name: 'Second' }) });
     await expect(page.locator('.nav-sidebar__device-name')).toHaveText('Second');
+    await expectView(page, 'File Station');
     expect(await first.evaluate((element) => element.isConnected)).toBe(false);
   });
 });

@@ -1,13 +1,8 @@
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { test as base, expect } from '@playwright/test';
+import { HARNESS_DIST_DIR, PAGE_DIST_DIR } from './buildDirs.mjs';
 import { FakeBridge } from './fakeBridge.mjs';
 import { isLoopbackUrl } from './network.mjs';
 import { startStaticServer } from './staticServer.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const DIST_DIR = path.resolve(here, '../.page-dist');
-const HARNESS_DIST_DIR = path.resolve(here, '../.harness-dist');
 
 /** A device record as the connection store keeps it. */
 export function nas(overrides = {}) {
@@ -32,7 +27,7 @@ export function nas(overrides = {}) {
 export const test = base.extend({
   pageServer: [
     async ({}, use) => {
-      const server = await startStaticServer(DIST_DIR);
+      const server = await startStaticServer(PAGE_DIST_DIR);
       await use(server);
       await server.close();
     },
@@ -80,6 +75,11 @@ export const test = base.extend({
         }
         await page.goto(app.url(route));
         await page.locator('.app-layout').waitFor();
+        // The page reads the saved device list once, from an effect that may
+        // run after the layout is on screen; a store patch made before that
+        // would have its device list replaced. The fake bridge answers at
+        // once, so the list is in place by the time the call is recorded.
+        await page.waitForFunction(() => window.__TARVELO_FAKE__.calls.some((call) => call.cmd === 'secure_load'));
       },
       pathname: () => page.evaluate(() => location.pathname),
       setStore: (patch) =>
