@@ -1,0 +1,22 @@
+#pragma once
+// A self-signed certificate made in memory when the fake device starts, as real
+// devices present one of their own.
+
+#include <memory>
+#include <string>
+
+typedef struct x509_st X509;
+typedef struct evp_pkey_st EVP_PKEY;
+
+namespace tarvelo::fake {
+
+struct SelfSigned {
+    std::shared_ptr<X509> certificate;
+    std::shared_ptr<EVP_PKEY> key;
+};
+
+// An EC P-256 key and a certificate for `address` (as subject and IP / DNS name),
+// valid from a day ago for ten years. Throws std::runtime_error when OpenSSL fails.
+SelfSigned make_self_signed(std::string const& address);
+
+}

@@ -1,0 +1,132 @@
+// fake-nas: the fake DSM device as a program, for the demo and for trying the app
+// by hand. Runs until SIGINT / SIGTERM, or until its standard input closes when that
+// is a pipe or a terminal (so a parent that dies takes it along).
+
+#include "fake_nas/fake_nas.h"
+
+#include <charconv>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <poll.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int wake_pipe[2] { -1, -1 };
+
+void on_signal(int)
+{
+    char byte = 1;
+    [[maybe_unused]] auto written = write(wake_pipe[1], &byte, 1);
+}
+
+bool parse_port(std::string_view text, std::uint16_t& port)
+{
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > 65535)
+        return false;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+int usage()
+{
+    std::cerr << "usage: fake-nas [--address 127.0.0.1] [--https-port 5001] [--http-port 5000] [--no-http] [--no-https] [--demo] [--log-requests]\n";
+    return 2;
+}
+
+bool stdin_is_watched()
+{
+    struct stat status {};
+    if (fstat(STDIN_FILENO, &status) != 0)
+        return false;
+    return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || isatty(STDIN_FILENO);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    using tarvelo::fake::FakeNas;
+    FakeNas::Options options;
+    options.https_port = 5001;
+    options.http_port = 5000;
+    bool demo = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        auto next = [&]() -> std::string_view { return i + 1 < argc ? std::string_view(argv[++i]) : std::string_view(); };
+        if (argument == "--address") {
+            options.address = std::string(next());
+        } else if (argument == "--https-port") {
+            if (!parse_port(next(), options.https_port))
+                return usage();
+        } else if (argument == "--http-port") {
+            if (!parse_port(next(), options.http_port))
+                return usage();
+        } else if (argument == "--no-http") {
+            options.serve_http = false;
+        } else if (argument == "--no-https") {
+            options.serve_https = false;
+        } else if (argument == "--demo") {
+            demo = true;
+        } else if (argument == "--log-requests") {
+            // API and method only: parameters carry passwords and session ids.
+            options.on_request = [](tarvelo::fake::RecordedRequest const& request) {
+                static std::mutex output;
+                std::lock_guard lock(output);
+                std::cout << "[fake-nas] " << request.method << " " << request.path << " " << request.api() << " "
+                          << request.api_method() << std::endl;
+            };
+        } else {
+            return usage();
+        }
+    }
+    if (demo)
+        options.state = tarvelo::fake::demo_state();
+
+    if (pipe(wake_pipe) != 0)
+        return 1;
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        FakeNas nas(options);
+        if (nas.https_port())
+            std::cout << "[fake-nas] listening on " << nas.https_url() << " (HTTPS, self-signed)" << std::endl;
+        if (nas.http_port())
+            std::cout << "[fake-nas] listening on " << nas.http_url() << " (HTTP)" << std::endl;
+        if (demo) {
+            std::cout << "[fake-nas] demo accounts: demo/demo (administrator), twostep/twostep (two-step), guest/guest (not an administrator)" << std::endl;
+            std::cout << "[fake-nas] two-step code for twostep: " << tarvelo::fake::demo_two_step_code << std::endl;
+        }
+
+        pollfd watched[2] = { { wake_pipe[0], POLLIN, 0 }, { STDIN_FILENO, POLLIN, 0 } };
+        nfds_t count = stdin_is_watched() ? 2 : 1;
+        char buffer[512];
+        while (true) {
+            if (poll(watched, count, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (watched[0].revents)
+                break;
+            if (count == 2 && watched[1].revents) {
+                auto got = read(STDIN_FILENO, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+            }
+        }
+        std::cout << "[fake-nas] stopping" << std::endl;
+    } catch (std::exception const& error) {
+        std::cerr << "[fake-nas] " << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
