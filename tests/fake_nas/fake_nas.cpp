@@ -272,7 +272,9 @@ void FakeNas::Impl::answer(httplib::Request const& request, httplib::Response& r
     record.method = request.method;
     auto question = request.target.find('?');
     record.path = request.target.substr(0, question);
-    if (record.path.starts_with("/webapi/"))
+    // The script is the file name under /webapi/ or /webman/, so that faults can aim at
+    // "info.cgi" as well as at "entry.cgi".
+    if (record.path.starts_with("/webapi/") || record.path.starts_with("/webman/"))
         record.script = record.path.substr(8);
     if (question != std::string::npos)
         record.query = decode_form(std::string_view(request.target).substr(question + 1));
@@ -342,7 +344,10 @@ void FakeNas::Impl::answer(httplib::Request const& request, httplib::Response& r
     Json reply;
     bool unhandled = false;
     std::optional<RawReply> raw_reply;
-    if (!script_serves(record.script, api)) {
+    if (record.path == webman_info_path && record.method == "GET") {
+        std::lock_guard lock(state_mutex);
+        reply = webman_info(state);
+    } else if (!record.path.starts_with("/webapi/") || !script_serves(record.script, api)) {
         unhandled = true;
         reply = fail(dsm_error::no_such_api);
     } else {

@@ -43,6 +43,10 @@ void register_compound(Registry&); // SYNO.Entry.Request runs its entries throug
 
 void register_all(Registry&);
 
+// The body of "/webman/info.cgi" (GET, no session): model, host name and DSM release.
+inline constexpr char const* webman_info_path = "/webman/info.cgi";
+Json webman_info(NasState const&);
+
 // Small helpers for handlers.
 std::int64_t int_param(Call const&, std::string const& name, std::int64_t fallback);
 std::string random_token(std::size_t length);

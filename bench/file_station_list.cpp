@@ -1,0 +1,273 @@
+// What tarvelo-host adds to one folder listing: a folder of 2,000 entries listed
+// through the host (a JSON line in, the answer line out and parsed) against the same
+// request sent straight to the fake device with the session client. The goal is a
+// difference of at most 10 ms between the two medians of 50.
+//
+// Run inside a network namespace of its own, beside tarvelo-host:
+//     unshare -rn sh -c 'ip link set lo up; build/<dir>/bench_file_station_list'
+
+#include "connection/synology.h"
+#include "fake_nas/fake_nas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tarvelo;
+
+constexpr char const* folder = "/docs/Two thousand";
+constexpr int entries = 2000;
+
+std::filesystem::path host_program;
+
+fake::FakeNas::Options device_options()
+{
+    {
+        fake::FakeNas::Options options;
+        options.serve_http = false;
+        for (int i = 0; i < entries; ++i) {
+            auto name = "clip " + std::to_string(100000 + i) + (i % 10 == 0 ? "" : ".mp4");
+            if (i % 10 == 0)
+                options.state.files.add_folder(std::string(folder) + "/" + name);
+            else
+                options.state.files.add_file(std::string(folder) + "/" + name, 1'000'000ull + static_cast<unsigned>(i) * 4096);
+        }
+        return options;
+    }
+}
+
+fake::FakeNas& device()
+{
+    static fake::FakeNas nas { device_options() };
+    return nas;
+}
+
+// tarvelo-host as a child, spoken to in JSON lines.
+class Host {
+public:
+    Host()
+    {
+        int to_host[2], from_host[2];
+        if (::pipe(to_host) != 0 || ::pipe(from_host) != 0)
+            throw std::runtime_error("pipe");
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(to_host[0], STDIN_FILENO);
+            ::dup2(from_host[1], STDOUT_FILENO);
+            for (int fd : { to_host[0], to_host[1], from_host[0], from_host[1] })
+                ::close(fd);
+            ::execl(host_program.c_str(), "tarvelo-host", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(to_host[0]);
+        ::close(from_host[1]);
+        // A pipe holds 64 KiB by default, so a listing's answer line would cross it in a
+        // dozen hand-overs between the two processes; the window's bridge has no pipe.
+        ::fcntl(from_host[0], F_SETPIPE_SZ, 1 << 20);
+        m_input = ::fdopen(to_host[1], "w");
+        m_output = ::fdopen(from_host[0], "r");
+        std::setvbuf(m_output, nullptr, _IOFBF, 1 << 20);
+    }
+    ~Host()
+    {
+        std::fclose(m_input); // the host ends when its input closes
+        std::fclose(m_output);
+        ::waitpid(m_pid, nullptr, 0);
+        std::free(m_line);
+    }
+
+    // User and system time the host has spent so far, in milliseconds.
+    double cpu_milliseconds() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(m_pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // Fields after the command name, which is in parentheses and may hold blanks.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double user = 0, system = 0;
+        for (int index = 3; fields >> field; ++index) {
+            if (index == 14)
+                user = std::stod(field);
+            if (index == 15) {
+                system = std::stod(field);
+                break;
+            }
+        }
+        return (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+
+    // Sends one call and answers its answer line, unparsed.
+    std::string_view call_text(Json const& request)
+    {
+        auto text = request.dump() + "\n";
+        std::fwrite(text.data(), 1, text.size(), m_input);
+        std::fflush(m_input);
+        auto length = ::getline(&m_line, &m_capacity, m_output);
+        if (length <= 0)
+            throw std::runtime_error("tarvelo-host ended");
+        return std::string_view(m_line, static_cast<std::size_t>(length));
+    }
+    Json call(Json const& request) { return Json::parse(call_text(request)); }
+
+private:
+    pid_t m_pid { -1 };
+    std::FILE* m_input { nullptr };
+    std::FILE* m_output { nullptr };
+    char* m_line { nullptr };
+    std::size_t m_capacity { 0 };
+};
+
+Json listing_arguments()
+{
+    return { { "request", { { "folder_path", folder }, { "limit", entries } } } };
+}
+
+// The caller's own reading of the answer is left out on both sides: the direct
+// request answers a value the session client has parsed, the host an answer line.
+// The line is checked by counting its entries.
+void check_listing_text(benchmark::State& state, std::string_view line)
+{
+    std::size_t count = 0;
+    for (auto at = line.find("\"isdir\":"); at != std::string_view::npos; at = line.find("\"isdir\":", at + 1))
+        ++count;
+    if (!line.starts_with("{\"id\":") || line.find(",\"ok\":{") == std::string_view::npos || count != static_cast<std::size_t>(entries))
+        state.SkipWithError("the listing did not answer 2,000 entries");
+}
+
+void check_listing(benchmark::State& state, Json const& reply)
+{
+    if (reply.value("success", false) != true || reply["data"]["files"].size() != static_cast<std::size_t>(entries))
+        state.SkipWithError("the listing did not answer 2,000 entries");
+}
+
+// The pieces around the listing: writing the reply as text (the host does) and
+// reading that text back (a caller of the host does).
+Json const& listing_reply()
+{
+    static Json const reply = [] {
+        auto session = SynologyApi::create(device().address(), device().https_port(), SynologyApi::Scheme::Https);
+        session.login("admin", "admin-password", std::nullopt, std::nullopt);
+        return session.file_list(folder, 0, entries, "name", "asc").value_or(Json());
+    }();
+    return reply;
+}
+
+void write_reply_text(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(listing_reply().dump());
+    state.counters["bytes"] = static_cast<double>(listing_reply().dump().size());
+}
+BENCHMARK(write_reply_text)->Unit(benchmark::kMillisecond);
+
+void read_reply_text(benchmark::State& state)
+{
+    auto text = listing_reply().dump();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Json::parse(text));
+}
+BENCHMARK(read_reply_text)->Unit(benchmark::kMillisecond);
+
+Host& signed_in_host()
+{
+    static Host host;
+    static bool const signed_in = [] {
+        auto answer = host.call({ { "id", 0 }, { "cmd", "nas_login" },
+            { "args", { { "request", { { "address", device().https_url() }, { "username", "admin" }, { "password", "admin-password" } } } } } });
+        return answer.contains("ok") && answer["ok"].value("success", false);
+    }();
+    if (!signed_in)
+        throw std::runtime_error("sign-in through tarvelo-host failed");
+    return host;
+}
+
+double median_of(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    auto middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// 50 rounds, each one listing sent straight to the device and one through the host,
+// so that both sides see the same load on the machine. The counters are the two
+// medians and their difference, in milliseconds.
+void listing_direct_and_through_host(benchmark::State& state)
+{
+    constexpr int rounds = 50;
+    auto session = SynologyApi::create(device().address(), device().https_port(), SynologyApi::Scheme::Https);
+    auto signed_in = session.login("admin", "admin-password", std::nullopt, std::nullopt);
+    if (!signed_in || !is_success(*signed_in)) {
+        state.SkipWithError("sign-in failed");
+        return;
+    }
+    Host& host = signed_in_host();
+    int id = 1;
+    std::vector<double> direct, through_host;
+    auto milliseconds_since = [](auto start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto thread_cpu_milliseconds = [] {
+        timespec now {};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    };
+    double direct_cpu = 0, host_cpu = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            auto cpu_before = thread_cpu_milliseconds();
+            auto reply = session.file_list(folder, 0, entries, "name", "asc");
+            direct.push_back(milliseconds_since(start));
+            direct_cpu += thread_cpu_milliseconds() - cpu_before;
+            if (!reply) {
+                state.SkipWithError(reply.error().c_str());
+                return;
+            }
+            check_listing(state, *reply);
+
+            start = std::chrono::steady_clock::now();
+            auto host_before = host.cpu_milliseconds();
+            auto line = host.call_text({ { "id", id++ }, { "cmd", "file_list" }, { "args", listing_arguments() } });
+            through_host.push_back(milliseconds_since(start));
+            host_cpu += host.cpu_milliseconds() - host_before;
+            check_listing_text(state, line);
+        }
+    }
+    auto direct_median = median_of(direct), host_median = median_of(through_host);
+    state.counters["direct_ms"] = direct_median;
+    state.counters["host_ms"] = host_median;
+    state.counters["difference_ms"] = host_median - direct_median;
+    // Processor time per listing: the client's own (sending, reading and parsing the
+    // device's reply) against the whole host's (the same, plus dispatching and writing
+    // the answer line). Unlike the medians, these do not depend on the machine's load.
+    state.counters["direct_cpu_ms"] = direct_cpu / rounds;
+    state.counters["host_cpu_ms"] = host_cpu / rounds;
+}
+BENCHMARK(listing_direct_and_through_host)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    host_program = std::filesystem::path(argv[0]).parent_path() / "tarvelo-host";
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,22 @@
+// "/webman/info.cgi": the page that tells a visitor without a session which device
+// this is. Discovery reads its name, model and DSM version from it.
+
+#include "fake_nas/registry.h"
+
+namespace tarvelo::fake {
+
+Json webman_info(NasState const& state)
+{
+    auto const& device = state.device;
+    Json data = Json::object();
+    data["model"] = device.model;
+    // A device without a host name or a release text leaves the member out, as
+    // older firmware does; readers then fall back to the model.
+    if (device.hostname)
+        data["hostname"] = *device.hostname;
+    if (device.version_string)
+        data["version"] = *device.version_string;
+    return ok(std::move(data));
+}
+
+}
