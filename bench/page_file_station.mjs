@@ -1,0 +1,216 @@
+#!/usr/bin/env node
+// File Station benchmark: the time from a folder listing's reply to the first
+// frame painted with its 200 rows, in chromium, against the same page showing
+// a plain table of the same 200 rows in the view's place.
+//
+// Run inside a network namespace: tools/netns.sh node bench/page_file_station.mjs
+// Options: --runs N (default 15), --json (machine-readable output only).
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const webDir = path.join(repoRoot, 'web');
+const fromWeb = (module) => pathToFileURL(path.join(webDir, 'node_modules', module)).href;
+
+const { build } = await import(fromWeb('vite/dist/node/index.js'));
+const { chromium } = await import(fromWeb('@playwright/test/index.mjs'));
+const react = (await import(fromWeb('@vitejs/plugin-react/dist/index.js'))).default;
+const { startStaticServer } = await import(pathToFileURL(path.join(webDir, 'tests/browser/lib/staticServer.mjs')).href);
+
+const args = process.argv.slice(2);
+const runs = Number(args[args.indexOf('--runs') + 1]) || 15;
+const jsonOnly = args.includes('--json');
+const log = (...text) => !jsonOnly && console.error(...text);
+const ROWS = 200;
+
+// The same listing for both pages: a photo folder of 200 files, 500 in all.
+function listing() {
+  const files = [];
+  for (let index = 0; index < 200; index++) {
+    const name = `IMG_${String(index).padStart(4, '0')}.jpg`;
+    files.push({
+      path: `/photo/${name}`,
+      name,
+      isdir: false,
+      additional: {
+        size: 1_000_000 + index * 7919,
+        time: { mtime: 1_700_000_000 + index * 3600, crtime: 1_690_000_000 },
+        owner: { user: 'admin' },
+        type: 'JPG',
+      },
+    });
+  }
+  return { success: true, data: { files, offset: 0, total: 500 } };
+}
+
+const SHARES = {
+  success: true,
+  data: { offset: 0, total: 3, shares: ['music', 'photo', 'video'].map((name) => ({
+      path: `/${name}`,
+      name,
+      isdir: true,
+      additional: { size: 4096, time: { mtime: 1_690_000_000, crtime: 1_680_000_000 }, owner: { user: 'root' } },
+    })),
+  },
+};
+
+// Runs in the page before its script: a bridge that holds the folder listing
+// until the benchmark lets it through, and marks the first painted frame
+// after `count` elements match `selector`.
+function installBench({ shares, files, selector, count }) {
+  window.__TARVELO_EXPOSE_STORES__ = true;
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  window.__TARVELO_INTERNALS__ = {
+    invoke: async (cmd) => {
+      if (cmd === 'file_list_shares') return shares;
+      if (cmd === 'file_list') {
+        window.__listingAsked = true;
+        await held;
+        return files;
+      }
+      return null;
+    },
+  };
+  window.__benchLoad = () => held.then(() => files);
+  window.__measure = () =>
+    new Promise((resolve) => {
+      let start = 0;
+      const afterPaint = () =>
+        requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => resolve(performance.now() - start);
+          channel.port2.postMessage(null);
+        });
+      const observer = new MutationObserver(() => {
+        if (document.querySelectorAll(selector).length >= count) {
+          observer.disconnect();
+          afterPaint();
+        }
+      });
+      observer.observe(document, { childList: true, subtree: true });
+      start = performance.now();
+      release();
+    });
+}
+
+// The baseline: the same page with a plain table (name, size, time and owner
+// as they come) in the view's place, fed by the same commands. Both run under
+// the same layout, whose ambient animations set the pace of frames.
+function writePlainTable() {
+  const root = path.join(webDir, 'node_modules/.cache/file-station-bench-table');
+  rmSync(root, { recursive: true, force: true });
+  mkdirSync(root, { recursive: true });
+  const file = path.join(root, 'PlainTable.tsx');
+  writeFileSync(
+    file,
+    `import { useEffect, useState } from 'react';
+import { invoke } from ${JSON.stringify(path.join(webDir, 'src/lib/invoke'))};
+
+type Row = { path: string; name: string; isdir: boolean; additional?: any };
+
+export default function PlainTable() {
+  const [rows, setRows] = useState<Row[]>([]);
+  useEffect(() => {
+    invoke<any>('file_list_shares').then((reply) => setRows(reply.data.shares));
+  }, []);
+  const open = (folder: string) => invoke<any>('file_list', { request: { folder_path: folder } }).then((reply) => setRows(reply.data.files));
+  return (
+    <table>
+      <tbody>
+        {rows.map((row) => (
+          <tr key={row.path} className="plain-row" onClick={() => row.isdir && open(row.path)}>
+            <td>{row.name}</td>
+            <td>{row.additional?.size}</td>
+            <td>{row.additional?.time?.mtime}</td>
+            <td>{row.additional?.owner?.user}</td>
+          </tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}
+`,
+  );
+  return file;
+}
+
+async function buildPage(outDir, alias = []) {
+  await build({
+    root: webDir,
+    configFile: path.join(webDir, 'vite.config.ts'),
+    logLevel: 'warn',
+    resolve: { alias },
+    build: { outDir, emptyOutDir: true },
+  });
+  return outDir;
+}
+
+async function run(browser, url, rowSelector) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US', timezoneId: 'UTC' });
+  const page = await context.newPage();
+  await page.addInitScript(installBench, { shares: SHARES, files: listing(), selector: rowSelector, count: ROWS });
+  await page.goto(`${url}/app/files`);
+  await page.locator('.app-layout').waitFor();
+  await page.evaluate(() =>
+    window.__TARVELO_STORES__.connection.setState({ activeNas: { id: 'bench', name: 'Bench', status: 'online', is_admin: true } }),
+  );
+  await page.locator(rowSelector).nth(2).waitFor();
+  await page.locator(rowSelector, { hasText: 'photo' }).click();
+  await page.waitForFunction(() => window.__listingAsked === true);
+  const time = await page.evaluate(() => window.__measure());
+  await context.close();
+  return time;
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+log('building the page, and the page with a plain table in the view\'s place…');
+// Built into folders of their own: web/dist may be rebuilt by others meanwhile.
+const pageDist = await buildPage(path.join(webDir, 'node_modules/.cache/file-station-bench-page'));
+const tableDist = await buildPage(path.join(webDir, 'node_modules/.cache/file-station-bench-table/dist'), [
+  { find: /^\.\/views\/FileStation\/FileStation$/, replacement: writePlainTable() },
+]);
+
+const pageServer = await startStaticServer(pageDist);
+const tableServer = await startStaticServer(tableDist);
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM_BIN ?? '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+const timings = { view: [], table: [] };
+try {
+  // One warm-up each, then alternate so that drift affects both alike.
+  const viewRun = () => run(browser, pageServer.url, '.filestation__item');
+  const tableRun = () => run(browser, tableServer.url, 'tr.plain-row');
+  await viewRun();
+  await tableRun();
+  for (let index = 0; index < runs; index++) {
+    timings.view.push(await viewRun());
+    timings.table.push(await tableRun());
+  }
+} finally {
+  await browser.close();
+  await pageServer.close();
+  await tableServer.close();
+}
+
+const result = {
+  rows: ROWS,
+  renderMs: { view: median(timings.view), table: median(timings.table), runs },
+  ratio: median(timings.view) / median(timings.table),
+  goal: 1.5,
+};
+if (jsonOnly) {
+  console.log(JSON.stringify(result, null, 2));
+} else {
+  console.log(
+    `${ROWS} rows, reply to painted frame (median of ${runs}): view ${result.renderMs.view.toFixed(1)} ms, ` +
+      `plain table ${result.renderMs.table.toFixed(1)} ms, ratio ${result.ratio.toFixed(2)}x (goal <= ${result.goal}x)`,
+  );
+}

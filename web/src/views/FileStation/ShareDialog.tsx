@@ -1,0 +1,46 @@
+import { Link, Share2, X } from 'lucide-react';
+import { ModalFrame } from './ModalFrame';
+import { countedTexts, TEXTS } from './texts';
+
+// The page's QR-code image service.
+export const QR_SERVICE_ORIGIN = 'https://api.qrserver.com';
+
+export function qrImageUrl(url: string): string {
+  return `${QR_SERVICE_ORIGIN}/v1/create-qr-code/?size=200x200&data=${encodeURIComponent(url)}&bgcolor=0d1117&color=22C55E`;
+}
+
+interface ShareDialogProps {
+  name: string;
+  /** A share link; the view never hands this dialog a URL that carries the session id. */
+  url: string;
+  onClose: () => void;
+}
+
+export function ShareDialog({ name, url, onClose }: ShareDialogProps) {
+  const copy = () => {
+    // No feedback and no fallback: a refused clipboard simply stays as it was.
+    navigator.clipboard?.writeText(url).catch(() => {});
+  };
+  return (
+    <ModalFrame onClose={onClose}>
+      <div className="share-modal__header">
+        <Share2 size={16} />
+        <span className="share-modal__title">{countedTexts.shareTitle(name)}</span>
+        <button type="button" className="share-modal__close" title={TEXTS.close} onClick={onClose}>
+          <X size={16} />
+        </button>
+      </div>
+      <div className="share-modal__body">
+        <img className="share-modal__qr" src={qrImageUrl(url)} alt={TEXTS.qrAlt} width={200} height={200} />
+        <p className="share-modal__hint">{TEXTS.scanToDownload}</p>
+        <div className="share-modal__link-row">
+          <input className="share-modal__link" readOnly value={url} onClick={(event) => event.currentTarget.select()} />
+          <button type="button" className="btn btn-primary btn-sm" onClick={copy}>
+            <Link size={14} />
+            {TEXTS.copyLink}
+          </button>
+        </div>
+      </div>
+    </ModalFrame>
+  );
+}
