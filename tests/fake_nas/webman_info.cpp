@@ -10,8 +10,8 @@ Json webman_info(NasState const& state)
     auto const& device = state.device;
     Json data = Json::object();
     data["model"] = device.model;
-    // A device without a host name or a release text leaves the member out, as
-    // older firmware does; readers then fall back to the model.
+    // Without a host name or a release text the member is left out, so that readers
+    // take their fallback rather than an empty value.
     if (device.hostname)
         data["hostname"] = *device.hostname;
     if (device.version_string)

@@ -160,6 +160,27 @@ TEST(DiscoveryScan, FindsTheFakeDsmDevice)
     EXPECT_FALSE(nas.requests_for("SYNO.API.Info").empty());
 }
 
+TEST(DiscoveryScan, TheFakeDemoDeviceIsNamedByItsInfoPage)
+{
+    int const subnet = 7;
+    fake::FakeNas::Options options;
+    options.address = host_in(subnet, 20);
+    options.https_port = 5001;
+    options.http_port = 5000;
+    options.state = fake::demo_state();
+    fake::FakeNas nas(options);
+
+    auto const response = discover(loopback_setup(subnet));
+    ASSERT_TRUE(response) << response.error();
+    ASSERT_EQ(response->devices.size(), 1u);
+    auto const& found = response->devices[0];
+    EXPECT_EQ(found.address, "https://127.61.7.20:5001");
+    EXPECT_EQ(found.name, "demo-nas");
+    EXPECT_EQ(found.model, "DS923+");
+    EXPECT_EQ(found.dsm_version, "DSM 7.2.1-69057 Update 5");
+    EXPECT_TRUE(nas.unhandled_requests().empty());
+}
+
 TEST(DiscoveryScan, PortsAndTimeOutsComeFromTheCaller)
 {
     int const subnet = 6;
