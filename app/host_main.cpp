@@ -9,13 +9,14 @@
 #include "shell/dispatcher.h"
 #include "shell/startup.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -37,9 +38,11 @@ std::string json_text(Json const& value)
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Answers go straight from the thread that has them to the output descriptor:
+// no stream buffer to flush and no writer thread to wake.
 class AnswerWriter {
 public:
-    explicit AnswerWriter(std::FILE* output)
+    explicit AnswerWriter(int output)
         : m_output(output)
     {
     }
@@ -50,29 +53,33 @@ public:
         ++m_unanswered;
     }
 
-    // Writes the whole line and flushes it before anyone else may write.
+    // Writes the whole line before anyone else may write.
     void answer(Json const& id, std::expected<std::string, std::string> const& outcome)
     {
         std::string line = "{\"id\":" + json_text(id);
         if (outcome) {
             // A JSON text holds line breaks only as white space between tokens, so
             // turning them into spaces keeps one answer on one line unchanged.
-            std::string value = *outcome;
-            for (char& character : value) {
-                if (character == '\n' || character == '\r')
-                    character = ' ';
+            line += ",\"ok\":";
+            auto const start = line.size();
+            line += *outcome;
+            for (auto index = start; index < line.size(); ++index) {
+                if (line[index] == '\n' || line[index] == '\r')
+                    line[index] = ' ';
             }
-            line += ",\"ok\":" + value;
         } else {
             line += ",\"error\":" + json_text(Json(outcome.error()));
         }
         line += "}\n";
 
-        std::lock_guard lock(m_mutex);
-        std::fwrite(line.data(), 1, line.size(), m_output);
-        std::fflush(m_output);
-        --m_unanswered;
-        m_answered.notify_all();
+        bool everything_answered = false;
+        {
+            std::lock_guard lock(m_mutex);
+            write_whole(line);
+            everything_answered = --m_unanswered == 0 && m_input_ended;
+        }
+        if (everything_answered)
+            m_answered.notify_all();
     }
 
     void reject(Json const& id, std::string_view text)
@@ -84,14 +91,83 @@ public:
     void wait_for_every_answer()
     {
         std::unique_lock lock(m_mutex);
+        m_input_ended = true;
         m_answered.wait(lock, [&] { return m_unanswered == 0; });
     }
 
 private:
-    std::FILE* m_output;
+    // A reader that has gone away loses the rest of the line; the host goes on
+    // answering (and discarding) until its input ends.
+    void write_whole(std::string_view text)
+    {
+        while (!text.empty()) {
+            auto const written = ::write(m_output, text.data(), text.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return;
+            text.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+    int m_output;
     std::mutex m_mutex;
     std::condition_variable m_answered;
     std::size_t m_unanswered { 0 };
+    bool m_input_ended { false };
+};
+
+// Splits standard input into lines straight from read(), which is where the
+// reading thread waits between calls.
+class LineReader {
+public:
+    explicit LineReader(int input)
+        : m_input(input)
+    {
+    }
+
+    // The next line without its line break; the last line may lack one. Empty at
+    // the end of input (or when reading fails).
+    std::optional<std::string> next()
+    {
+        for (;;) {
+            auto const end = m_buffer.find('\n', m_scanned);
+            if (end != std::string::npos) {
+                std::string line = m_buffer.substr(m_start, end - m_start);
+                m_start = m_scanned = end + 1;
+                return line;
+            }
+            m_scanned = m_buffer.size();
+            if (m_start != 0) {
+                m_buffer.erase(0, m_start);
+                m_scanned -= m_start;
+                m_start = 0;
+            }
+            if (m_ended) {
+                if (m_buffer.empty())
+                    return std::nullopt;
+                std::string line = std::move(m_buffer);
+                m_buffer.clear();
+                m_scanned = 0;
+                return line;
+            }
+            char chunk[64 * 1024];
+            auto const got = ::read(m_input, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                m_ended = true;
+            else
+                m_buffer.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+private:
+    int m_input;
+    std::string m_buffer;
+    std::size_t m_start { 0 };   // where the next line begins
+    std::size_t m_scanned { 0 }; // searched for a line break up to here
+    bool m_ended { false };
 };
 
 void handle_line(std::string const& line, Dispatcher& dispatcher, AnswerWriter& writer)
@@ -136,9 +212,8 @@ int main()
 
     // Answers get standard output to themselves: the core's other lines (which
     // the window app prints on standard output) are sent to standard error.
-    int const answer_fd = ::dup(STDOUT_FILENO);
-    std::FILE* answers = answer_fd >= 0 ? ::fdopen(answer_fd, "w") : nullptr;
-    if (!answers) {
+    int const answers = ::dup(STDOUT_FILENO);
+    if (answers < 0) {
         std::fprintf(stderr, "[Tarvelo Pro] tarvelo-host cannot open its answer stream\n");
         return 1;
     }
@@ -149,16 +224,15 @@ int main()
     Dispatcher dispatcher(state);
     AnswerWriter writer(answers);
 
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        if (!is_blank(line))
-            handle_line(line, dispatcher, writer);
+    LineReader reader(STDIN_FILENO);
+    while (auto line = reader.next()) {
+        if (!is_blank(*line))
+            handle_line(*line, dispatcher, writer);
     }
     writer.wait_for_every_answer();
 
     // Tasks that outlive their calls (race losers, the media proxy) may still run;
     // the process ends without tearing down what they use.
-    std::fflush(answers);
     std::fflush(stderr);
     std::_Exit(0);
 }

@@ -27,6 +27,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -77,6 +78,7 @@ public:
         int status = 0;
         ::waitpid(m_pid, &status, 0);
         std::fclose(m_output);
+        std::free(m_line);
     }
 
     Json call(std::string const& command, Json args)
@@ -84,11 +86,12 @@ public:
         std::string line = Json { { "id", ++m_next_id }, { "cmd", command }, { "args", std::move(args) } }.dump() + "\n";
         std::fwrite(line.data(), 1, line.size(), m_input);
         std::fflush(m_input);
-        std::string answer;
-        int character;
-        while ((character = std::fgetc(m_output)) != EOF && character != '\n')
-            answer += static_cast<char>(character);
-        return Json::parse(answer, nullptr, false);
+        // The line in one go, as libcurl takes a body: reading it a character at a
+        // time would charge the host for the reader's own locking.
+        auto const length = ::getline(&m_line, &m_line_capacity, m_output);
+        if (length <= 0)
+            return Json();
+        return Json::parse(std::string_view(m_line, static_cast<std::size_t>(length)), nullptr, false);
     }
 
 private:
@@ -96,6 +99,8 @@ private:
     std::FILE* m_input { nullptr };
     std::FILE* m_output { nullptr };
     int m_next_id { 0 };
+    char* m_line { nullptr };
+    std::size_t m_line_capacity { 0 };
 };
 
 size_t collect(char* data, size_t size, size_t count, void* user)

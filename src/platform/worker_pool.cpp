@@ -1,15 +1,88 @@
 #include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <exception>
+#include <linux/futex.h>
 #include <mutex>
+#include <optional>
+#include <sys/syscall.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace tarvelo {
+
+namespace {
+
+using Job = std::function<void()>;
+using Clock = std::chrono::steady_clock;
+
+// One idle worker's doorbell. The pool gives a job to exactly one worker and
+// rings only that worker's bell: one wake per job, no herd, and the woken worker
+// never finds the pool's lock still held by the thread that woke it.
+//
+// An idle worker that spins before sleeping was tried and measured: on a loaded
+// machine it made calls slower, as the spinning thread takes the processor that
+// the caller and the device's server are woken on.
+class Doorbell {
+public:
+    // Sleeps until rung. False when `timeout` passes first.
+    bool wait(std::optional<std::chrono::milliseconds> timeout) noexcept
+    {
+        std::optional<Clock::time_point> const end = timeout
+            ? std::optional(Clock::now() + *timeout)
+            : std::nullopt;
+        std::uint32_t expected = quiet;
+        if (!m_state.compare_exchange_strong(expected, sleeping, std::memory_order_acq_rel) && expected == rung)
+            return true; // rung meanwhile
+        for (;;) {
+            timespec relative {};
+            timespec* limit = nullptr;
+            if (end) {
+                auto const left = *end - Clock::now();
+                if (left <= Clock::duration::zero())
+                    return m_state.load(std::memory_order_acquire) == rung;
+                auto const seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+                relative.tv_sec = static_cast<time_t>(seconds.count());
+                relative.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count());
+                limit = &relative;
+            }
+            ::syscall(SYS_futex, &m_state, FUTEX_WAIT_PRIVATE, sleeping, limit, nullptr, 0);
+            if (m_state.load(std::memory_order_acquire) == rung)
+                return true;
+        }
+    }
+
+    void ring() noexcept
+    {
+        if (m_state.exchange(rung, std::memory_order_acq_rel) == sleeping)
+            ::syscall(SYS_futex, &m_state, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
+
+    void reset() noexcept { m_state.store(quiet, std::memory_order_relaxed); }
+
+private:
+    static constexpr std::uint32_t quiet = 0;
+    static constexpr std::uint32_t sleeping = 1;
+    static constexpr std::uint32_t rung = 2;
+    std::atomic<std::uint32_t> m_state { quiet };
+};
+
+// An idle worker as the pool sees it. Shared, so that a spawner still ringing the
+// bell never touches a worker that has already ended.
+struct Idler {
+    Doorbell doorbell;
+    Job job; // set under the pool's lock before the bell rings; empty: look again
+};
+
+}
 
 // Workers hold the state by shared_ptr, so a worker that is still unwinding after
 // the pool's destructor has seen it leave never touches freed memory.
@@ -18,17 +91,18 @@ struct WorkerPool::State {
     std::chrono::milliseconds idle_timeout { 0 };
 
     mutable std::mutex mutex;
-    std::condition_variable job_ready;
     mutable std::condition_variable workers_changed;
-    std::deque<std::function<void()>> queue;
-    std::size_t idle_workers { 0 };  // waiting for a job; each queued job has one
-    std::size_t workers { 0 };       // alive, including threads still starting
+    // Jobs no idle worker took: those of a thread that could not start, and those
+    // spawned while the pool drains. Busy workers take them when next free.
+    std::deque<Job> queue;
+    // The most recently idle worker is last: it gets the next job, as its stack and
+    // caches are the warmest.
+    std::vector<std::shared_ptr<Idler>> idle;
+    std::size_t workers { 0 }; // alive, including threads still starting
     bool stopping { false };
 };
 
 namespace {
-
-using Job = std::function<void()>;
 
 void run_job(Job& job) noexcept
 {
@@ -47,17 +121,9 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
 {
     run_job(first_job);
 
+    auto const self = std::make_shared<Idler>();
     std::unique_lock lock(state->mutex);
-    auto const has_work = [&] { return !state->queue.empty() || state->stopping; };
     for (;;) {
-        ++state->idle_workers;
-        bool woken = true;
-        if (state->workers > state->core_workers)
-            woken = state->job_ready.wait_for(lock, state->idle_timeout, has_work);
-        else
-            state->job_ready.wait(lock, has_work);
-        --state->idle_workers;
-
         if (!state->queue.empty()) {
             Job job = std::move(state->queue.front());
             state->queue.pop_front();
@@ -68,12 +134,36 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
         }
         if (state->stopping)
             break;
-        // Timed out: end only while there are more workers than the core count
-        // (others may have ended meanwhile, making this one a core worker).
-        if (!woken && state->workers > state->core_workers)
-            break;
+
+        bool const surplus = state->workers > state->core_workers;
+        self->doorbell.reset();
+        state->idle.push_back(self);
+        lock.unlock();
+
+        bool const rung = self->doorbell.wait(surplus ? std::optional(state->idle_timeout) : std::nullopt);
+        if (!rung) {
+            lock.lock();
+            auto const found = std::find(state->idle.begin(), state->idle.end(), self);
+            if (found != state->idle.end()) {
+                // Timed out with nobody ringing: end only while there are more
+                // workers than the core count (others may have ended meanwhile,
+                // making this one a core worker).
+                state->idle.erase(found);
+                if (state->workers > state->core_workers)
+                    break;
+                continue;
+            }
+            // A spawner took this worker off the list just now: its bell rings soon.
+            lock.unlock();
+            (void)self->doorbell.wait(std::nullopt);
+        }
+
+        if (self->job)
+            run_job(self->job);
+        lock.lock();
     }
     --state->workers;
+    lock.unlock();
     state->workers_changed.notify_all();
 }
 
@@ -103,17 +193,35 @@ WorkerPool::~WorkerPool()
 {
     std::unique_lock lock(m_state->mutex);
     m_state->stopping = true;
-    m_state->job_ready.notify_all();
+    // Idle workers wake with no job, find the pool stopping and end; busy ones end
+    // after their queue is drained.
+    auto idle = std::move(m_state->idle);
+    m_state->idle.clear();
+    lock.unlock();
+    for (auto const& worker : idle)
+        worker->doorbell.ring();
+    lock.lock();
     m_state->workers_changed.wait(lock, [&] { return m_state->workers == 0; });
 }
 
 void WorkerPool::spawn(std::function<void()> job)
 {
     std::unique_lock lock(m_state->mutex);
-    if (m_state->idle_workers > m_state->queue.size()) {
-        m_state->queue.push_back(std::move(job));
-        m_state->job_ready.notify_one();
+    if (!m_state->idle.empty()) {
+        auto worker = std::move(m_state->idle.back());
+        m_state->idle.pop_back();
+        worker->job = std::move(job);
+        lock.unlock();
+        // Rung outside the lock, so the worker never wakes only to wait for it.
+        worker->doorbell.ring();
         return;
+    }
+    if (m_state->stopping) {
+        // Draining: a worker that is still busy runs it before it ends.
+        if (m_state->workers != 0) {
+            m_state->queue.push_back(std::move(job));
+            return;
+        }
     }
     ++m_state->workers;
     lock.unlock();
@@ -130,10 +238,19 @@ void WorkerPool::spawn(std::function<void()> job)
         std::fprintf(stderr, "[Tarvelo Pro] Could not start a worker thread: %s\n", error.what());
         lock.lock();
         --m_state->workers;
-        // A running worker takes it when it is next free.
-        m_state->queue.push_back(std::move(*first_job));
-        delete first_job;
-        m_state->job_ready.notify_one();
+        // A running worker takes it when it is next free; an idle one now.
+        if (!m_state->idle.empty()) {
+            auto worker = std::move(m_state->idle.back());
+            m_state->idle.pop_back();
+            worker->job = std::move(*first_job);
+            delete first_job;
+            lock.unlock();
+            worker->doorbell.ring();
+        } else {
+            m_state->queue.push_back(std::move(*first_job));
+            delete first_job;
+            lock.unlock();
+        }
         m_state->workers_changed.notify_all();
     }
 }

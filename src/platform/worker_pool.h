@@ -5,6 +5,9 @@
 // example waiting for the session lock) the pool starts another one, and idle
 // workers beyond the core count end after a while. Blocking inside a job is
 // therefore allowed; it costs one thread, never the progress of other jobs.
+//
+// A job goes to the most recently idle worker, which alone is woken; a thread is
+// started only when no worker is idle.
 
 #include <chrono>
 #include <cstddef>

@@ -151,6 +151,21 @@ TEST_F(TarveloHost, StoreCommandsRunInOrderOnTheReadingThread)
     EXPECT_TRUE(missing.value("error", "").starts_with("invalid args `key` for command `secure_load`")) << missing.dump();
 }
 
+TEST_F(TarveloHost, LinesAreSplitOnlyAtLineBreaksWhateverTheirLength)
+{
+    // An id far larger than one read of the input, a line ended by CR LF, and a
+    // last line without a line break.
+    std::string const long_id(300 * 1024, 'x');
+    std::string const input = Json { { "id", long_id }, { "cmd", "absent" } }.dump() + "\n"
+        + R"({"id": 2, "cmd": "absent"})" + "\r\n"
+        + R"({"id": 3, "cmd": "absent"})";
+    auto const result = run(input);
+    ASSERT_EQ(result.output_lines.size(), 3u) << result.error_text;
+    EXPECT_EQ(Json::parse(result.output_lines[0], nullptr, false).value("id", ""), long_id);
+    EXPECT_EQ(result.output_lines[1], R"({"id":2,"error":"Command absent not found"})");
+    EXPECT_EQ(result.output_lines[2], R"({"id":3,"error":"Command absent not found"})");
+}
+
 TEST_F(TarveloHost, EndsAtOnceOnEmptyInput)
 {
     auto const result = run("");

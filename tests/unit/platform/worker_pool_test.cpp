@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace tarvelo {
 namespace {
@@ -43,6 +45,27 @@ TEST(WorkerPool, JobsNeverWaitForAFreeThreadAndSurplusWorkersEndWhenIdle)
     Countdown reused(1);
     pool.spawn([&] { reused.count_down(); });
     EXPECT_TRUE(reused.wait(Deadline::after(patience)));
+}
+
+TEST(WorkerPool, JobsHandedToWorkersThatAreTimingOutAreNeverLost)
+{
+    // With no idle time at all, every surplus worker ends the moment it is idle,
+    // so spawners keep meeting workers that are just giving up.
+    WorkerPool pool({ .core_workers = 1, .idle_timeout = 0ms });
+    constexpr int spawners = 4;
+    constexpr int jobs_each = 2000;
+    Countdown finished(spawners * jobs_each);
+    std::vector<std::thread> threads;
+    for (int spawner = 0; spawner < spawners; ++spawner) {
+        threads.emplace_back([&] {
+            for (int job = 0; job < jobs_each; ++job)
+                pool.spawn([&] { finished.count_down(); });
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE(finished.wait(Deadline::after(patience))) << finished.remaining() << " jobs never ran";
+    EXPECT_TRUE(pool.wait_for_worker_count_at_most(1, patience));
 }
 
 TEST(WorkerPool, AThrowingJobEndsOnlyItself)
