@@ -7,22 +7,10 @@
 // Options: --runs N (default 21), --json (machine-readable output only).
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants } from 'node:zlib';
+import { benchOptions, build, buildPage, launchChromium, median, react, startStaticServer, webDir } from './lib/page_bench.mjs';
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const webDir = path.join(repoRoot, 'web');
-const fromWeb = (module) => pathToFileURL(path.join(webDir, 'node_modules', module)).href;
-
-const { build } = await import(fromWeb('vite/dist/node/index.js'));
-const { chromium } = await import(fromWeb('@playwright/test/index.mjs'));
-const react = (await import(fromWeb('@vitejs/plugin-react/dist/index.js'))).default;
-const { startStaticServer } = await import(pathToFileURL(path.join(webDir, 'tests/browser/lib/staticServer.mjs')).href);
-
-const args = process.argv.slice(2);
-const runs = Number(args[args.indexOf('--runs') + 1]) || 21;
-const jsonOnly = args.includes('--json');
-const log = (...text) => !jsonOnly && console.error(...text);
+const { runs, jsonOnly, log } = benchOptions(21);
 
 const brotli = (bytes) =>
   brotliCompressSync(bytes, {
@@ -92,31 +80,15 @@ async function firstRender(browser, url) {
   return time;
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
 log('building the page and the empty baseline…');
-// Built into a folder of its own: web/dist may be rebuilt by others meanwhile.
-const pageDist = path.join(webDir, 'node_modules/.cache/page-bench-page');
-await build({
-  root: webDir,
-  configFile: path.join(webDir, 'vite.config.ts'),
-  logLevel: 'warn',
-  build: { outDir: pageDist, emptyOutDir: true },
-});
+const pageDist = await buildPage(path.join(webDir, 'node_modules/.cache/page-bench-page'));
 const sizes = bundleSizes(pageDist);
 const emptyDist = await buildEmptyPage();
 const emptySizes = bundleSizes(emptyDist);
 
 const pageServer = await startStaticServer(pageDist);
 const emptyServer = await startStaticServer(emptyDist);
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_BIN ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 const timings = { page: [], empty: [] };
 try {
   // One warm-up each, then alternate so that drift affects both alike.

@@ -7,21 +7,9 @@
 // Options: --runs N (default 15), --json (machine-readable output only).
 import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { benchOptions, buildPage, launchChromium, median, startStaticServer, webDir } from './lib/page_bench.mjs';
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const webDir = path.join(repoRoot, 'web');
-const fromWeb = (module) => pathToFileURL(path.join(webDir, 'node_modules', module)).href;
-
-const { build } = await import(fromWeb('vite/dist/node/index.js'));
-const { chromium } = await import(fromWeb('@playwright/test/index.mjs'));
-const react = (await import(fromWeb('@vitejs/plugin-react/dist/index.js'))).default;
-const { startStaticServer } = await import(pathToFileURL(path.join(webDir, 'tests/browser/lib/staticServer.mjs')).href);
-
-const args = process.argv.slice(2);
-const runs = Number(args[args.indexOf('--runs') + 1]) || 15;
-const jsonOnly = args.includes('--json');
-const log = (...text) => !jsonOnly && console.error(...text);
+const { runs, jsonOnly, log } = benchOptions(15);
 const ROWS = 200;
 
 // The same listing for both pages: a photo folder of 200 files, 500 in all.
@@ -136,17 +124,6 @@ export default function PlainTable() {
   return file;
 }
 
-async function buildPage(outDir, alias = []) {
-  await build({
-    root: webDir,
-    configFile: path.join(webDir, 'vite.config.ts'),
-    logLevel: 'warn',
-    resolve: { alias },
-    build: { outDir, emptyOutDir: true },
-  });
-  return outDir;
-}
-
 async function run(browser, url, rowSelector) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US', timezoneId: 'UTC' });
   const page = await context.newPage();
@@ -164,14 +141,7 @@ async function run(browser, url, rowSelector) {
   return time;
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
 log('building the page, and the page with a plain table in the view\'s place…');
-// Built into folders of their own: web/dist may be rebuilt by others meanwhile.
 const pageDist = await buildPage(path.join(webDir, 'node_modules/.cache/file-station-bench-page'));
 const tableDist = await buildPage(path.join(webDir, 'node_modules/.cache/file-station-bench-table/dist'), [
   { find: /^\.\/views\/FileStation\/FileStation$/, replacement: writePlainTable() },
@@ -179,10 +149,7 @@ const tableDist = await buildPage(path.join(webDir, 'node_modules/.cache/file-st
 
 const pageServer = await startStaticServer(pageDist);
 const tableServer = await startStaticServer(tableDist);
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_BIN ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 const timings = { view: [], table: [] };
 try {
   // One warm-up each, then alternate so that drift affects both alike.

@@ -1,5 +1,6 @@
 #include "connection/discovery_addresses.h"
 #include "connection/discovery_text.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -113,7 +114,7 @@ void add_if_private(std::string_view piece, PrivateNetworks const& networks, std
 
 std::vector<Ipv4Address> parse_ipv4_tokens(std::string_view text, PrivateNetworks const& networks)
 {
-    std::string const decoded = decode_utf8_lossy(text);
+    std::string const decoded = utf8::decode_lossy(text);
     std::string_view const view = decoded;
     std::vector<Ipv4Address> found;
     std::size_t piece_start = 0;
@@ -131,7 +132,7 @@ std::vector<Ipv4Address> parse_ipv4_tokens(std::string_view text, PrivateNetwork
 
 std::vector<Ipv4Address> parse_interface_listing(std::string_view text, PrivateNetworks const& networks)
 {
-    std::string const decoded = decode_utf8_lossy(text);
+    std::string const decoded = utf8::decode_lossy(text);
     std::vector<Ipv4Address> found;
     std::string_view rest = decoded;
     while (!rest.empty()) {

@@ -1,5 +1,6 @@
 #include "connection/discovery_info.h"
 #include "connection/discovery_text.h"
+#include "platform/utf8.h"
 
 #include <array>
 
@@ -97,7 +98,7 @@ InfoReply read_info_reply(std::optional<std::string> body)
     InfoReply info;
     if (!body)
         return info;
-    info.text = decode_utf8_lossy(*body);
+    info.text = utf8::decode_lossy(*body);
     Json parsed = Json::parse(*info.text, nullptr, false);
     if (!parsed.is_discarded())
         info.json = std::move(parsed);

@@ -1,16 +1,12 @@
 #pragma once
-// Text handling that discovery needs for what tools and devices print: bytes made
-// into valid UTF-8, Unicode white space, trimming and percent-decoding.
+// Text handling that discovery needs for what tools and devices print: Unicode white
+// space, trimming and percent-decoding (bytes made into valid UTF-8: platform/utf8.h).
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tarvelo::discovery {
-
-// The bytes as UTF-8, each invalid sequence replaced by U+FFFD.
-std::string decode_utf8_lossy(std::string_view bytes);
-bool is_valid_utf8(std::string_view bytes);
 
 // Code points of the Unicode White_Space property (ASCII blanks, U+0085, U+00A0,
 // U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).

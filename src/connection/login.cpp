@@ -63,25 +63,6 @@ std::optional<std::uint16_t> read_port(std::string_view text)
     return static_cast<std::uint16_t>(value);
 }
 
-std::optional<std::string> text_at(Json const& object, char const* name)
-{
-    if (!object.is_object())
-        return std::nullopt;
-    auto found = object.find(name);
-    if (found == object.end() || !found->is_string())
-        return std::nullopt;
-    return found->get<std::string>();
-}
-
-Json data_of(Json const& reply)
-{
-    if (reply.is_object()) {
-        if (auto found = reply.find("data"); found != reply.end())
-            return *found;
-    }
-    return Json();
-}
-
 LoginResponse refused(std::string error, std::optional<std::int64_t> error_code = std::nullopt)
 {
     LoginResponse response;
@@ -109,14 +90,14 @@ void fill_device_information(LoginResponse& response, SynologyApi const& session
     if (!reply || !is_success(*reply))
         return;
     Json data = data_of(*reply);
-    response.model = text_at(data, "model");
-    response.dsm_version = text_at(data, "version_string");
+    response.model = text_member(data, "model");
+    response.dsm_version = text_member(data, "version_string");
     if (!response.dsm_version) {
-        if (auto version = text_at(data, "version"))
+        if (auto version = text_member(data, "version"))
             response.dsm_version = "DSM " + *version;
     }
-    response.serial = text_at(data, "serial");
-    response.hostname = text_at(data, "hostname");
+    response.serial = text_member(data, "serial");
+    response.hostname = text_member(data, "hostname");
 }
 
 }
@@ -218,9 +199,9 @@ LoginResponse sign_in(LoginRequest const& request, AppState& state)
     update_proxy_state(state);
 
     Json data = data_of(*outcome);
-    response.did = text_at(data, "did");
+    response.did = text_member(data, "did");
     if (!response.did)
-        response.did = text_at(data, "device_id");
+        response.did = text_member(data, "device_id");
     return response;
 }
 

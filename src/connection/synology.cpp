@@ -3,6 +3,7 @@
 #include "connection/diagnostics.h"
 #include "connection/errors.h"
 #include "platform/url.h"
+#include "platform/utf8.h"
 
 #include <limits>
 
@@ -54,28 +55,12 @@ std::string without_quoted_input(std::string description)
 std::optional<std::string> invalid_text_in(Json const& value)
 {
     auto check = [](std::string const& text) -> std::optional<std::string> {
-        std::size_t index = 0;
-        while (index < text.size()) {
-            auto byte = static_cast<unsigned char>(text[index]);
-            std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-            bool valid = length != 0 && index + length <= text.size();
-            for (std::size_t next = 1; valid && next < length; ++next)
-                valid = (static_cast<unsigned char>(text[index + next]) >> 6) == 0x2;
-            if (valid && length > 1) {
-                std::uint32_t point = byte & (0x7F >> length);
-                for (std::size_t next = 1; next < length; ++next)
-                    point = (point << 6) | (static_cast<unsigned char>(text[index + next]) & 0x3F);
-                std::uint32_t const smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
-                valid = point >= smallest[length] && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF);
-            }
-            if (!valid) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "%02X", byte);
-                return "invalid UTF-8 byte at index " + std::to_string(index) + ": 0x" + hex;
-            }
-            index += length;
-        }
-        return std::nullopt;
+        auto malformation = utf8::find_malformation(text);
+        if (!malformation)
+            return std::nullopt;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(text[malformation->valid_up_to]));
+        return "invalid UTF-8 byte at index " + std::to_string(malformation->valid_up_to) + ": 0x" + hex;
     };
     if (value.is_string())
         return check(value.get_ref<std::string const&>());
@@ -96,16 +81,6 @@ std::optional<std::string> invalid_text_in(Json const& value)
     return std::nullopt;
 }
 
-std::optional<std::string> text_member(Json const& object, char const* name)
-{
-    if (!object.is_object())
-        return std::nullopt;
-    auto found = object.find(name);
-    if (found == object.end() || !found->is_string())
-        return std::nullopt;
-    return found->get<std::string>();
-}
-
 }
 
 http::ClientOptions session_client_options()
@@ -119,6 +94,25 @@ bool is_success(Json const& reply)
         return false;
     auto found = reply.find("success");
     return found != reply.end() && found->is_boolean() && found->get<bool>();
+}
+
+std::optional<std::string> text_member(Json const& object, char const* name)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    auto found = object.find(name);
+    if (found == object.end() || !found->is_string())
+        return std::nullopt;
+    return found->get<std::string>();
+}
+
+Json data_of(Json const& reply)
+{
+    if (reply.is_object()) {
+        if (auto found = reply.find("data"); found != reply.end())
+            return *found;
+    }
+    return Json();
 }
 
 std::optional<std::int64_t> error_code_of(Json const& reply)
@@ -257,7 +251,7 @@ ErrorOr<Json> SynologyApi::login_with_session(std::string const& account, std::s
     auto reply = TRY(post("auth.cgi", std::move(parameters)));
 
     if (is_success(reply)) {
-        Json const& data = reply.contains("data") ? reply["data"] : Json();
+        Json const data = data_of(reply);
         sid = text_member(data, "sid");
         synotoken = text_member(data, "synotoken");
         session_name = session;

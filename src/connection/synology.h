@@ -84,6 +84,12 @@ private:
 // A reply counts as successful only when its `success` member is the JSON value true.
 bool is_success(Json const& reply);
 
+// The member `name` of an object when it is a text; none otherwise.
+std::optional<std::string> text_member(Json const& object, char const* name);
+
+// The `data` member of a reply; null when the reply is no object or carries none.
+Json data_of(Json const& reply);
+
 // `error.code` of a reply when it is an integer in the signed 64-bit range.
 std::optional<std::int64_t> error_code_of(Json const& reply);
 

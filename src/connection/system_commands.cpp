@@ -12,10 +12,7 @@ namespace {
 // carries no `data`) or answered something other than an object.
 Json data_or_null(ErrorOr<Json> const& outcome)
 {
-    if (!outcome || !outcome->is_object())
-        return Json();
-    auto found = outcome->find("data");
-    return found == outcome->end() ? Json() : *found;
+    return outcome ? data_of(*outcome) : Json();
 }
 
 CommandResult pass_through(ErrorOr<Json> outcome)

@@ -2,6 +2,7 @@
 
 #include "context/mime_type.h"
 #include "platform/url.h"
+#include "platform/utf8.h"
 
 #include <brotli/decode.h>
 
@@ -13,53 +14,6 @@ namespace tarvelo {
 namespace {
 
 constexpr std::size_t step_size = 4096;
-
-// Length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t valid_sequence_length(std::string_view text)
-{
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    auto continuation = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xc0) == 0x80; };
-    unsigned char const lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xc2 && lead <= 0xdf)
-        return continuation(1) ? 2 : 0;
-    if (lead >= 0xe0 && lead <= 0xef) {
-        if (!continuation(1) || !continuation(2))
-            return 0;
-        if (lead == 0xe0 && byte(1) < 0xa0)
-            return 0; // overlong
-        if (lead == 0xed && byte(1) > 0x9f)
-            return 0; // surrogate
-        return 3;
-    }
-    if (lead >= 0xf0 && lead <= 0xf4) {
-        if (!continuation(1) || !continuation(2) || !continuation(3))
-            return 0;
-        if (lead == 0xf0 && byte(1) < 0x90)
-            return 0;
-        if (lead == 0xf4 && byte(1) > 0x8f)
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
-std::string replace_invalid_utf8(std::string_view bytes)
-{
-    std::string text;
-    text.reserve(bytes.size());
-    while (!bytes.empty()) {
-        if (auto length = valid_sequence_length(bytes)) {
-            text.append(bytes.substr(0, length));
-            bytes.remove_prefix(length);
-        } else {
-            text.append("\xef\xbf\xbd");
-            bytes.remove_prefix(1);
-        }
-    }
-    return text;
-}
 
 }
 
@@ -97,7 +51,7 @@ std::string normalise_request_path(std::string_view request_path)
 {
     if (request_path.ends_with('/'))
         request_path.remove_suffix(1);
-    std::string path = replace_invalid_utf8(url::percent_decode(request_path));
+    std::string path = utf8::decode_lossy(url::percent_decode(request_path));
     if (path.starts_with('/'))
         path.erase(0, 1);
     if (path.empty())

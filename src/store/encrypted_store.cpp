@@ -6,7 +6,7 @@
 #include "store/file_name.h"
 #include "store/files.h"
 #include "store/texts.h"
-#include "store/utf8.h"
+#include "platform/utf8.h"
 
 #include <cstdlib>
 

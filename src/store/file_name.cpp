@@ -1,6 +1,6 @@
 #include "store/file_name.h"
 
-#include "store/utf8.h"
+#include "platform/utf8.h"
 
 namespace tarvelo::encrypted_store {
 

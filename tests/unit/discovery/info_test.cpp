@@ -3,6 +3,7 @@
 
 #include "connection/discovery_info.h"
 #include "connection/discovery_text.h"
+#include "platform/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -127,8 +128,8 @@ TEST(DiscoveryText, InvalidBytesBecomeReplacementCharacters)
         { "\u00e9\u20ac\U0001F600", "\u00e9\u20ac\U0001F600" },
     };
     for (auto const& c : cases) {
-        EXPECT_EQ(decode_utf8_lossy(c.bytes), c.text) << c.text;
-        EXPECT_TRUE(is_valid_utf8(decode_utf8_lossy(c.bytes)));
+        EXPECT_EQ(utf8::decode_lossy(c.bytes), c.text) << c.text;
+        EXPECT_TRUE(utf8::is_valid(utf8::decode_lossy(c.bytes)));
     }
     EXPECT_EQ(trim_white_space("\u00a0\t x y \u3000\n"), "x y");
     EXPECT_EQ(trim_white_space(" \u2003 "), "");

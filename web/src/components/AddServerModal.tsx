@@ -27,7 +27,7 @@ export function AddServerModal({ modal }: AddServerModalProps) {
       >
         <div className="nas-modal__header">
           {!discovering && (
-            <button type="button" className="nas-modal__back" title="Back to discovered devices" onClick={modal.back}>
+            <button type="button" className="icon-button nas-modal__back" title="Back to discovered devices" onClick={modal.back}>
               <ArrowLeft size={16} />
             </button>
           )}

@@ -48,13 +48,13 @@ export function Titlebar() {
       )}
       <div className="titlebar__actions">
         <ThemeSwitch />
-        <button type="button" className="titlebar__action" title="Notifications" aria-label="Notifications">
+        <button type="button" className="icon-button titlebar__action" title="Notifications" aria-label="Notifications">
           <Bell size={15} />
         </button>
         <button
           ref={buttonRef}
           type="button"
-          className={preferencesOpen ? 'titlebar__action active' : 'titlebar__action'}
+          className={preferencesOpen ? 'icon-button titlebar__action active' : 'icon-button titlebar__action'}
           title="App Preferences"
           aria-label="App Preferences"
           aria-expanded={preferencesOpen}

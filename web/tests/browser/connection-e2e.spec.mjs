@@ -1,15 +1,12 @@
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
 import { attachHostBridge, HostProcess } from './lib/hostBridge.mjs';
 import { expect, test } from './lib/fixtures.mjs';
+import { binariesPresent, fakeNasBinary, hostBinary } from './lib/nativeCore.mjs';
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const hostBinary = path.resolve(repoRoot, process.env.TARVELO_HOST_BIN ?? 'build/release/tarvelo-host');
-const fakeNasBinary = path.resolve(process.env.TARVELO_FAKE_NAS_BIN ?? path.join(path.dirname(hostBinary), 'fake-nas'));
 
 // A loopback /24 of its own, so that other suites' devices are never found here.
 const DEVICE_ADDRESS = '127.0.77.20';
@@ -52,7 +49,7 @@ function filesUnder(folder) {
 }
 
 test.describe('saved devices through the real core and the fake device', () => {
-  test.skip(!existsSync(hostBinary) || !existsSync(fakeNasBinary), `needs ${hostBinary} and ${fakeNasBinary}`);
+  test.skip(!binariesPresent, `needs ${hostBinary} and ${fakeNasBinary}`);
   test.setTimeout(90_000);
 
   let device;

@@ -1,4 +1,5 @@
-import { binariesPresent, fakeNasBinary, hostBinary, openOnRealCore } from './dashboard-host.mjs';
+import { openOnRealCore } from './dashboard-host.mjs';
+import { binariesPresent, fakeNasBinary, hostBinary } from './lib/nativeCore.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
 
 // The Dashboard through tarvelo-host and the fake device's demo content.

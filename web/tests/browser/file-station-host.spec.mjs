@@ -1,10 +1,11 @@
 import { expect, test } from './lib/fixtures.mjs';
-import { fakeNasBinary, haveBinaries, hostBinary, openPage, signInToDemoDevice, startDeviceAndCore } from './log-center-device.mjs';
+import { openPage, signInToDemoDevice, startDeviceAndCore } from './log-center-device.mjs';
+import { binariesPresent, fakeNasBinary, hostBinary } from './lib/nativeCore.mjs';
 
 // The File Station against the real native core and the fake device: every
 // edit goes through the real commands and changes the device's folder tree.
 test.describe('File Station through the native core', () => {
-  test.skip(!haveBinaries, `needs ${hostBinary} and ${fakeNasBinary}`);
+  test.skip(!binariesPresent, `needs ${hostBinary} and ${fakeNasBinary}`);
   test.use({ locale: 'en-US', timezoneId: 'UTC' });
 
   let running;

@@ -1,12 +1,10 @@
 import { existsSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { attachHostBridge, HostProcess } from './lib/hostBridge.mjs';
 import { expect, test } from './lib/fixtures.mjs';
+import { hostBinary } from './lib/nativeCore.mjs';
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const hostBinary = path.resolve(repoRoot, process.env.TARVELO_HOST_BIN ?? 'build/release/tarvelo-host');
 
 // The page against the real native core, through a tarvelo-host child.
 test.describe('real core bridge', () => {

@@ -1,54 +1,11 @@
-// The real native core (tarvelo-host) and the fake DSM device (fake-nas) as
-// child processes, for runs of the Log Center and NAS Account views end to
-// end. Both run inside the suite's own network namespace; the device listens
-// on a port the system picks on 127.0.0.1.
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+// The real native core (tarvelo-host) and the fake DSM device (fake-nas) on
+// HTTPS, for runs of the Log Center, File Station and NAS Account views end to
+// end.
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
 import { attachHostBridge, HostProcess } from './lib/hostBridge.mjs';
-
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..', '..');
-export const hostBinary = path.resolve(repoRoot, process.env.TARVELO_HOST_BIN ?? 'build/release/tarvelo-host');
-// The device program is built beside the host unless named on its own.
-export const fakeNasBinary = path.resolve(repoRoot, process.env.FAKE_NAS_BIN ?? path.join(path.dirname(hostBinary), 'fake-nas'));
-export const haveBinaries = existsSync(hostBinary) && existsSync(fakeNasBinary);
-
-const START_TIMEOUT_MS = 10_000;
-
-export class FakeNasProcess {
-  constructor() {
-    this.output = '';
-    // Its standard input is a pipe: closing it (or this process ending) stops the device.
-    this.child = spawn(fakeNasBinary, ['--demo', '--https-port', '0', '--no-http'], { stdio: ['pipe', 'pipe', 'pipe'] });
-    this.child.stdin.on('error', () => {});
-    this.child.stderr.on('data', (chunk) => {
-      this.output += chunk;
-    });
-    this.exited = new Promise((resolve) => this.child.once('exit', resolve));
-    this.port = new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`fake-nas did not start: ${this.output}`)), START_TIMEOUT_MS);
-      this.exited.then(() => reject(new Error(`fake-nas ended: ${this.output}`)));
-      createInterface({ input: this.child.stdout }).on('line', (line) => {
-        this.output += `${line}\n`;
-        const match = /listening on https:\/\/127\.0\.0\.1:(\d+)/.exec(line);
-        if (match) {
-          clearTimeout(timer);
-          resolve(Number(match[1]));
-        }
-      });
-    });
-  }
-
-  async close() {
-    this.child.stdin.end();
-    const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
-    await this.exited;
-    clearTimeout(timer);
-  }
-}
+import { FakeNasProcess, hostBinary } from './lib/nativeCore.mjs';
 
 /**
  * Starts the device and the core, points the page at the core, and answers
@@ -69,7 +26,7 @@ export async function startDeviceAndCore(page) {
     window.__TARVELO_EXPOSE_STORES__ = true;
   });
   await attachHostBridge(page, recordingHost);
-  const port = await device.port;
+  const port = Number(new URL(await device.address).port);
   return {
     port,
     calls,

@@ -1,10 +1,11 @@
 import { expect, test } from './lib/fixtures.mjs';
-import { fakeNasBinary, haveBinaries, hostBinary, openPage, signInToDemoDevice, startDeviceAndCore } from './log-center-device.mjs';
+import { openPage, signInToDemoDevice, startDeviceAndCore } from './log-center-device.mjs';
+import { binariesPresent, fakeNasBinary, hostBinary } from './lib/nativeCore.mjs';
 
 // The Log Center against the real native core and the fake device: the
 // commands, the session and the device's replies are the real ones.
 test.describe('Log Center through the native core', () => {
-  test.skip(!haveBinaries, `needs ${hostBinary} and ${fakeNasBinary}`);
+  test.skip(!binariesPresent, `needs ${hostBinary} and ${fakeNasBinary}`);
 
   let running;
   test.afterEach(async () => {

@@ -1,5 +1,6 @@
 import { START } from './dashboard-fixtures.mjs';
-import { binariesPresent, fakeNasBinary, hostBinary, openOnRealCore } from './dashboard-host.mjs';
+import { openOnRealCore } from './dashboard-host.mjs';
+import { binariesPresent, fakeNasBinary, hostBinary } from './lib/nativeCore.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
 
 // The Resource Monitor through tarvelo-host and the fake device's demo content.

@@ -1,5 +1,6 @@
 import { expect, nas, test } from './lib/fixtures.mjs';
-import { fakeNasBinary, haveBinaries, hostBinary, openPage, signInToDemoDevice, startDeviceAndCore } from './log-center-device.mjs';
+import { openPage, signInToDemoDevice, startDeviceAndCore } from './log-center-device.mjs';
+import { binariesPresent, fakeNasBinary, hostBinary } from './lib/nativeCore.mjs';
 
 /** Every card as [title, [[label, value, value class], ...]]. */
 function readCards(page) {
@@ -86,7 +87,7 @@ test.describe('NAS Account', () => {
 });
 
 test.describe('NAS Account through the native core', () => {
-  test.skip(!haveBinaries, `needs ${hostBinary} and ${fakeNasBinary}`);
+  test.skip(!binariesPresent, `needs ${hostBinary} and ${fakeNasBinary}`);
 
   let running;
   test.afterEach(async () => {

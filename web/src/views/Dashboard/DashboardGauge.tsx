@@ -29,7 +29,7 @@ export function DashboardGauge({ percent, color, label, subLabel }: DashboardGau
             strokeLinecap="round"
           />
         </svg>
-        <div className="gauge__center">
+        <div className="ring-center">
           <span className="gauge__percent">{percent}%</span>
           <span className="gauge__label">{label}</span>
         </div>

@@ -37,7 +37,7 @@ export function StorageCapacity({ volumes, usedText, totalText, percent, emptyTe
             transform="rotate(-90 80 80)"
           />
         </svg>
-        <div className="storage-capacity__center">
+        <div className="ring-center">
           <span className="storage-capacity__percent">{percent}%</span>
           <span className="storage-capacity__size">
             {usedText} / {totalText}

@@ -59,14 +59,14 @@ function RowActions({ entry, handlers }: { entry: FileEntry; handlers: RowHandle
   return (
     <>
       {!entry.isdir && (
-        <button type="button" className="btn-action-icon btn-action-download" title={TEXTS.download} onClick={action(handlers.download)} onDoubleClick={keepInside}>
+        <button type="button" className="icon-button btn-action-icon btn-action-download" title={TEXTS.download} onClick={action(handlers.download)} onDoubleClick={keepInside}>
           <SpriteIcon icon="download" size={14} />
         </button>
       )}
-      <button type="button" className="btn-action-icon btn-action-rename" title={TEXTS.rename} onClick={action(handlers.startRename)} onDoubleClick={keepInside}>
+      <button type="button" className="icon-button btn-action-icon btn-action-rename" title={TEXTS.rename} onClick={action(handlers.startRename)} onDoubleClick={keepInside}>
         <SpriteIcon icon="rename" size={14} />
       </button>
-      <button type="button" className="btn-action-icon btn-action-share" title={TEXTS.shareButton} onClick={action(handlers.openShare)} onDoubleClick={keepInside}>
+      <button type="button" className="icon-button btn-action-icon btn-action-share" title={TEXTS.shareButton} onClick={action(handlers.openShare)} onDoubleClick={keepInside}>
         <SpriteIcon icon="share" size={14} />
       </button>
     </>

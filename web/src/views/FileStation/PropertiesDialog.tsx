@@ -1,4 +1,4 @@
-import { Info, X } from 'lucide-react';
+import { Info } from 'lucide-react';
 import type { FileEntry } from './fileEntries';
 import { propertyRows } from './propertyRows';
 import { ModalFrame } from './ModalFrame';
@@ -7,14 +7,7 @@ import './PropertiesDialog.css';
 
 export function PropertiesDialog({ entry, onClose }: { entry: FileEntry; onClose: () => void }) {
   return (
-    <ModalFrame onClose={onClose}>
-      <div className="share-modal__header">
-        <Info size={16} />
-        <span className="share-modal__title">{TEXTS.properties}</span>
-        <button type="button" className="share-modal__close" title={TEXTS.close} onClick={onClose}>
-          <X size={16} />
-        </button>
-      </div>
+    <ModalFrame icon={<Info size={16} />} title={TEXTS.properties} onClose={onClose}>
       <div className="share-modal__body">
         <table className="props-table">
           <tbody>

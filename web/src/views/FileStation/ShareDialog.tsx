@@ -1,4 +1,4 @@
-import { Link, Share2, X } from 'lucide-react';
+import { Link, Share2 } from 'lucide-react';
 import { ModalFrame } from './ModalFrame';
 import { countedTexts, TEXTS } from './texts';
 
@@ -22,14 +22,7 @@ export function ShareDialog({ name, url, onClose }: ShareDialogProps) {
     navigator.clipboard?.writeText(url).catch(() => {});
   };
   return (
-    <ModalFrame onClose={onClose}>
-      <div className="share-modal__header">
-        <Share2 size={16} />
-        <span className="share-modal__title">{countedTexts.shareTitle(name)}</span>
-        <button type="button" className="share-modal__close" title={TEXTS.close} onClick={onClose}>
-          <X size={16} />
-        </button>
-      </div>
+    <ModalFrame icon={<Share2 size={16} />} title={countedTexts.shareTitle(name)} onClose={onClose}>
       <div className="share-modal__body">
         <img className="share-modal__qr" src={qrImageUrl(url)} alt={TEXTS.qrAlt} width={200} height={200} />
         <p className="share-modal__hint">{TEXTS.scanToDownload}</p>

@@ -10,6 +10,7 @@ import { MiniChartDual } from './MiniChartDual';
 import { addSamples, EMPTY_SAMPLES, MONITOR_PERIOD_MS, memoryPercent, type MonitorSamples } from './monitorSamples';
 import { diskActivityRows, HOT_DISK_TEMPERATURE, interfaceRows, physicalDiskRows, volumeCardRows } from './monitorValues';
 import { VolCard } from './VolCard';
+import './status-tag.css';
 import './ResourceMonitor.css';
 
 const CPU_COLOR = '#38bdf8';

@@ -1,24 +1,16 @@
 import { formatMonitorSize } from '../../lib/format';
 import { volumeColor } from './chartGeometry';
+import { statusModifier, type VolumeCardRow } from './monitorValues';
+import './status-tag.css';
 import './VolCard.css';
 
-interface VolCardProps {
-  name: string;
-  used: number;
-  total: number;
-  percent: number;
-  status: string;
-  raid: string;
-}
-
-export function VolCard({ name, used, total, percent, status, raid }: VolCardProps) {
+export function VolCard({ name, used, total, percent, status, raid }: VolumeCardRow) {
   const color = volumeColor(percent);
-  const statusClass = status.toLowerCase().replace(/\s+/g, '-');
   return (
     <div className="vol-card">
       <div className="vol-card__header">
         <span className="vol-card__name">{name}</span>
-        <span className={`vol-card__status vol-card__status--${statusClass}`}>{status}</span>
+        <span className={`vol-card__status vol-card__status--${statusModifier(status)}`}>{status}</span>
       </div>
       <div className="vol-card__track">
         <div className="vol-card__fill" style={{ width: `${Math.min(percent, 100)}%`, background: color }} />

@@ -45,6 +45,11 @@ export interface PhysicalDiskRow {
 
 export const HOT_DISK_TEMPERATURE = 55;
 
+/** A device's state word as a class-name modifier: lower case, blanks as "-". */
+export function statusModifier(status: string): string {
+  return status.toLowerCase().replace(/\s+/g, '-');
+}
+
 export function interfaceRows(utilization: unknown): InterfaceRow[] {
   return networkEntries(utilization).map((entry, index) => ({
     name: textOf(entry, 'device') ?? `eth${index}`,
@@ -108,7 +113,7 @@ export function physicalDiskRows(storage: unknown): PhysicalDiskRow[] {
     return {
       name: textOf(disk, 'name') ?? textOf(disk, 'id') ?? `Disk ${index + 1}`,
       status: status ?? 'Normal',
-      statusClass: `resmon__phys-status--${(status ?? 'normal').toLowerCase().replace(/\s+/g, '-')}`,
+      statusClass: `resmon__phys-status--${statusModifier(status ?? 'normal')}`,
       model: (textOf(disk, 'model') ?? 'Unknown').trim(),
       size: size === undefined || size === null || size === '' ? null : toByteCount(size),
       temperature: typeof temperature === 'number' && Number.isFinite(temperature) ? temperature : null,

@@ -1,4 +1,4 @@
-#include "store/utf8.h"
+#include "platform/utf8.h"
 
 
 namespace tarvelo::utf8 {
@@ -78,6 +78,26 @@ std::optional<Malformation> find_malformation(std::string_view text)
         offset += step.consumed;
     }
     return std::nullopt;
+}
+
+bool is_valid(std::string_view text)
+{
+    return !find_malformation(text);
+}
+
+std::string decode_lossy(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        std::size_t const start = offset;
+        if (next_code_point(bytes, offset))
+            text.append(bytes.substr(start, offset - start));
+        else
+            text.append("\xEF\xBF\xBD");
+    }
+    return text;
 }
 
 std::string describe(Malformation const& malformation)

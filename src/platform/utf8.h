@@ -21,6 +21,11 @@ struct Malformation {
 };
 
 std::optional<Malformation> find_malformation(std::string_view text);
+bool is_valid(std::string_view text);
+
+// The bytes as UTF-8, each malformed sequence (the stretch `next_code_point` moves
+// past) replaced by one U+FFFD.
+std::string decode_lossy(std::string_view bytes);
 
 // "invalid utf-8 sequence of {n} bytes from index {i}" or
 // "incomplete utf-8 byte sequence from index {i}".
