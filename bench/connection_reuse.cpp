@@ -12,6 +12,7 @@
 
 #include "connection/synology.h"
 #include "fake_nas/fake_nas.h"
+#include "fake_nas/host_process.h"
 #include "platform/url.h"
 
 #include <curl/curl.h>
@@ -19,20 +20,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <map>
 #include <optional>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <string_view>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -43,65 +34,6 @@ constexpr int calls_per_round = 200;
 constexpr int rounds = 3;
 constexpr double allowed_ratio = 1.2;
 constexpr std::size_t allowed_connections = 2;
-
-// tarvelo-host behind two pipes, one JSON line each way.
-class Host {
-public:
-    explicit Host(std::string const& program)
-    {
-        int to_child[2];
-        int from_child[2];
-        if (::pipe(to_child) != 0 || ::pipe(from_child) != 0)
-            std::exit(2);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, to_child[1]);
-        posix_spawn_file_actions_addclose(&actions, from_child[0]);
-        char* argv[] = { const_cast<char*>(program.c_str()), nullptr };
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0) {
-            std::fprintf(stderr, "cannot start %s\n", program.c_str());
-            std::exit(2);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(to_child[0]);
-        ::close(from_child[1]);
-        m_input = ::fdopen(to_child[1], "w");
-        m_output = ::fdopen(from_child[0], "r");
-    }
-
-    ~Host()
-    {
-        std::fclose(m_input); // end of input: the host answers what is open and ends
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        std::fclose(m_output);
-        std::free(m_line);
-    }
-
-    Json call(std::string const& command, Json args)
-    {
-        std::string line = Json { { "id", ++m_next_id }, { "cmd", command }, { "args", std::move(args) } }.dump() + "\n";
-        std::fwrite(line.data(), 1, line.size(), m_input);
-        std::fflush(m_input);
-        // The line in one go, as libcurl takes a body: reading it a character at a
-        // time would charge the host for the reader's own locking.
-        auto const length = ::getline(&m_line, &m_line_capacity, m_output);
-        if (length <= 0)
-            return Json();
-        return Json::parse(std::string_view(m_line, static_cast<std::size_t>(length)), nullptr, false);
-    }
-
-private:
-    pid_t m_pid { 0 };
-    std::FILE* m_input { nullptr };
-    std::FILE* m_output { nullptr };
-    int m_next_id { 0 };
-    char* m_line { nullptr };
-    std::size_t m_line_capacity { 0 };
-};
 
 size_t collect(char* data, size_t size, size_t count, void* user)
 {
@@ -148,17 +80,6 @@ private:
     std::string m_body;
 };
 
-std::string host_program(char const* self)
-{
-    if (char const* given = std::getenv("TARVELO_HOST_BIN"))
-        return given;
-    std::error_code error;
-    auto here = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        here = std::filesystem::absolute(self);
-    return (here.parent_path() / "tarvelo-host").string();
-}
-
 double median_microseconds(std::vector<Clock::duration> samples)
 {
     std::sort(samples.begin(), samples.end());
@@ -173,7 +94,7 @@ bool is_envelope_success(Json const& reply)
 
 }
 
-int main(int, char** argv)
+int main()
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     fake::FakeNas::Options options;
@@ -182,7 +103,11 @@ int main(int, char** argv)
     std::string const address = "127.0.0.1:" + std::to_string(nas.https_port());
 
     // Through the host: one sign-in, then the calls.
-    Host host(host_program(argv[0]));
+    testing_host::HostProcess host({ .program = testing_host::host_beside_this_program() });
+    if (host.start_error()) {
+        std::fprintf(stderr, "%s\n", host.start_error()->c_str());
+        return 2;
+    }
     auto signed_in = host.call("nas_login",
         { { "request", { { "address", "https://" + address }, { "username", "admin" }, { "password", "admin-password" } } } });
     if (!signed_in.is_object() || !signed_in.contains("ok") || signed_in["ok"]["success"] != true) {

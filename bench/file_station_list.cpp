@@ -8,22 +8,19 @@
 
 #include "connection/synology.h"
 #include "fake_nas/fake_nas.h"
+#include "fake_nas/host_process.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <ctime>
-#include <memory>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -32,8 +29,6 @@ using namespace tarvelo;
 
 constexpr char const* folder = "/docs/Two thousand";
 constexpr int entries = 2000;
-
-std::filesystem::path host_program;
 
 fake::FakeNas::Options device_options()
 {
@@ -57,80 +52,25 @@ fake::FakeNas& device()
     return nas;
 }
 
-// tarvelo-host as a child, spoken to in JSON lines.
-class Host {
-public:
-    Host()
-    {
-        int to_host[2], from_host[2];
-        if (::pipe(to_host) != 0 || ::pipe(from_host) != 0)
-            throw std::runtime_error("pipe");
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(to_host[0], STDIN_FILENO);
-            ::dup2(from_host[1], STDOUT_FILENO);
-            for (int fd : { to_host[0], to_host[1], from_host[0], from_host[1] })
-                ::close(fd);
-            ::execl(host_program.c_str(), "tarvelo-host", static_cast<char*>(nullptr));
-            ::_exit(127);
+// User and system time the host has spent so far, in milliseconds.
+double cpu_milliseconds(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double user = 0, system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14)
+            user = std::stod(field);
+        if (index == 15) {
+            system = std::stod(field);
+            break;
         }
-        ::close(to_host[0]);
-        ::close(from_host[1]);
-        // A pipe holds 64 KiB by default, so a listing's answer line would cross it in a
-        // dozen hand-overs between the two processes; the window's bridge has no pipe.
-        ::fcntl(from_host[0], F_SETPIPE_SZ, 1 << 20);
-        m_input = ::fdopen(to_host[1], "w");
-        m_output = ::fdopen(from_host[0], "r");
-        std::setvbuf(m_output, nullptr, _IOFBF, 1 << 20);
     }
-    ~Host()
-    {
-        std::fclose(m_input); // the host ends when its input closes
-        std::fclose(m_output);
-        ::waitpid(m_pid, nullptr, 0);
-        std::free(m_line);
-    }
-
-    // User and system time the host has spent so far, in milliseconds.
-    double cpu_milliseconds() const
-    {
-        std::ifstream stat("/proc/" + std::to_string(m_pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        // Fields after the command name, which is in parentheses and may hold blanks.
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        double user = 0, system = 0;
-        for (int index = 3; fields >> field; ++index) {
-            if (index == 14)
-                user = std::stod(field);
-            if (index == 15) {
-                system = std::stod(field);
-                break;
-            }
-        }
-        return (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-    }
-
-    // Sends one call and answers its answer line, unparsed.
-    std::string_view call_text(Json const& request)
-    {
-        auto text = request.dump() + "\n";
-        std::fwrite(text.data(), 1, text.size(), m_input);
-        std::fflush(m_input);
-        auto length = ::getline(&m_line, &m_capacity, m_output);
-        if (length <= 0)
-            throw std::runtime_error("tarvelo-host ended");
-        return std::string_view(m_line, static_cast<std::size_t>(length));
-    }
-    Json call(Json const& request) { return Json::parse(call_text(request)); }
-
-private:
-    pid_t m_pid { -1 };
-    std::FILE* m_input { nullptr };
-    std::FILE* m_output { nullptr };
-    char* m_line { nullptr };
-    std::size_t m_capacity { 0 };
-};
+    return (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 Json listing_arguments()
 {
@@ -183,12 +123,17 @@ void read_reply_text(benchmark::State& state)
 }
 BENCHMARK(read_reply_text)->Unit(benchmark::kMillisecond);
 
-Host& signed_in_host()
+testing_host::HostProcess& signed_in_host()
 {
-    static Host host;
+    // A pipe holds 64 KiB by default, so a listing's answer line would cross it in a
+    // dozen hand-overs between the two processes; the window's bridge has no pipe.
+    static testing_host::HostProcess host({ .program = testing_host::host_beside_this_program(),
+        .errors = testing_host::ErrorOutput::Inherited, .answer_pipe_bytes = 1 << 20 });
+    if (host.start_error())
+        throw std::runtime_error(*host.start_error());
     static bool const signed_in = [] {
-        auto answer = host.call({ { "id", 0 }, { "cmd", "nas_login" },
-            { "args", { { "request", { { "address", device().https_url() }, { "username", "admin" }, { "password", "admin-password" } } } } } });
+        auto answer = host.call("nas_login",
+            { { "request", { { "address", device().https_url() }, { "username", "admin" }, { "password", "admin-password" } } } });
         return answer.contains("ok") && answer["ok"].value("success", false);
     }();
     if (!signed_in)
@@ -215,8 +160,7 @@ void listing_direct_and_through_host(benchmark::State& state)
         state.SkipWithError("sign-in failed");
         return;
     }
-    Host& host = signed_in_host();
-    int id = 1;
+    auto& host = signed_in_host();
     std::vector<double> direct, through_host;
     auto milliseconds_since = [](auto start) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -241,11 +185,13 @@ void listing_direct_and_through_host(benchmark::State& state)
             check_listing(state, *reply);
 
             start = std::chrono::steady_clock::now();
-            auto host_before = host.cpu_milliseconds();
-            auto line = host.call_text({ { "id", id++ }, { "cmd", "file_list" }, { "args", listing_arguments() } });
+            auto host_before = cpu_milliseconds(host.pid());
+            auto line = host.call_line("file_list", listing_arguments());
             through_host.push_back(milliseconds_since(start));
-            host_cpu += host.cpu_milliseconds() - host_before;
-            check_listing_text(state, line);
+            host_cpu += cpu_milliseconds(host.pid()) - host_before;
+            if (!line)
+                throw std::runtime_error("tarvelo-host ended");
+            check_listing_text(state, *line);
         }
     }
     auto direct_median = median_of(direct), host_median = median_of(through_host);
@@ -265,7 +211,6 @@ BENCHMARK(listing_direct_and_through_host)->Iterations(1)->Unit(benchmark::kMill
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    host_program = std::filesystem::path(argv[0]).parent_path() / "tarvelo-host";
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include "fake_nas/certificate.h"
 #include "fake_nas/registry.h"
+#include "platform/url.h"
 
 #include <httplib.h>
 
@@ -21,35 +22,6 @@ namespace tarvelo::fake {
 
 namespace {
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string decode_component(std::string_view text)
-{
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = text[i];
-        if (c == '+') {
-            decoded.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            decoded.push_back(c);
-        }
-    }
-    return decoded;
-}
-
 // application/x-www-form-urlencoded, as query strings and form bodies carry it.
 std::map<std::string, std::string> decode_form(std::string_view text)
 {
@@ -59,8 +31,8 @@ std::map<std::string, std::string> decode_form(std::string_view text)
         auto pair = text.substr(0, end);
         if (!pair.empty()) {
             auto equals = pair.find('=');
-            auto name = decode_component(pair.substr(0, equals));
-            auto value = equals == std::string_view::npos ? std::string() : decode_component(pair.substr(equals + 1));
+            auto name = url::percent_decode(pair.substr(0, equals), url::PlusSign::MeansSpace);
+            auto value = equals == std::string_view::npos ? std::string() : url::percent_decode(pair.substr(equals + 1), url::PlusSign::MeansSpace);
             fields[name] = value;
         }
         if (end == std::string_view::npos)
@@ -529,44 +501,43 @@ std::string Call::param(std::string const& name, std::string const& fallback) co
     return found == params.end() ? fallback : found->second;
 }
 
-Fault Fault::delayed(std::string api, std::chrono::milliseconds delay)
+namespace {
+
+Fault fault_of(Fault::Kind kind, std::string api)
 {
     Fault fault;
-    fault.kind = Kind::Delay;
+    fault.kind = kind;
     fault.api = std::move(api);
+    return fault;
+}
+
+}
+
+Fault Fault::delayed(std::string api, std::chrono::milliseconds delay)
+{
+    auto fault = fault_of(Kind::Delay, std::move(api));
     fault.delay = delay;
     return fault;
 }
 
 Fault Fault::drop(std::string api)
 {
-    Fault fault;
-    fault.kind = Kind::Drop;
-    fault.api = std::move(api);
-    return fault;
+    return fault_of(Kind::Drop, std::move(api));
 }
 
 Fault Fault::close(std::string api)
 {
-    Fault fault;
-    fault.kind = Kind::Close;
-    fault.api = std::move(api);
-    return fault;
+    return fault_of(Kind::Close, std::move(api));
 }
 
 Fault Fault::not_json(std::string api)
 {
-    Fault fault;
-    fault.kind = Kind::NotJson;
-    fault.api = std::move(api);
-    return fault;
+    return fault_of(Kind::NotJson, std::move(api));
 }
 
 Fault Fault::http_status(std::string api, int status, std::optional<std::string> body)
 {
-    Fault fault;
-    fault.kind = Kind::Status;
-    fault.api = std::move(api);
+    auto fault = fault_of(Kind::Status, std::move(api));
     fault.status = status;
     fault.body = std::move(body);
     return fault;
@@ -574,9 +545,7 @@ Fault Fault::http_status(std::string api, int status, std::optional<std::string>
 
 Fault Fault::error(std::string api, int code)
 {
-    Fault fault;
-    fault.kind = Kind::ErrorCode;
-    fault.api = std::move(api);
+    auto fault = fault_of(Kind::ErrorCode, std::move(api));
     fault.error_code = code;
     return fault;
 }

@@ -1,70 +1,32 @@
 // The connection commands as the page reaches them: JSON lines through tarvelo-host.
 
 #include "fake_nas/fake_nas.h"
+#include "fake_nas/host_process.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace tarvelo {
 namespace {
 
+// The host beside the fake device, each answer checked for its call's id.
 class Host {
 public:
     Host()
+        : m_process({ .program = TARVELO_HOST_BIN })
     {
-        int to_child[2];
-        int from_child[2];
-        EXPECT_EQ(::pipe(to_child), 0);
-        EXPECT_EQ(::pipe(from_child), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, to_child[1]);
-        posix_spawn_file_actions_addclose(&actions, from_child[0]);
-        char* argv[] = { const_cast<char*>(TARVELO_HOST_BIN), nullptr };
-        EXPECT_EQ(posix_spawn(&m_pid, TARVELO_HOST_BIN, &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(to_child[0]);
-        ::close(from_child[1]);
-        m_input = ::fdopen(to_child[1], "w");
-        m_output = ::fdopen(from_child[0], "r");
-    }
-    ~Host()
-    {
-        std::fclose(m_input);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        std::fclose(m_output);
+        EXPECT_FALSE(m_process.start_error()) << *m_process.start_error();
     }
 
     // One call, one answer line: {"id":n,"ok":value} or {"id":n,"error":text}.
     Json call(std::string const& command, Json args = Json::object())
     {
-        auto line = Json { { "id", ++m_next_id }, { "cmd", command }, { "args", std::move(args) } }.dump() + "\n";
-        std::fwrite(line.data(), 1, line.size(), m_input);
-        std::fflush(m_input);
-        std::string answer;
-        for (int character; (character = std::fgetc(m_output)) != EOF && character != '\n';)
-            answer += static_cast<char>(character);
-        auto parsed = Json::parse(answer, nullptr, false);
-        EXPECT_EQ(parsed["id"], m_next_id) << answer;
+        auto parsed = m_process.call(command, std::move(args));
+        EXPECT_EQ(parsed["id"], m_process.last_id()) << parsed.dump();
         return parsed;
     }
 
 private:
-    pid_t m_pid { 0 };
-    std::FILE* m_input { nullptr };
-    std::FILE* m_output { nullptr };
-    int m_next_id { 0 };
+    testing_host::HostProcess m_process;
 };
 
 TEST(ConnectionThroughHost, SignInReadAndSignOut)

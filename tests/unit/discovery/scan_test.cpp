@@ -39,6 +39,17 @@ DiscoverySetup loopback_setup(int subnet, std::vector<std::string> neighbours = 
     return setup;
 }
 
+// The fake device on DSM's own ports, where a scan looks.
+fake::FakeNas::Options fake_dsm_at(std::string address, fake::NasState state = fake::default_state())
+{
+    fake::FakeNas::Options options;
+    options.address = std::move(address);
+    options.https_port = 5001;
+    options.http_port = 5000;
+    options.state = std::move(state);
+    return options;
+}
+
 DiscoveredNas const* find(DiscoveryResponse const& response, std::string const& host)
 {
     auto found = std::find_if(response.devices.begin(), response.devices.end(), [&](auto const& device) { return device.host == host; });
@@ -147,11 +158,7 @@ TEST(DiscoveryScan, NeighboursOutsideTheSubnetAreProbedAlone)
 TEST(DiscoveryScan, FindsTheFakeDsmDevice)
 {
     int const subnet = 5;
-    fake::FakeNas::Options options;
-    options.address = host_in(subnet, 60);
-    options.https_port = 5001;
-    options.http_port = 5000;
-    fake::FakeNas nas(options);
+    fake::FakeNas nas(fake_dsm_at(host_in(subnet, 60)));
 
     auto const response = discover(loopback_setup(subnet));
     ASSERT_TRUE(response) << response.error();
@@ -163,12 +170,7 @@ TEST(DiscoveryScan, FindsTheFakeDsmDevice)
 TEST(DiscoveryScan, TheFakeDemoDeviceIsNamedByItsInfoPage)
 {
     int const subnet = 7;
-    fake::FakeNas::Options options;
-    options.address = host_in(subnet, 20);
-    options.https_port = 5001;
-    options.http_port = 5000;
-    options.state = fake::demo_state();
-    fake::FakeNas nas(options);
+    fake::FakeNas nas(fake_dsm_at(host_in(subnet, 20), fake::demo_state()));
 
     auto const response = discover(loopback_setup(subnet));
     ASSERT_TRUE(response) << response.error();

@@ -1,23 +1,15 @@
 #include "host_runner.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
-#include <string_view>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tarvelo::testing_host {
 
 namespace {
-
-constexpr char const* unshare_path = "/usr/bin/unshare";
 
 void close_if_open(int& fd)
 {
@@ -29,50 +21,18 @@ void close_if_open(int& fd)
 
 }
 
-bool can_run_host()
-{
-    return ::access(unshare_path, X_OK) == 0;
-}
-
 HostRun run_host(std::string const& input, Environment const& environment, std::chrono::seconds limit)
 {
     HostRun run;
-    int to_host[2], from_host[2], errors_from_host[2];
-    if (::pipe2(to_host, O_CLOEXEC) != 0 || ::pipe2(from_host, O_CLOEXEC) != 0 || ::pipe2(errors_from_host, O_CLOEXEC) != 0)
+    auto const child = spawn_host({ .program = TARVELO_HOST_BIN, .environment = environment,
+        .network = NetworkNamespace::Own, .errors = ErrorOutput::Piped });
+    if (!child) {
+        run.error_text = child.error();
         return run;
-
-    // Everything the child needs is built before fork: worker threads of this test
-    // program may hold the allocator's lock at that moment.
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string_view const variable(*entry);
-        bool const overridden = std::ranges::any_of(environment,
-            [&](auto const& setting) { return variable.starts_with(setting.first + "="); });
-        if (!overridden)
-            variables.emplace_back(variable);
     }
-    for (auto const& [name, value] : environment)
-        variables.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    char const* argv[] = { "unshare", "-rn", "sh", "-c", "ip link set lo up 2>/dev/null; exec \"$0\"", TARVELO_HOST_BIN, nullptr };
-
-    pid_t const child = ::fork();
-    if (child == 0) {
-        ::dup2(to_host[0], STDIN_FILENO);
-        ::dup2(from_host[1], STDOUT_FILENO);
-        ::dup2(errors_from_host[1], STDERR_FILENO);
-        ::execve(unshare_path, const_cast<char* const*>(argv), envp.data());
-        ::_exit(127);
-    }
-    ::close(to_host[0]);
-    ::close(from_host[1]);
-    ::close(errors_from_host[1]);
-    int input_fd = to_host[1];
-    int output_fd = from_host[0];
-    int error_fd = errors_from_host[0];
+    int input_fd = child->input;
+    int output_fd = child->output;
+    int error_fd = child->errors;
     ::fcntl(input_fd, F_SETFL, O_NONBLOCK);
 
     std::string output;
@@ -84,7 +44,7 @@ HostRun run_host(std::string const& input, Environment const& environment, std::
         auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             run.timed_out = true;
-            ::kill(child, SIGKILL);
+            ::kill(child->pid, SIGKILL);
             break;
         }
         pollfd fds[3] = { { output_fd, POLLIN, 0 }, { error_fd, POLLIN, 0 }, { input_fd, POLLOUT, 0 } };
@@ -113,7 +73,7 @@ HostRun run_host(std::string const& input, Environment const& environment, std::
     close_if_open(error_fd);
 
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(child->pid, &status, 0);
     if (WIFEXITED(status))
         run.exit_status = WEXITSTATUS(status);
 

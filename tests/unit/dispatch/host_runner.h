@@ -2,9 +2,10 @@
 // Runs tarvelo-host in a network namespace of its own with the given standard
 // input, and collects what it writes until it exits.
 
+#include "fake_nas/host_process.h"
+
 #include <chrono>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tarvelo::testing_host {
@@ -15,11 +16,6 @@ struct HostRun {
     int exit_status { -1 };                // -1 when it did not exit normally
     bool timed_out { false };              // killed after the time limit
 };
-
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-// False when this machine cannot make a network namespace (no unshare).
-bool can_run_host();
 
 HostRun run_host(std::string const& input, Environment const& environment = {},
     std::chrono::seconds limit = std::chrono::seconds(60));

@@ -12,7 +12,7 @@
 namespace tarvelo {
 namespace {
 
-using testing_host::can_run_host;
+using testing_host::can_use_own_network_namespace;
 using testing_host::HostRun;
 using testing_host::run_host;
 
@@ -44,7 +44,7 @@ class TarveloHost : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!can_run_host())
+        if (!can_use_own_network_namespace())
             GTEST_SKIP() << "no unshare on this machine";
         m_home = std::filesystem::temp_directory_path() / ("tarvelo-host-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_home);

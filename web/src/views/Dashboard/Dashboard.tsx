@@ -68,7 +68,7 @@ export default function Dashboard() {
   const emptyText = (none: string) => (loading ? 'Loading...' : none);
 
   return (
-    <div className="dashboard">
+    <div className="dashboard" data-view="Dashboard">
       <div className="dashboard__topbar">
         <h1 className="dashboard__heading">Dashboard</h1>
         <select className="select dashboard__device-select" aria-label="Device">

@@ -53,7 +53,7 @@ export default function FileStation() {
   const model = useFileStation();
   const { menu, share, properties, error } = model;
   return (
-    <section className="filestation" onContextMenu={(event) => model.openMenu(event, null)}>
+    <section className="filestation" data-view="File Station" onContextMenu={(event) => model.openMenu(event, null)}>
       <Toolbar model={model} />
       {error !== null && (
         <div className="filestation__error" role="alert">

@@ -19,7 +19,7 @@ export default function LogCenter() {
   const { data, refresh } = useLogCenterData();
 
   return (
-    <section className="log-center">
+    <section className="log-center" data-view="Log Center">
       <header className="log-center__header">
         <div className="log-center__icon">
           <ScrollText size={18} />

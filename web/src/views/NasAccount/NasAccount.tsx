@@ -18,7 +18,7 @@ export default function NasAccount() {
 
 export function NasAccountScreen({ activeNas, savedConnections }: { activeNas: NasConnection | null; savedConnections: number }) {
   return (
-    <section className="nas-account">
+    <section className="nas-account" data-view="NAS Account">
       <header className="nas-account__header">
         <CircleUserRound size={20} />
         <h2 className="nas-account__title">NAS Account</h2>

@@ -45,7 +45,7 @@ export default function ResourceMonitor() {
 
   if (loading && reply === null) {
     return (
-      <div className="resmon">
+      <div className="resmon" data-view="Resource Monitor">
         <div className="resmon__loading">
           <Activity size={24} className="animate-spin" />
           <span>Loading Resource Monitor...</span>
@@ -76,7 +76,7 @@ export default function ResourceMonitor() {
   }
 
   return (
-    <div className="resmon">
+    <div className="resmon" data-view="Resource Monitor">
       <div className="resmon__header">
         <h1 className="resmon__heading">
           <Activity size={16} /> Resource Monitor

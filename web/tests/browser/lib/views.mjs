@@ -1,16 +1,8 @@
 // Finds the view the layout shows, by name. A view's root element is a direct
-// child of the layout's content area and carries data-view="<name>" (as the
-// placeholder does), or else the root class listed here. A view that lands
-// without either is not found, so the route tests fail until it is listed.
+// child of the layout's content area and carries data-view="<name>", built views
+// and the placeholder alike. A view that lands without it is not found, so the
+// route tests fail until it carries its marker.
 import { expect } from '@playwright/test';
-
-const ROOT_CLASSES = {
-  Dashboard: '.dashboard',
-  'File Station': '.filestation',
-  'Resource Monitor': '.resmon',
-  'Log Center': '.log-center',
-  'NAS Account': '.nas-account',
-};
 
 export const VIEW_NAMES = [
   'Dashboard',
@@ -25,10 +17,9 @@ export const VIEW_NAMES = [
   'NAS Account',
 ];
 
-function rootSelectors(name) {
+function rootSelector(name) {
   if (!VIEW_NAMES.includes(name)) throw new Error(`unknown view "${name}"`);
-  const marker = `[data-view=${JSON.stringify(name)}]`;
-  return ROOT_CLASSES[name] ? [marker, ROOT_CLASSES[name]] : [marker];
+  return `[data-view=${JSON.stringify(name)}]`;
 }
 
 function contentChildren(page, selectors) {
@@ -37,13 +28,13 @@ function contentChildren(page, selectors) {
 
 /** The root element of the named view, when the layout shows it. */
 export function viewRoot(page, name) {
-  return contentChildren(page, rootSelectors(name));
+  return contentChildren(page, [rootSelector(name)]);
 }
 
 /** The root elements of every view except the named ones. */
 export function otherViewRoots(page, ...names) {
   const others = VIEW_NAMES.filter((candidate) => !names.includes(candidate));
-  return contentChildren(page, others.flatMap(rootSelectors));
+  return contentChildren(page, others.map(rootSelector));
 }
 
 /** The root elements of any view at all. */
