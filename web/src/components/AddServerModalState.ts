@@ -3,7 +3,14 @@
 import { useCallback, useEffect, useReducer, useRef } from 'react';
 import { errorText, invoke } from '../lib/invoke';
 import type { ModifierKeyEvent } from '../lib/shortcuts';
-import { login, newConnection, newConnectionId, useConnectionStore, type LoginResponse } from '../stores/connectionStore';
+import {
+  newConnection,
+  newConnectionId,
+  signIn,
+  testSignIn,
+  useConnectionStore,
+  type LoginResponse,
+} from '../stores/connectionStore';
 
 /** One device that `nas_discover` found. */
 export interface DiscoveredNas {
@@ -205,7 +212,8 @@ export function useAddServerModal(): AddServerModalControl {
 
     let reply: LoginResponse;
     try {
-      reply = await login({
+      // The store orders this against its own sign-ins; a Test signs out again there.
+      reply = await (mode === 'test' ? testSignIn : signIn)({
         address: sentAddress,
         username: username.trim(),
         password,
@@ -232,8 +240,6 @@ export function useAddServerModal(): AddServerModalControl {
       dispatch({ type: 'status', status: 'success', message: 'Connected!' });
     } else {
       dispatch({ type: 'status', status: 'success', message: `✓ ${reply.model || 'NAS'} verified` });
-      // The test only proves the account; its session is not kept.
-      invoke('nas_logout').catch(() => {});
     }
     closeTimers.current.push(
       window.setTimeout(() => dispatch({ type: 'closedAfterSuccess' }), CLOSE_DELAY_MS[mode]),

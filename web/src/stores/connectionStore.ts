@@ -192,8 +192,88 @@ function storedLoginRequest(entry: NasConnection): LoginRequest {
   };
 }
 
-export function login(request: LoginRequest): Promise<LoginResponse> {
+function callLogin(request: LoginRequest): Promise<LoginResponse> {
   return invoke<LoginResponse>('nas_login', { request });
+}
+
+async function callLogout(): Promise<void> {
+  try {
+    await invoke('nas_logout');
+  } catch {
+    // Nothing to undo: a failed sign-out leaves no session the page relies on.
+  }
+}
+
+/**
+ * The native side holds one session: every sign-in replaces it and every
+ * sign-out ends it. Left to interleave, the start-up check's sign-in and
+ * sign-out could land after the user's sign-in and silently end the session
+ * the views work in. So every step of the page that changes the session runs
+ * through this chain, one after another, in the order it was asked for.
+ */
+const session = {
+  tail: Promise.resolve() as Promise<unknown>,
+  /** Sign-ins for the user's own session that wait in the chain or run. */
+  userSignInsPending: 0,
+  /** The last sign-in that succeeded was the user's, and nothing has signed out since. */
+  userSessionHeld: false,
+};
+
+function inSessionOrder<T>(step: () => Promise<T>): Promise<T> {
+  const run = session.tail.then(step);
+  session.tail = run.catch(() => undefined);
+  return run;
+}
+
+/** A test of a device would end a session the user has or is about to get. */
+function userNeedsSession(): boolean {
+  return session.userSignInsPending > 0 || session.userSessionHeld;
+}
+
+/**
+ * Signs in for a session the user works in (a card click, Connect in the
+ * dialog). The request is formed only when its turn comes, so it carries what
+ * the steps before it learnt.
+ */
+function signInForUser(request: () => LoginRequest): Promise<LoginResponse> {
+  session.userSignInsPending += 1;
+  return inSessionOrder(async () => {
+    try {
+      const reply = await callLogin(request());
+      if (reply?.success) session.userSessionHeld = true;
+      return reply;
+    } finally {
+      session.userSignInsPending -= 1;
+    }
+  });
+}
+
+/** Connect in the dialog: signs in and keeps the session. */
+export function signIn(request: LoginRequest): Promise<LoginResponse> {
+  return signInForUser(() => request);
+}
+
+/**
+ * Test in the dialog: signs in to prove the account and out again at once.
+ * Resolves with the sign-in's reply without waiting for the sign-out; the
+ * next session step still waits for it.
+ */
+export function testSignIn(request: LoginRequest): Promise<LoginResponse> {
+  return new Promise((resolve, reject) => {
+    void inSessionOrder(async () => {
+      let reply: LoginResponse;
+      try {
+        reply = await callLogin(request);
+      } catch (error) {
+        reject(error);
+        return;
+      }
+      resolve(reply);
+      if (!reply?.success) return;
+      await callLogout();
+      session.userSessionHeld = false;
+    });
+  });
 }
 
 function withStatus(connections: NasConnection[], id: string, status: NasStatus): NasConnection[] {
@@ -212,147 +292,168 @@ function readLegacyList(): string | null {
   }
 }
 
-export const useConnectionStore = create<ConnectionState>()((set, get) => ({
-  connections: [],
-  activeNas: null,
-  isConnecting: false,
-  connectionError: null,
-  systemInfo: null,
-
-  loadConnections: async () => {
-    let connections: NasConnection[] = [];
+export const useConnectionStore = create<ConnectionState>()((set, get) => {
+  /** One device of the start-up check: sign in, note what it answers, sign out. */
+  const checkOne = async (entry: NasConnection): Promise<void> => {
+    set((state) => ({ connections: withStatus(state.connections, entry.id, 'connecting') }));
+    console.log(`${TAG} Checking ${entry.name} (${connectionAddress(entry)})...`, tokenNote(entry));
     try {
-      const stored = await invoke<unknown>('secure_load', { userUid: STORE_USER, key: STORE_KEY });
-      if (typeof stored === 'string' && stored !== '') {
-        connections = parseStoredList(stored);
+      const reply = await callLogin(storedLoginRequest(entry));
+      if (reply?.success) {
+        console.log(`${TAG} ✅ ${entry.name} is ONLINE (admin: ${reply.is_admin})`);
+        set((state) => ({ connections: replaced(state.connections, signedInEntry(entry, reply)) }));
+        void saveConnections(get().connections);
+        // The check only needed to know that the device lets us in.
+        await callLogout();
       } else {
-        const legacy = readLegacyList();
-        if (legacy !== null) {
-          connections = parseStoredList(legacy);
-          // The plain copy goes only once the encrypted one is known to be written.
-          if (await saveConnections(connections)) globalThis.localStorage.removeItem(LEGACY_STORAGE_KEY);
-        }
-      }
-    } catch (error) {
-      console.warn('Failed to load connections:', error);
-      return;
-    }
-    set({ connections });
-    setTimeout(() => void get().checkAllConnections(), CHECK_DELAY_MS);
-  },
-
-  checkAllConnections: async () => {
-    const snapshot = get().connections;
-    console.log(`${TAG} Auto-checking ${snapshot.length} NAS connection(s)...`);
-    for (const entry of snapshot) {
-      if (!entry.host || !entry.password) {
-        console.log(`${TAG} Skipping ${entry.name}: no host or password stored`);
-        continue;
-      }
-      set((state) => ({ connections: withStatus(state.connections, entry.id, 'connecting') }));
-      console.log(`${TAG} Checking ${entry.name} (${connectionAddress(entry)})...`, tokenNote(entry));
-      try {
-        const reply = await login(storedLoginRequest(entry));
-        if (reply?.success) {
-          console.log(`${TAG} ✅ ${entry.name} is ONLINE (admin: ${reply.is_admin})`);
-          set((state) => ({ connections: replaced(state.connections, signedInEntry(entry, reply)) }));
-          void saveConnections(get().connections);
-          try {
-            await invoke('nas_logout');
-          } catch {
-            // The check only needed to know that the device lets us in.
-          }
-        } else {
-          console.warn(`${TAG} ❌ ${entry.name} login failed:`, reply?.error, `(code: ${reply?.error_code})`);
-          set((state) => ({ connections: withStatus(state.connections, entry.id, 'offline') }));
-        }
-      } catch (error) {
-        console.warn(`${TAG} ❌ ${entry.name} connection error:`, error);
+        console.warn(`${TAG} ❌ ${entry.name} login failed:`, reply?.error, `(code: ${reply?.error_code})`);
         set((state) => ({ connections: withStatus(state.connections, entry.id, 'offline') }));
       }
-    }
-    console.log(`${TAG} Auto-check complete.`);
-  },
-
-  connectToNas: async (id) => {
-    const entry = get().connections.find((connection) => connection.id === id);
-    if (!entry) return false;
-    if (!entry.password) {
-      console.warn(`${TAG} Cannot connect to ${entry.name}: no password stored. Delete and re-add.`);
-      return false;
-    }
-    console.log(`${TAG} Connecting to ${entry.name}...`, tokenNote(entry));
-    set((state) => ({
-      isConnecting: true,
-      connectionError: null,
-      connections: withStatus(state.connections, id, 'connecting'),
-    }));
-
-    let reply: LoginResponse;
-    try {
-      reply = await login(storedLoginRequest(entry));
     } catch (error) {
-      set((state) => ({
-        connections: withStatus(state.connections, id, 'offline'),
-        isConnecting: false,
-        connectionError: errorText(error) || 'Connection failed',
-      }));
-      return false;
+      console.warn(`${TAG} ❌ ${entry.name} connection error:`, error);
+      set((state) => ({ connections: withStatus(state.connections, entry.id, 'offline') }));
     }
+  };
 
-    if (!reply?.success) {
-      console.warn(`${TAG} ❌ Connect to ${entry.name} failed:`, reply?.error, `(code: ${reply?.error_code})`);
+  return {
+    connections: [],
+    activeNas: null,
+    isConnecting: false,
+    connectionError: null,
+    systemInfo: null,
+
+    loadConnections: async () => {
+      let connections: NasConnection[] = [];
+      try {
+        const stored = await invoke<unknown>('secure_load', { userUid: STORE_USER, key: STORE_KEY });
+        if (typeof stored === 'string' && stored !== '') {
+          connections = parseStoredList(stored);
+        } else {
+          const legacy = readLegacyList();
+          if (legacy !== null) {
+            connections = parseStoredList(legacy);
+            // The plain copy goes only once the encrypted one is known to be written.
+            if (await saveConnections(connections)) globalThis.localStorage.removeItem(LEGACY_STORAGE_KEY);
+          }
+        }
+      } catch (error) {
+        console.warn('Failed to load connections:', error);
+        return;
+      }
+      set({ connections });
+      setTimeout(() => void get().checkAllConnections(), CHECK_DELAY_MS);
+    },
+
+    checkAllConnections: async () => {
+      const snapshot = get().connections;
+      console.log(`${TAG} Auto-checking ${snapshot.length} NAS connection(s)...`);
+      for (const [index, entry] of snapshot.entries()) {
+        if (!entry.host || !entry.password) {
+          console.log(`${TAG} Skipping ${entry.name}: no host or password stored`);
+          continue;
+        }
+        const checked = await inSessionOrder(async () => {
+          // The user chose a device: a further test would replace its session
+          // and sign out of it. The devices left keep the status of the load.
+          if (userNeedsSession()) return false;
+          await checkOne(entry);
+          return true;
+        });
+        if (!checked) {
+          console.log(`${TAG} Auto-check stopped: a chosen device holds the session; ${snapshot.length - index} not checked`);
+          break;
+        }
+      }
+      console.log(`${TAG} Auto-check complete.`);
+    },
+
+    connectToNas: async (id) => {
+      const entry = get().connections.find((connection) => connection.id === id);
+      if (!entry) return false;
+      if (!entry.password) {
+        console.warn(`${TAG} Cannot connect to ${entry.name}: no password stored. Delete and re-add.`);
+        return false;
+      }
+      console.log(`${TAG} Connecting to ${entry.name}...`, tokenNote(entry));
       set((state) => ({
-        connections: withStatus(state.connections, id, 'offline'),
-        isConnecting: false,
-        connectionError: reply?.error || 'Login failed',
+        isConnecting: true,
+        connectionError: null,
+        connections: withStatus(state.connections, id, 'connecting'),
       }));
-      return false;
-    }
 
-    console.log(`${TAG} ✅ Connected to ${entry.name} (admin: ${reply.is_admin})`);
-    const updated = signedInEntry(entry, reply);
-    set((state) => ({ connections: replaced(state.connections, updated), activeNas: updated, isConnecting: false }));
-    void saveConnections(get().connections);
-    return true;
-  },
+      // The turn may come after a check of this very device: sign in with what
+      // it learnt (a new token, a rename) and write back that entry.
+      let signedIn = entry;
+      let reply: LoginResponse;
+      try {
+        reply = await signInForUser(() => {
+          signedIn = get().connections.find((connection) => connection.id === id) ?? entry;
+          set((state) => ({ connections: withStatus(state.connections, id, 'connecting') }));
+          return storedLoginRequest(signedIn);
+        });
+      } catch (error) {
+        set((state) => ({
+          connections: withStatus(state.connections, id, 'offline'),
+          isConnecting: false,
+          connectionError: errorText(error) || 'Connection failed',
+        }));
+        return false;
+      }
 
-  addConnection: (entry) => {
-    const connections = [
-      ...get().connections.filter((connection) => connection.id !== entry.id),
-      { ...entry, updatedAt: new Date().toISOString() },
-    ];
-    void saveConnections(connections);
-    set({ connections });
-  },
+      if (!reply?.success) {
+        console.warn(`${TAG} ❌ Connect to ${entry.name} failed:`, reply?.error, `(code: ${reply?.error_code})`);
+        set((state) => ({
+          connections: withStatus(state.connections, id, 'offline'),
+          isConnecting: false,
+          connectionError: reply?.error || 'Login failed',
+        }));
+        return false;
+      }
 
-  removeConnection: (id) => {
-    const connections = get().connections.filter((connection) => connection.id !== id);
-    void saveConnections(connections);
-    set((state) => ({ connections, activeNas: state.activeNas?.id === id ? null : state.activeNas }));
-  },
+      console.log(`${TAG} ✅ Connected to ${entry.name} (admin: ${reply.is_admin})`);
+      const updated = signedInEntry(signedIn, reply);
+      set((state) => ({ connections: replaced(state.connections, updated), activeNas: updated, isConnecting: false }));
+      void saveConnections(get().connections);
+      return true;
+    },
 
-  setActiveNas: (nas) => set({ activeNas: nas }),
+    addConnection: (entry) => {
+      const connections = [
+        ...get().connections.filter((connection) => connection.id !== entry.id),
+        { ...entry, updatedAt: new Date().toISOString() },
+      ];
+      void saveConnections(connections);
+      set({ connections });
+    },
 
-  updateNasStatus: (id, status) => {
-    const connections = withStatus(get().connections, id, status);
-    void saveConnections(connections);
-    set({ connections });
-  },
+    removeConnection: (id) => {
+      const connections = get().connections.filter((connection) => connection.id !== id);
+      void saveConnections(connections);
+      set((state) => ({ connections, activeNas: state.activeNas?.id === id ? null : state.activeNas }));
+    },
 
-  updateConnection: (fields) => {
-    const updatedAt = new Date().toISOString();
-    const connections = get().connections.map((entry) =>
-      entry.id === fields.id ? { ...entry, ...fields, updatedAt } : entry,
-    );
-    void saveConnections(connections);
-    set({ connections });
-  },
+    setActiveNas: (nas) => set({ activeNas: nas }),
 
-  setSystemInfo: (systemInfo) => set({ systemInfo }),
-  setConnecting: (isConnecting) => set({ isConnecting }),
-  setConnectionError: (connectionError) => set({ connectionError }),
-}));
+    updateNasStatus: (id, status) => {
+      const connections = withStatus(get().connections, id, status);
+      void saveConnections(connections);
+      set({ connections });
+    },
+
+    updateConnection: (fields) => {
+      const updatedAt = new Date().toISOString();
+      const connections = get().connections.map((entry) =>
+        entry.id === fields.id ? { ...entry, ...fields, updatedAt } : entry,
+      );
+      void saveConnections(connections);
+      set({ connections });
+    },
+
+    setSystemInfo: (systemInfo) => set({ systemInfo }),
+    setConnecting: (isConnecting) => set({ isConnecting }),
+    setConnectionError: (connectionError) => set({ connectionError }),
+  };
+});
 
 /** The name the loading screen shows: the device being signed in to. */
 export function connectingNasName(connections: NasConnection[]): string | undefined {

@@ -256,6 +256,125 @@ test.describe('connecting to a saved device', () => {
   });
 });
 
+test.describe('the one native session', () => {
+  // Each saved device has its own address, so every sign-in names its device.
+  const saved = [
+    nas({ id: 'nas-1', name: 'Vault', host: '127.0.0.1' }),
+    nas({ id: 'nas-2', name: 'Attic', host: '127.0.0.2' }),
+    nas({ id: 'nas-3', name: 'Cellar', host: '127.0.0.3' }),
+  ];
+  const byHost = Object.fromEntries(saved.map((entry) => [entry.host, entry.name]));
+  const deviceOf = (address) => {
+    const host = address.replace(/^\w+:\/\//, '').split(':')[0];
+    return byHost[host] ?? host;
+  };
+  /** The session steps in the order the native side received them. */
+  const sessionSteps = async (bridge) => (await commands(bridge, 'nas_login', 'nas_logout')).map((call) =>
+    (call.cmd === 'nas_logout' ? 'logout' : `login ${deviceOf(call.args.request.address)}`));
+  const statuses = async (page) => (await storeState(page)).connections.map((entry) => [entry.name, entry.status]);
+  const checkEnded = (lines) => expect.poll(() => lines.some((line) => line.text === '[Tarvelo Pro] Auto-check complete.')).toBe(true);
+
+  /** Loads the saved devices and lets the check start; its first sign-in (Vault) is held. */
+  async function openWithCheckHeld(page, app, bridge) {
+    const gate = await ConnectionGate.install(page);
+    bridge.answer('secure_load', stored(saved));
+    bridge.answer('nas_logout', { ok: null });
+    await app.open('/app');
+    await expect(names(page)).toHaveText(['Vault', 'Attic', 'Cellar']);
+    await gate.hold('nas_login');
+    await page.clock.runFor(500);
+    await gate.waitPending('nas_login');
+    return gate;
+  }
+
+  test('a card click during the check waits for its pair, then keeps its session; nothing more is checked', async ({ page, app, bridge }) => {
+    const lines = collectConsole(page);
+    bridge.answer('nas_login', loginOk({ model: 'DS923+', is_admin: true }));
+    const gate = await openWithCheckHeld(page, app, bridge);
+
+    await card(page, 'Attic').click();
+    await expect(page.locator('.nas-loading')).toBeVisible();
+    await expect.poll(async () => (await storeState(page)).connections.map((entry) => entry.status)).toEqual(['connecting', 'connecting', 'offline']);
+    // The connect waits behind the check's sign-in and sign-out.
+    expect(await sessionSteps(bridge)).toEqual(['login Vault']);
+
+    await gate.release('nas_login');
+    await expect(card(page, 'Attic')).toHaveClass(/nas-sidebar__card--active/);
+    await expect(page.locator('.nas-loading')).toHaveCount(0);
+    await checkEnded(lines);
+    // No sign-out after the user's sign-in: the session the views use is Attic's.
+    expect(await sessionSteps(bridge)).toEqual(['login Vault', 'logout', 'login Attic']);
+    expect(await statuses(page)).toEqual([['Vault', 'online'], ['Attic', 'online'], ['Cellar', 'offline']]);
+    expect((await storeState(page)).activeNas).toMatchObject({ id: 'nas-2', status: 'online', model: 'DS923+' });
+    expect(lines.map((line) => line.text).filter((text) => /Auto-check|Checking|Connect/.test(text))).toEqual([
+      '[Tarvelo Pro] Auto-checking 3 NAS connection(s)...',
+      '[Tarvelo Pro] Checking Vault (https://127.0.0.1:5001)... no device token',
+      '[Tarvelo Pro] Connecting to Attic... no device token',
+      '[Tarvelo Pro] ✅ Connected to Attic (admin: true)',
+      '[Tarvelo Pro] Auto-check stopped: a chosen device holds the session; 2 not checked',
+      '[Tarvelo Pro] Auto-check complete.',
+    ]);
+  });
+
+  test('a device connected before the check begins is not signed out by it', async ({ page, app, bridge }) => {
+    const lines = collectConsole(page);
+    bridge.answer('secure_load', stored(saved));
+    bridge.answer('nas_login', loginOk());
+    bridge.answer('nas_logout', { ok: null });
+    await app.open('/app');
+    await card(page, 'Cellar').click();
+    await expect(card(page, 'Cellar')).toHaveClass(/nas-sidebar__card--active/);
+
+    await page.clock.runFor(500);
+    await checkEnded(lines);
+    expect(await sessionSteps(bridge)).toEqual(['login Cellar']);
+    expect(await statuses(page)).toEqual([['Vault', 'offline'], ['Attic', 'offline'], ['Cellar', 'online']]);
+  });
+
+  test('a connect that fails during the check lets the check go on', async ({ page, app, bridge }) => {
+    const lines = collectConsole(page);
+    bridge.answer('nas_login', [loginOk(), { error: 'Network error: timed out' }, loginOk()]);
+    const gate = await openWithCheckHeld(page, app, bridge);
+    await card(page, 'Attic').click();
+    await gate.release('nas_login');
+    await checkEnded(lines);
+
+    // Nothing of the user's is held, so the remaining devices are still tested.
+    expect(await sessionSteps(bridge)).toEqual([
+      'login Vault', 'logout', 'login Attic', 'login Attic', 'logout', 'login Cellar', 'logout',
+    ]);
+    const state = await storeState(page);
+    expect(state).toMatchObject({ activeNas: null, isConnecting: false, connectionError: 'Network error: timed out' });
+  });
+
+  for (const [action, steps, active] of [
+    ['Connect', ['login Vault', 'logout', 'login 127.0.0.9'], 'fresh-nas'],
+    ['Test', ['login Vault', 'logout', 'login 127.0.0.9', 'logout', 'login Attic', 'logout', 'login Cellar', 'logout'], null],
+  ]) {
+    test(`${action} in the dialog during the check takes its turn between the check's pairs`, async ({ page, app, bridge }) => {
+      const lines = collectConsole(page);
+      bridge.answer('nas_login', loginOk({ host: '127.0.0.9' }));
+      bridge.answer('nas_discover', { ok: { devices: [], scanned_subnets: [], elapsed_ms: 1 } });
+      const gate = await openWithCheckHeld(page, app, bridge);
+
+      await page.locator('.nas-sidebar__add-btn').click();
+      const dialog = page.locator('.nas-modal');
+      await dialog.getByRole('button', { name: 'Enter address manually' }).click();
+      await page.locator('#m-addr').fill('127.0.0.9:5001');
+      await page.locator('#m-user').fill('admin');
+      await page.locator('#m-pass').fill('pw');
+      await dialog.getByRole('button', { name: action, exact: true }).click();
+      await expect(dialog.locator('.nas-login__status')).toHaveText(`${action}ing...`);
+      expect(await sessionSteps(bridge)).toEqual(['login Vault']);
+
+      await gate.release('nas_login');
+      await checkEnded(lines);
+      await expect.poll(() => sessionSteps(bridge)).toEqual(steps);
+      expect((await storeState(page)).activeNas?.name ?? null).toBe(active);
+    });
+  }
+});
+
 test.describe('rename and remove', () => {
   const saved = [nas({ id: 'nas-1', name: 'Vault' }), nas({ id: 'nas-2', name: 'Attic', model: null })];
 
