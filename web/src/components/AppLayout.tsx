@@ -12,9 +12,10 @@ import { Titlebar } from './Titlebar';
 function LayoutContent() {
   const isConnecting = useConnectionStore((state) => state.isConnecting);
   const activeNasId = useConnectionStore((state) => state.activeNas?.id ?? null);
+  const connectingNasId = useConnectionStore((state) => state.connectingNasId);
   const connections = useConnectionStore((state) => state.connections);
 
-  if (isConnecting) return <NasLoading nasName={connectingNasName(connections)} />;
+  if (isConnecting) return <NasLoading nasName={connectingNasName(connections, connectingNasId)} />;
   // Keyed by device so that a switch of device remounts the view and it loads again.
   if (activeNasId !== null) return <Outlet key={activeNasId} />;
   return <EmptyState />;

@@ -50,6 +50,12 @@ export interface ConnectionState {
   connections: NasConnection[];
   activeNas: NasConnection | null;
   isConnecting: boolean;
+  /**
+   * The device a card click is signing in to. While its sign-in waits behind
+   * the start-up check, the check's device is "connecting" too, so the status
+   * alone cannot tell which one the user chose.
+   */
+  connectingNasId: string | null;
   connectionError: string | null;
   systemInfo: unknown;
   loadConnections: () => Promise<void>;
@@ -319,6 +325,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     connections: [],
     activeNas: null,
     isConnecting: false,
+    connectingNasId: null,
     connectionError: null,
     systemInfo: null,
 
@@ -377,6 +384,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
       console.log(`${TAG} Connecting to ${entry.name}...`, tokenNote(entry));
       set((state) => ({
         isConnecting: true,
+        connectingNasId: id,
         connectionError: null,
         connections: withStatus(state.connections, id, 'connecting'),
       }));
@@ -395,6 +403,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
         set((state) => ({
           connections: withStatus(state.connections, id, 'offline'),
           isConnecting: false,
+          connectingNasId: null,
           connectionError: errorText(error) || 'Connection failed',
         }));
         return false;
@@ -405,6 +414,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
         set((state) => ({
           connections: withStatus(state.connections, id, 'offline'),
           isConnecting: false,
+          connectingNasId: null,
           connectionError: reply?.error || 'Login failed',
         }));
         return false;
@@ -412,7 +422,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
 
       console.log(`${TAG} ✅ Connected to ${entry.name} (admin: ${reply.is_admin})`);
       const updated = signedInEntry(signedIn, reply);
-      set((state) => ({ connections: replaced(state.connections, updated), activeNas: updated, isConnecting: false }));
+      set((state) => ({ connections: replaced(state.connections, updated), activeNas: updated, isConnecting: false, connectingNasId: null }));
       void saveConnections(get().connections);
       return true;
     },
@@ -450,14 +460,23 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     },
 
     setSystemInfo: (systemInfo) => set({ systemInfo }),
-    setConnecting: (isConnecting) => set({ isConnecting }),
+    setConnecting: (isConnecting) => set(isConnecting ? { isConnecting } : { isConnecting, connectingNasId: null }),
     setConnectionError: (connectionError) => set({ connectionError }),
   };
 });
 
-/** The name the loading screen shows: the device being signed in to. */
-export function connectingNasName(connections: NasConnection[]): string | undefined {
-  const connecting = connections.find((connection) => connection.status === 'connecting');
+/**
+ * The name the loading screen shows: the device being signed in to. That is
+ * the chosen device when one is known (and still listed), else the first
+ * entry marked "connecting".
+ */
+export function connectingNasName(
+  connections: NasConnection[],
+  targetId: string | null = null,
+): string | undefined {
+  const connecting =
+    (targetId !== null ? connections.find((connection) => connection.id === targetId) : undefined) ??
+    connections.find((connection) => connection.status === 'connecting');
   if (!connecting) return undefined;
   return connecting.name || connecting.model || undefined;
 }

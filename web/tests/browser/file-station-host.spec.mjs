@@ -40,8 +40,9 @@ test.describe('File Station through the native core', () => {
     await expect(here(page)).toHaveText('/');
 
     await open(page, 'home', '/home');
+    // The path changes as soon as the folder is chosen; its rows come with the listing.
+    await expect.poll(() => names(page)).toEqual(expect.arrayContaining(['Desktop', 'Documents', 'Downloads']));
     const before = await names(page);
-    expect(before).toEqual(expect.arrayContaining(['Desktop', 'Documents', 'Downloads']));
 
     await page.locator('.filestation__toolbar button[title="New folder"]').click();
     await page.locator('.filestation__new-folder input').fill('  E2E Folder ');
