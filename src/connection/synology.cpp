@@ -5,6 +5,7 @@
 #include "platform/url.h"
 #include "platform/utf8.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tarvelo {
@@ -130,6 +131,24 @@ std::optional<std::int64_t> error_code_of(Json const& reply)
     if (code->is_number_unsigned() && code->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
         return static_cast<std::int64_t>(code->get<std::uint64_t>());
     return std::nullopt;
+}
+
+void hide_secret_members(Json& value)
+{
+    // A refusal that asks for a two-step code carries `errors.token`; the sign-in
+    // line says what was refused, never with which token.
+    static constexpr std::string_view secret_keys[] = { "token", "sid", "synotoken", "did", "device_id", "passwd", "password" };
+    if (value.is_object()) {
+        for (auto& [key, member] : value.items()) {
+            if (member.is_string() && std::ranges::find(secret_keys, key) != std::ranges::end(secret_keys))
+                member = "(hidden)";
+            else
+                hide_secret_members(member);
+        }
+    } else if (value.is_array()) {
+        for (auto& element : value)
+            hide_secret_members(element);
+    }
 }
 
 ErrorOr<Json> parse_reply_body(std::string_view body)
@@ -260,6 +279,7 @@ ErrorOr<Json> SynologyApi::login_with_session(std::string const& account, std::s
         write_diagnostic(connection_text::sign_in_succeeded_line(session, device_token_received, synotoken ? Received::Yes : Received::No));
     } else {
         Json error = reply.is_object() && reply.contains("error") ? reply["error"] : Json();
+        hide_secret_members(error);
         write_diagnostic(connection_text::sign_in_failed_line(session, error_code_of(reply).value_or(0),
             error.dump(-1, ' ', false, Json::error_handler_t::replace)));
     }

@@ -93,6 +93,10 @@ Json data_of(Json const& reply);
 // `error.code` of a reply when it is an integer in the signed 64-bit range.
 std::optional<std::int64_t> error_code_of(Json const& reply);
 
+// Replaces, at any depth, the text values of members that name a secret (tokens,
+// session ids, passwords) with a placeholder, for diagnostic lines.
+void hide_secret_members(Json& value);
+
 // Parses a reply body; the description of a failure never quotes the body.
 ErrorOr<Json> parse_reply_body(std::string_view body);
 

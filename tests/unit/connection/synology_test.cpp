@@ -217,6 +217,8 @@ TEST(SynologyApi, RefusalsAreReadOnlyFromABooleanSuccessAndAnIntegerCode)
         { "negative code", { { "success", false }, { "error", { { "code", -7 }, { "errors", { { "types", Json::array() } } } } } },
             "[Tarvelo Pro] Login failed (session=Core), code=-7, error={\"code\":-7,\"errors\":{\"types\":[]}}\n" },
         { "a reply that is not an object", Json::array({ 1, 2 }), "[Tarvelo Pro] Login failed (session=Core), code=0, error=null\n" },
+        { "two-step code asked for", { { "success", false }, { "error", { { "code", 403 }, { "errors", { { "token", "pending-otp-token-secret" }, { "types", Json::array({ { { "type", "otp" } } }) } } } } } },
+            "[Tarvelo Pro] Login failed (session=Core), code=403, error={\"code\":403,\"errors\":{\"token\":\"(hidden)\",\"types\":[{\"type\":\"otp\"}]}}\n" },
     };
     for (auto const& example : cases) {
         fake::FakeNas nas;
