@@ -180,3 +180,34 @@ describe('share links', () => {
     ['https://h:1/mo/sharing/sidney', false],
   ])('%s carries a session id: %s', (link, carries) => expect(carriesSessionId(link)).toBe(carries));
 });
+
+import { columnsFor, layoutTimeline, rowsInView } from '../../src/views/Photos/timelineRows';
+
+describe('timeline rows', () => {
+  it.each([
+    [122, 122, 1],
+    [247, 122, 1],
+    [248, 122, 2],
+    [760, 122, 6],
+    [0, 122, 1],
+  ])('width %s with tiles of at least %s gives %s columns', (width, min, columns) => {
+    expect(columnsFor(width, min)).toBe(columns);
+  });
+
+  it('lays out each group as a title and rows of tiles, and finds the rows in view', () => {
+    const dec = Date.UTC(2026, 11, 15) / 1000;
+    const items = Array.from({ length: 7 }, (_, i) => normalizePhotoItem({ id: i + 1, time: i < 5 ? dec : 0 }));
+    const layout = layoutTimeline(monthGroups(items), 248, 122);
+    expect(layout.columns).toBe(2);
+    expect(layout.tile).toBe(122);
+    expect(layout.rows.map((row) => (row.kind === 'title' ? `${row.count}` : row.items.map((item) => item.id).join(',')))).toEqual([
+      '5', '1,2', '3,4', '5', '2', '6,7',
+    ]);
+    // title 34 + 3 rows of 122 with 2 gaps of 4, then 18 between groups
+    expect(layout.rows[4].top).toBe(34 + 3 * 122 + 2 * 4 + 18);
+    expect(layout.height).toBe(layout.rows[5].top + 122);
+    const shown = rowsInView(layout.rows, 200, 300, 0).map((row) => row.key);
+    expect(shown).toEqual([layout.rows[2].key, layout.rows[3].key]);
+    expect(rowsInView(layout.rows, 0, 10_000, 0)).toHaveLength(6);
+  });
+});
