@@ -1,6 +1,6 @@
 import { Image as ImageIcon, LoaderCircle } from 'lucide-react';
 import { createContext, memo, useContext, useEffect, useRef, useState } from 'react';
-import { photoCommand } from './photoCommands';
+import { call } from '../../commands';
 import type { ThumbSize } from './photoModel';
 import { fetchThumbnail, thumbnailCache, thumbnailCacheKey, thumbnailQueue, type ThumbnailRequest } from './thumbnails';
 
@@ -17,7 +17,7 @@ interface PhotoThumbProps {
 }
 
 function getThumbnail(request: ThumbnailRequest): Promise<string> {
-  return photoCommand<string>('photo_get_thumbnail', { request });
+  return call('photo_get_thumbnail', { request });
 }
 
 export const PhotoThumb = memo(function PhotoThumb({ id, cacheKey, shared, size = 'm', alt, className }: PhotoThumbProps) {

@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { DialogConfig } from '../../components/dialogConfig';
 import { errorText } from '../../lib/invoke';
-import { photoCommand } from './photoCommands';
+import { call } from '../../commands';
 import {
   checkPhotoResult,
   normalizePhotoAlbum,
@@ -115,8 +115,8 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
       const term = searchTerm;
       try {
         const reply = term
-          ? await photoCommand('photo_search', { request: { keyword: term, offset, limit: PAGE_SIZE, shared } })
-          : await photoCommand('photo_list', { request: { offset, limit: PAGE_SIZE, shared, album_id: albumId } });
+          ? await call('photo_search', { request: { keyword: term, offset, limit: PAGE_SIZE, shared } })
+          : await call('photo_list', { request: { offset, limit: PAGE_SIZE, shared, album_id: albumId } });
         if (!current()) return;
         checkPhotoResult(reply, term ? TEXTS.labels.search : TEXTS.labels.load);
         const page = replyList(reply).map(normalizePhotoItem);
@@ -125,7 +125,7 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
         setHasMore(page.length === PAGE_SIZE);
         if (first) {
           if (albumId === null && !term) {
-            const count = await photoCommand('photo_count', { shared });
+            const count = await call('photo_count', { shared });
             if (!current()) return;
             setTotalCount(totalFromCount(count, page.length));
           } else {
@@ -149,7 +149,7 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
     const current = () => mounted.current && generation === albumGeneration.current && forSpace === spaceRef.current;
     setAlbumsLoading(true);
     try {
-      const reply = await photoCommand('photo_list_albums', { request: { offset: 0, limit: ALBUM_LIMIT, shared: forSpace === 'shared' } });
+      const reply = await call('photo_list_albums', { request: { offset: 0, limit: ALBUM_LIMIT, shared: forSpace === 'shared' } });
       if (!current()) return;
       checkPhotoResult(reply, TEXTS.labels.albums);
       setAlbums(replyList(reply).map(normalizePhotoAlbum));
@@ -277,7 +277,7 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
     if (viewerItemId === null) return;
     const id = viewerItemId;
     const forSpace = space;
-    photoCommand('photo_get_info', { request: { ids: [id], shared: forSpace === 'shared' } })
+    call('photo_get_info', { request: { ids: [id], shared: forSpace === 'shared' } })
       .then((reply) => {
         if (mounted.current && viewerRef.current === id && spaceRef.current === forSpace) setViewerDetail(replyList(reply)[0] ?? null);
       })
@@ -321,7 +321,7 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
       };
       setRating(rating);
       try {
-        const reply = await photoCommand('photo_set_rating', { request: { id: item.id, rating, shared: forSpace === 'shared' } });
+        const reply = await call('photo_set_rating', { request: { id: item.id, rating, shared: forSpace === 'shared' } });
         checkPhotoResult(reply, TEXTS.labels.favorite);
         setToast(rating === 1 ? TEXTS.toasts.favoriteOn : TEXTS.toasts.favoriteOff);
       } catch (reason) {
@@ -345,7 +345,7 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
       const forSpace = spaceRef.current;
       setBusy(true);
       try {
-        const reply = await photoCommand('photo_delete_items', { request: { ids, shared: forSpace === 'shared' } });
+        const reply = await call('photo_delete_items', { request: { ids, shared: forSpace === 'shared' } });
         checkPhotoResult(reply, TEXTS.labels.deleteItems);
         if (spaceRef.current === forSpace) {
           const gone = new Set(ids);
@@ -377,7 +377,7 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
     const key = sourceRef.current;
     setBusy(true);
     try {
-      const reply = await photoCommand('photo_remove_from_album', { request: { album_id: album.id, item_ids: ids } });
+      const reply = await call('photo_remove_from_album', { request: { album_id: album.id, item_ids: ids } });
       checkPhotoResult(reply, TEXTS.labels.removeItems);
       if (sourceRef.current === key) {
         const gone = new Set(ids);
@@ -398,7 +398,7 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
       if (ids.length === 0) return;
       setBusy(true);
       try {
-        const reply = await photoCommand('photo_add_to_album', { request: { album_id: album.id, item_ids: ids } });
+        const reply = await call('photo_add_to_album', { request: { album_id: album.id, item_ids: ids } });
         checkPhotoResult(reply, TEXTS.labels.addItems);
         setSelection(new Set());
         setAlbumPickerOpen(false);
@@ -430,9 +430,9 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
     setBusy(true);
     try {
       if (dialog.mode === 'create') {
-        checkPhotoResult(await photoCommand('photo_create_album', { name }), TEXTS.labels.createAlbum);
+        checkPhotoResult(await call('photo_create_album', { name }), TEXTS.labels.createAlbum);
       } else {
-        checkPhotoResult(await photoCommand('photo_rename_album', { request: { id: dialog.album.id, name } }), TEXTS.labels.renameAlbum);
+        checkPhotoResult(await call('photo_rename_album', { request: { id: dialog.album.id, name } }), TEXTS.labels.renameAlbum);
       }
       setAlbumDialog(null);
       setAlbumName('');
@@ -455,7 +455,7 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
       if (!confirmed) return;
       setBusy(true);
       try {
-        checkPhotoResult(await photoCommand('photo_delete_album', { id: album.id }), TEXTS.labels.deleteAlbum);
+        checkPhotoResult(await call('photo_delete_album', { id: album.id }), TEXTS.labels.deleteAlbum);
         setAlbums((before) => before.filter((entry) => entry.id !== album.id));
         setToast(TEXTS.toasts.albumDeleted);
       } catch (reason) {
@@ -470,8 +470,8 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
     if (ids.length === 0) return;
     setBusy(true);
     try {
-      const url = await photoCommand('photo_download_url', { request: { ids, shared: spaceRef.current === 'shared' } });
-      await photoCommand('plugin:opener|open_url', { url });
+      const url = await call('photo_download_url', { request: { ids, shared: spaceRef.current === 'shared' } });
+      await call('plugin:opener|open_url', { url });
       setToast(TEXTS.toasts.download(ids.length));
     } catch (reason) {
       setError(TEXTS.downloadFailed(message(reason)));
@@ -484,8 +484,8 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
     const request = { ids, shared: spaceRef.current === 'shared' };
     setBusy(true);
     try {
-      const reply = await photoCommand('photo_share_link', { request });
-      const link = await shareLinkFrom(reply, () => photoCommand('photo_download_url', { request }));
+      const reply = await call('photo_share_link', { request });
+      const link = await shareLinkFrom(reply, () => call('photo_download_url', { request }));
       await copyToClipboard(link);
       setToast(TEXTS.toasts.shared);
     } catch (reason) {
