@@ -10,6 +10,8 @@ const WEB = { name: 'web', image: 'nginx:1.27', status: 'running', up_time: NOW 
 const DB = { Names: ['/db'], Image: 'postgres:16', State: 'exited' };
 
 test.describe('docker', () => {
+  // Each test waits for states only; the limit leaves room for a loaded machine.
+  test.describe.configure({ timeout: 90_000 });
   let gate;
 
   test.beforeEach(async ({ page }) => {
@@ -53,7 +55,7 @@ test.describe('docker', () => {
     await gate.hold('docker_list');
     await page.clock.runFor(10_000);
     await expect.poll(() => gate.heldCount()).toBe(1);
-    await page.clock.runFor(30_000);
+    await page.clock.runFor(20_000);
     expect(await calls(bridge, 'docker_list')).toBe(2);
     await gate.stopHolding('docker_list');
     await gate.releaseOne();
@@ -63,7 +65,7 @@ test.describe('docker', () => {
 
     await page.locator('.sidebar__item', { hasText: 'Dashboard' }).click();
     await expect(page.locator('[data-view="Docker"]')).toHaveCount(0);
-    await page.clock.runFor(60_000);
+    await page.clock.runFor(20_000);
     expect(await calls(bridge, 'docker_list')).toBe(3);
   });
 

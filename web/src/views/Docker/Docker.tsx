@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { CircleAlert, Container, Cpu, MemoryStick, Play, RefreshCw, RotateCw, Search, Square } from 'lucide-react';
-import { errorText, invoke } from '../../lib/invoke';
+import { call } from '../../commands';
+import { errorText } from '../../lib/invoke';
 import {
   LoadGate,
   actionRejectionError,
@@ -122,11 +123,11 @@ export default function Docker() {
       }
       let apply: () => void;
       try {
-        const reply = await invoke<Record<string, unknown>>('docker_list', {});
+        const reply = await call('docker_list', {});
         if (reply?.success === true) {
           let list = containerRecords(reply);
           try {
-            list = withResources(list, await invoke('docker_get_resource', {}));
+            list = withResources(list, await call('docker_get_resource', {}));
           } catch {
             // The figures stay out; the list shows.
           }
@@ -174,7 +175,7 @@ export default function Docker() {
   const onAction = async (name: string, action: ContainerAction) => {
     setPending(name);
     try {
-      const reply = await invoke(`docker_${action}`, { name });
+      const reply = await call(`docker_${action}`, { name });
       const failure = actionReplyError(action, name, reply);
       if (failure) setError(failure);
       else later(() => gateRef.current?.request(), AFTER_ACTION_MS);

@@ -14,7 +14,9 @@ import {
   Square,
   Trash2,
 } from 'lucide-react';
-import { errorText, invoke } from '../../lib/invoke';
+import { call } from '../../commands';
+import { refusedListText } from '../../lib/deviceRefusal';
+import { errorText } from '../../lib/invoke';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
 import {
   canInstall,
@@ -150,10 +152,12 @@ export default function Packages() {
     setInstalledLoading(true);
     setError(null);
     try {
-      const reply = await invoke('package_list_installed', {});
+      const reply = await call('package_list_installed', {});
       if (!mounted.current) return;
       const list = packagesOf<InstalledPackage>(reply);
       setInstalled(list);
+      const refused = refusedListText('its packages', reply);
+      if (refused) setError(refused);
       console.log(`[Packages] Loaded ${list.length} installed packages`);
       const volume = detectedVolume(list);
       if (volume) {
@@ -171,7 +175,7 @@ export default function Packages() {
   const loadOffered = useCallback(async () => {
     setOfferedLoading(true);
     try {
-      const reply = await invoke('package_list_server', {});
+      const reply = await call('package_list_server', {});
       if (mounted.current) setOffered(offeredOnly(packagesOf<OfferedPackage>(reply)));
     } catch (reason) {
       console.error('Server packages error:', reason);
@@ -202,7 +206,7 @@ export default function Packages() {
     const action = running ? 'stop' : 'start';
     setActionPackage(id);
     try {
-      const reply = await invoke(`package_${action}`, { id });
+      const reply = await call(`package_${action}`, { id });
       console.log(`[Packages] ${running ? 'Stop' : 'Start'} ${id}:`, reply);
       await wait(1500);
       if (mounted.current) await loadInstalled();
@@ -226,7 +230,7 @@ export default function Packages() {
     setActionPackage(pkg.id);
     console.log('[Packages] Installing', pkg.id, 'to', volume, 'from', pkg.link, 'checksum', pkg.md5);
     try {
-      const reply = await invoke<Record<string, unknown>>('package_install', installArgs(pkg, volume));
+      const reply = await call('package_install', installArgs(pkg, volume));
       console.log('[Packages] Install result:', reply);
       if (reply?.success === false) {
         await failure('Installation Failed', refusalMessage(reply));
@@ -260,7 +264,7 @@ export default function Packages() {
     const id = packageKey(pkg);
     setActionPackage(id);
     try {
-      const reply = await invoke<Record<string, unknown>>('package_uninstall', { id });
+      const reply = await call('package_uninstall', { id });
       console.log(`[Packages] Uninstall ${id}:`, reply);
       if (reply?.success === false) {
         await failure('Uninstall Failed', refusalMessage(reply));

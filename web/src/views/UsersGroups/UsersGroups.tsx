@@ -19,7 +19,9 @@ import {
   Users,
   X,
 } from 'lucide-react';
-import { errorText, invoke } from '../../lib/invoke';
+import { call } from '../../commands';
+import { refusedListText } from '../../lib/deviceRefusal';
+import { errorText } from '../../lib/invoke';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
 import { MemberCard, avatarStyle } from './MemberCard';
@@ -110,8 +112,11 @@ export default function UsersGroups() {
 
   const loadUsers = useCallback(async () => {
     try {
-      const reply = await invoke('user_list', {});
-      if (mounted.current) setUsers(listAt<UserRecord>(reply, 'users'));
+      const reply = await call('user_list', {});
+      if (!mounted.current) return;
+      setUsers(listAt<UserRecord>(reply, 'users'));
+      const refused = refusedListText('its users', reply);
+      if (refused) setError(refused);
     } catch (reason) {
       if (mounted.current) setError(errorText(reason));
     }
@@ -122,7 +127,7 @@ export default function UsersGroups() {
     setError(null);
     const groups = (async () => {
       try {
-        const reply = await invoke('group_list', {});
+        const reply = await call('group_list', {});
         if (mounted.current) setGroupCount(listAt(reply, 'groups').length);
       } catch (reason) {
         if (mounted.current) setError(errorText(reason));
@@ -130,7 +135,7 @@ export default function UsersGroups() {
     })();
     const admins = (async () => {
       try {
-        const reply = await invoke('group_member_list', { group: 'administrators' });
+        const reply = await call('group_member_list', { group: 'administrators' });
         if (mounted.current) setAdministrators(administratorSet(ownName, adminMode, reply));
       } catch (reason) {
         console.warn('[UsersGroups] Failed to fetch administrators group members:', reason);
@@ -173,8 +178,8 @@ export default function UsersGroups() {
       setProfileLoading(false);
       return;
     }
-    const profileCall = invoke('user_get', { name });
-    const quotaCall = settle(invoke('user_quota', { name }));
+    const profileCall = call('user_get', { name });
+    const quotaCall = settle(call('user_quota', { name }));
     let next: Profile;
     try {
       next = profileFrom(await profileCall, name);
@@ -212,10 +217,10 @@ export default function UsersGroups() {
     const current = () => mounted.current && token === paneOpening.current;
     try {
       const [permissions, apps, quotas, shares] = await Promise.all([
-        settle(invoke('share_permissions_by_user', { name })),
-        settle(invoke('app_priv_list', {})),
-        settle(invoke('user_quota_dsm', { name })),
-        settle(invoke('share_list', {})),
+        settle(call('share_permissions_by_user', { name })),
+        settle(call('app_priv_list', {})),
+        settle(call('user_quota_dsm', { name })),
+        settle(call('share_list', {})),
       ]);
       if (!current()) return;
       if (succeeded(permissions)) setFolders(listAt(permissions, 'shares'));
@@ -224,7 +229,7 @@ export default function UsersGroups() {
         const list = listAt<Application>(apps, 'applications');
         setApplications(list);
         if (list.length > 0) {
-          const batch = await settle(invoke('app_priv_rules_batch', { appIds: list.map((app) => app.app_id) }));
+          const batch = await settle(call('app_priv_rules_batch', { appIds: list.map((app) => app.app_id) }));
           if (!current()) return;
           if (succeeded(batch)) setRules(((batch as { data?: Record<string, Rule[]> }).data ?? {}) as Record<string, Rule[]>);
         }
@@ -259,9 +264,9 @@ export default function UsersGroups() {
     const token = paneOpening.current;
     void change(
       `share-${folder}`,
-      () => invoke('share_permission_set', { shareName: folder, userName: name, perm }),
+      () => call('share_permission_set', { shareName: folder, userName: name, perm }),
       async () => {
-        const reply = await settle(invoke('share_permissions_by_user', { name }));
+        const reply = await settle(call('share_permissions_by_user', { name }));
         if (token === paneOpening.current && mounted.current && succeeded(reply)) setFolders(listAt(reply, 'shares'));
       },
       '[SharePerm] Set error:',
@@ -275,9 +280,9 @@ export default function UsersGroups() {
     const ids = applications.map((app) => app.app_id);
     void change(
       appId,
-      () => invoke('app_priv_set_rule', { appId, userName: name, action }),
+      () => call('app_priv_set_rule', { appId, userName: name, action }),
       async () => {
-        const reply = await settle(invoke('app_priv_rules_batch', { appIds: ids }));
+        const reply = await settle(call('app_priv_rules_batch', { appIds: ids }));
         if (token === paneOpening.current && mounted.current && succeeded(reply))
           setRules(((reply as { data?: Record<string, Rule[]> }).data ?? {}) as Record<string, Rule[]>);
       },
@@ -292,9 +297,9 @@ export default function UsersGroups() {
     const token = paneOpening.current;
     await change(
       `quota-${volume}`,
-      () => invoke('user_quota_set', { userName: name, volume, quotaMb: quotaMbFromField(mb) }),
+      () => call('user_quota_set', { userName: name, volume, quotaMb: quotaMbFromField(mb) }),
       async () => {
-        const reply = await settle(invoke('user_quota_dsm', { name }));
+        const reply = await settle(call('user_quota_dsm', { name }));
         if (token === paneOpening.current && mounted.current && succeeded(reply)) setVolumeQuotas(listAt(reply, 'user_quota'));
       },
       '[Quota] Set error:',
@@ -315,7 +320,7 @@ export default function UsersGroups() {
     });
     if (!confirmed) return;
     try {
-      await invoke('user_set_enabled', { name, enabled: enabling });
+      await call('user_set_enabled', { name, enabled: enabling });
     } catch (reason) {
       setError(errorText(reason));
       return;
@@ -333,7 +338,7 @@ export default function UsersGroups() {
     });
     if (!confirmed) return;
     try {
-      await invoke('user_delete', { name });
+      await call('user_delete', { name });
     } catch (reason) {
       setError(errorText(reason));
       return;
@@ -352,7 +357,7 @@ export default function UsersGroups() {
     const { name, email, description } = editTarget;
     setEditTarget({ ...editTarget, saving: true });
     try {
-      const reply = await invoke('user_edit', { name, email: email || null, description: description || null });
+      const reply = await call('user_edit', { name, email: email || null, description: description || null });
       if (succeeded(reply)) {
         setEditTarget(null);
         await loadUsers();
@@ -369,7 +374,7 @@ export default function UsersGroups() {
   const createUser = async () => {
     setCreating(true);
     try {
-      const reply = await invoke('user_create', {
+      const reply = await call('user_create', {
         name: createFields.name.trim(),
         password: createFields.password,
         email: createFields.email.trim(),

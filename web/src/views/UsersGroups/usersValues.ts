@@ -258,3 +258,4 @@ export function editFailureMessage(reply: unknown): string {
   const error = asObject(reply)?.error;
   return error === undefined ? 'Unknown' : JSON.stringify(error);
 }
+
