@@ -75,11 +75,8 @@ NasState demo_state()
         { "twostep", "127.0.0.1", "HTTP/HTTPS", "Synology Photos", "2026/12/15 07:40:02", true },
     };
     state.files = demo_file_tree();
-<<<<<<< HEAD
     state.photos = photos::demo_library();
-=======
     state.admin = demo_admin_state();
->>>>>>> main
     return state;
 }
 

@@ -173,11 +173,8 @@ struct NasState {
     std::vector<LogEntry> logs;   // newest first
     std::vector<Connection> connections;
     FileTree files { default_file_tree() }; // shared folders, folders, files, share links
-<<<<<<< HEAD
     photos::Library photos { photos::default_library() }; // SYNO.Foto.* and SYNO.FotoTeam.*
-=======
     AdminState admin { default_admin_state() }; // users, groups, shares, privileges, containers, catalogue
->>>>>>> main
     std::uint64_t reads { 0 };    // live-figure counter, advanced on every utilization read
 
     Account const* find_account(std::string const& username) const;
