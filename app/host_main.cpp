@@ -6,8 +6,9 @@
 // window runs them: task commands on the worker pool, inline commands on this
 // (main) thread. Everything else the core prints goes to standard error.
 
-#include "shell/dispatcher.h"
-#include "shell/startup.h"
+#include "app/command_table.h"
+#include "app/startup.h"
+#include "command/dispatcher.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -221,7 +222,7 @@ int main()
 
     AppState state;
     start_background_services(state);
-    Dispatcher dispatcher(state);
+    Dispatcher dispatcher(state, command_table());
     AnswerWriter writer(answers);
 
     LineReader reader(STDIN_FILENO);

@@ -1,9 +1,9 @@
 // What the info page tells about a device: the key lookups, the model names, and
 // the name, model and version of the listed entry.
 
-#include "connection/discovery_info.h"
-#include "connection/discovery_text.h"
-#include "platform/utf8.h"
+#include "discovery/info.h"
+#include "discovery/text.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 

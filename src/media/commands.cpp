@@ -1,0 +1,10 @@
+#include "media/commands.h"
+
+namespace tarvelo {
+
+CommandList media_commands()
+{
+    return {};
+}
+
+}
