@@ -32,12 +32,14 @@ set(TARVELO_FIXTURE_PAGE ${CMAKE_SOURCE_DIR}/tests/unit/window/fixture_page)
 file(GLOB_RECURSE fixture_files CONFIGURE_DEPENDS ${TARVELO_FIXTURE_PAGE}/*)
 tarvelo_pack_assets(tarvelo_fixture_assets tarvelo::fixture_asset_table ${TARVELO_FIXTURE_PAGE} DEPENDS ${fixture_files})
 
-# The window tests read the fixture table; their program is made after this file.
+# The window and app tests read the fixture table; their programs are made after this file.
 function(tarvelo_link_fixture_assets)
-  if(TARGET test_window)
-    target_link_libraries(test_window PRIVATE tarvelo_fixture_assets)
-    target_compile_definitions(test_window PRIVATE TARVELO_FIXTURE_PAGE="${TARVELO_FIXTURE_PAGE}")
-  endif()
+  foreach(test test_window test_app)
+    if(TARGET ${test})
+      target_link_libraries(${test} PRIVATE tarvelo_fixture_assets)
+      target_compile_definitions(${test} PRIVATE TARVELO_FIXTURE_PAGE="${TARVELO_FIXTURE_PAGE}")
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tarvelo_link_fixture_assets)
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <expected>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,9 +55,10 @@ inline CommandByName command(std::string_view name) { return CommandByName { nam
 inline std::expected<std::string, std::string> dispatch_command(std::string_view name, Json args, AppState& state)
 {
     Dispatcher dispatcher(state, command_table());
-    std::promise<std::expected<std::string, std::string>> answered;
-    auto answer = answered.get_future();
-    if (!dispatcher.handle(name, std::move(args), [&](auto outcome) { answered.set_value(std::move(outcome)); }))
+    // Shared with the responder, which may still run after a wait that gave up.
+    auto answered = std::make_shared<std::promise<std::expected<std::string, std::string>>>();
+    auto answer = answered->get_future();
+    if (!dispatcher.handle(name, std::move(args), [answered](auto outcome) { answered->set_value(std::move(outcome)); }))
         return std::unexpected(command_not_found_text(name));
     if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
         return std::unexpected(std::string("no answer within 60 s"));
