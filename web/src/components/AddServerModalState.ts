@@ -131,6 +131,10 @@ export function addServerReducer(state: AddServerState, action: AddServerAction)
     case 'back':
       return { ...state, step: 'discover', status: 'idle', message: '', codeNeeded: false };
     case 'field':
+      // Editing a field clears a finished attempt's verdict; one that runs keeps its line.
+      if (state.status === 'error' || state.status === 'success') {
+        return { ...state, [action.field]: action.value, status: 'idle', message: '' };
+      }
       return { ...state, [action.field]: action.value };
     case 'togglePassword':
       return { ...state, passwordShown: !state.passwordShown };

@@ -4,10 +4,10 @@ import { createPortal } from 'react-dom';
 import { DIALOG_CLOSE_DELAY_MS, resolveDialogConfig, type DialogConfig, type DialogVariant } from './dialogConfig';
 
 const VARIANT_ICONS: Record<DialogVariant, { icon: LucideIcon; color: string }> = {
-  danger: { icon: Trash2, color: '#ef4444' },
-  warning: { icon: TriangleAlert, color: '#fbbf24' },
-  info: { icon: Info, color: '#38bdf8' },
-  success: { icon: CircleCheckBig, color: '#4ade80' },
+  danger: { icon: Trash2, color: 'var(--tone-red)' },
+  warning: { icon: TriangleAlert, color: 'var(--tone-amber)' },
+  info: { icon: Info, color: 'var(--tone-sky)' },
+  success: { icon: CircleCheckBig, color: 'var(--tone-green-bright)' },
 };
 
 export interface ConfirmDialogProps extends DialogConfig {

@@ -1,13 +1,11 @@
 import { Link, Share2 } from 'lucide-react';
+import { QrCode } from '../../components/QrCode';
 import { ModalFrame } from './ModalFrame';
 import { countedTexts, TEXTS } from './texts';
 
-// The page's QR-code image service.
-export const QR_SERVICE_ORIGIN = 'https://api.qrserver.com';
-
-export function qrImageUrl(url: string): string {
-  return `${QR_SERVICE_ORIGIN}/v1/create-qr-code/?size=200x200&data=${encodeURIComponent(url)}&bgcolor=0d1117&color=22C55E`;
-}
+// The link is a secret: its QR code is drawn here, never asked of a web service.
+const QR_FOREGROUND = '#22C55E';
+const QR_BACKGROUND = '#0d1117';
 
 interface ShareDialogProps {
   name: string;
@@ -24,7 +22,7 @@ export function ShareDialog({ name, url, onClose }: ShareDialogProps) {
   return (
     <ModalFrame icon={<Share2 size={16} />} title={countedTexts.shareTitle(name)} onClose={onClose}>
       <div className="share-modal__body">
-        <img className="share-modal__qr" src={qrImageUrl(url)} alt={TEXTS.qrAlt} width={200} height={200} />
+        <QrCode className="share-modal__qr" text={url} size={200} label={TEXTS.qrAlt} foreground={QR_FOREGROUND} background={QR_BACKGROUND} />
         <p className="share-modal__hint">{TEXTS.scanToDownload}</p>
         <div className="share-modal__link-row">
           <input className="share-modal__link" readOnly value={url} onClick={(event) => event.currentTarget.select()} />
