@@ -1,7 +1,8 @@
 import { Link, Share2 } from 'lucide-react';
+import { ModalFrame } from '../../components/ModalFrame';
 import { QrCode } from '../../components/QrCode';
-import { ModalFrame } from './ModalFrame';
 import { countedTexts, TEXTS } from './texts';
+import './ShareDialog.css';
 
 // The link is a secret: its QR code is drawn here, never asked of a web service.
 const QR_FOREGROUND = '#22C55E';
@@ -21,11 +22,11 @@ export function ShareDialog({ name, url, onClose }: ShareDialogProps) {
   };
   return (
     <ModalFrame icon={<Share2 size={16} />} title={countedTexts.shareTitle(name)} onClose={onClose}>
-      <div className="share-modal__body">
-        <QrCode className="share-modal__qr" text={url} size={200} label={TEXTS.qrAlt} foreground={QR_FOREGROUND} background={QR_BACKGROUND} />
-        <p className="share-modal__hint">{TEXTS.scanToDownload}</p>
-        <div className="share-modal__link-row">
-          <input className="share-modal__link" readOnly value={url} onClick={(event) => event.currentTarget.select()} />
+      <div className="modal-frame__body">
+        <QrCode className="share-dialog__qr" text={url} size={200} label={TEXTS.qrAlt} foreground={QR_FOREGROUND} background={QR_BACKGROUND} />
+        <p className="share-dialog__hint">{TEXTS.scanToDownload}</p>
+        <div className="share-dialog__link-row">
+          <input className="share-dialog__link" readOnly value={url} onClick={(event) => event.currentTarget.select()} />
           <button type="button" className="btn btn-primary btn-sm" onClick={copy}>
             <Link size={14} />
             {TEXTS.copyLink}
