@@ -1,6 +1,7 @@
 import { CircleCheckBig, Info, Trash2, TriangleAlert, type LucideIcon } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
+import { useDialogFocus } from './useDialogFocus';
 import { DIALOG_CLOSE_DELAY_MS, resolveDialogConfig, type DialogConfig, type DialogVariant } from './dialogConfig';
 
 const VARIANT_ICONS: Record<DialogVariant, { icon: LucideIcon; color: string }> = {
@@ -21,6 +22,7 @@ export function ConfirmDialog({ open, onConfirm, onCancel, ...config }: ConfirmD
   const [closing, setClosing] = useState(false);
   const timerRef = useRef<number | undefined>(undefined);
   const confirmRef = useRef<HTMLButtonElement>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
   // The latest callbacks, so that a re-render during the closing animation
   // cannot report to a stale handler.
   const handlersRef = useRef({ onConfirm, onCancel });
@@ -39,6 +41,8 @@ export function ConfirmDialog({ open, onConfirm, onCancel, ...config }: ConfirmD
   }, []);
 
   useEffect(() => () => window.clearTimeout(timerRef.current), []);
+  // Tab stays in the dialog and focus returns to its opener; its keys are its own (below).
+  useDialogFocus(panelRef, undefined, open);
 
   useEffect(() => {
     if (!open) return;
@@ -65,6 +69,7 @@ export function ConfirmDialog({ open, onConfirm, onCancel, ...config }: ConfirmD
       onClick={() => close(false)}
     >
       <div
+        ref={panelRef}
         className="confirm-dialog"
         role="alertdialog"
         aria-modal="true"

@@ -24,13 +24,13 @@ const openDialogs: HTMLElement[] = [];
  * and Shift+Tab cycle inside it, Escape calls `onEscape` (when given), and
  * focus goes back to what had it before once the dialog closes.
  */
-export function useDialogFocus(container: RefObject<HTMLElement | null>, onEscape?: () => void): void {
+export function useDialogFocus(container: RefObject<HTMLElement | null>, onEscape?: () => void, open = true): void {
   const escape = useRef(onEscape);
   escape.current = onEscape;
 
   useEffect(() => {
     const root = container.current;
-    if (!root) return undefined;
+    if (!open || !root) return undefined;
     const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     if (!root.contains(document.activeElement)) {
       const first = focusables(root).find((element) => element.matches('input, select, textarea')) ?? focusables(root)[0];
@@ -75,5 +75,5 @@ export function useDialogFocus(container: RefObject<HTMLElement | null>, onEscap
       const active = document.activeElement;
       if (before && before.isConnected && (!active || active === document.body || root.contains(active))) before.focus();
     };
-  }, [container]);
+  }, [container, open]);
 }
