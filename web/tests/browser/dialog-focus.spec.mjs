@@ -13,7 +13,17 @@ const focusedName = (page) =>
     return active?.getAttribute('aria-label') || active?.getAttribute('title') || active?.textContent?.trim() || '';
   });
 /** Waits until the element's own transitions and animations (its entrance) have ended. */
-const settled = (locator) => locator.evaluate((element) => Promise.all(element.getAnimations({ subtree: true }).map((animation) => animation.finished)));
+const settled = (locator) =>
+  locator.evaluate(async (element) => {
+    for (;;) {
+      const running = element
+        .getAnimations({ subtree: true })
+        .filter((animation) => animation.playState === 'running' && animation.effect?.getTiming().iterations !== Infinity);
+      if (!running.length) return;
+      // A cancelled animation (its element replaced) rejects; what counts is that it no longer runs.
+      await Promise.allSettled(running.map((animation) => animation.finished));
+    }
+  });
 
 async function expectTabStaysInside(page, selector, presses = 14) {
   for (const key of ['Tab', 'Shift+Tab']) {
