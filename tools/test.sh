@@ -32,10 +32,11 @@ stage() {
   local start=$SECONDS status=0
   echo "==> $name"
   "$@" || status=$?
-  local result=passed
+  local result=passed took
   ((status == 0)) || result=FAILED
-  timings+=("$(printf '%-28s %7s  %s' "$name" "$(clock $((SECONDS - start)))" "$result")")
-  echo "<== $name: $result ($(clock $((SECONDS - start))))"
+  took=$(clock $((SECONDS - start)))
+  timings+=("$(printf '%-28s %7s  %s' "$name" "$took" "$result")")
+  echo "<== $name: $result ($took)"
   if ((status != 0)); then
     [ "$kind" = test ] || exit "$status"
     failed+=("$name")
@@ -51,8 +52,8 @@ stage step "set-up" tools/setup.sh
 stage step "release build" build release
 stage step "sanitizer build" build asan
 
-stage test "native tests" tools/netns.sh ctest --preset release -j "$jobs"
-stage test "native tests (sanitizers)" tools/netns.sh ctest --preset asan -j "$jobs"
+stage test "native tests" tools/netns.sh ctest --preset release
+stage test "native tests (sanitizers)" tools/netns.sh ctest --preset asan
 if [ -f web/package.json ]; then
   stage test "page unit tests" npm --prefix web run --silent test:unit
 fi
