@@ -2,6 +2,7 @@
 // Each family keeps its entries in its own module; a new family is one module
 // and one more name in the list below.
 import { invoke } from '../lib/invoke';
+import type { AdminCommands } from './admin';
 import type { DiscoveryCommands } from './discovery';
 import type { FileStationCommands } from './file_station';
 import type { SigninCommands } from './signin';
@@ -15,7 +16,8 @@ export interface Commands
     DiscoveryCommands,
     SystemCommands,
     FileStationCommands,
-    WindowCommands {}
+    WindowCommands,
+    AdminCommands {}
 
 export type CommandName = keyof Commands;
 export type ArgsOf<Name extends CommandName> = Commands[Name]['args'];
