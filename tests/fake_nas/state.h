@@ -3,6 +3,7 @@
 // `FakeNas::with_state`. Handlers render them in the shapes real devices answer.
 
 #include "fake_nas/file_station_tree.h"
+#include "fake_nas/media/state.h"
 #include "shell/result.h"
 
 #include <cstdint>
@@ -169,6 +170,7 @@ struct NasState {
     std::vector<LogEntry> logs;   // newest first
     std::vector<Connection> connections;
     FileTree files { default_file_tree() }; // shared folders, folders, files, share links
+    media::MediaState media;      // thumbnails
     std::uint64_t reads { 0 };    // live-figure counter, advanced on every utilization read
 
     Account const* find_account(std::string const& username) const;
