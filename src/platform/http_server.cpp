@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -167,12 +168,17 @@ ErrorOr<std::uint16_t> HttpServer::listen_on_loopback()
     if (port <= 0)
         return std::unexpected(std::string("cannot listen on 127.0.0.1"));
     auto impl = m_impl;
-    impl->thread = std::thread([impl] {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    impl->thread = std::thread([impl, finished] {
         bool served = impl->server.listen_after_bind();
+        finished->store(true);
         std::lock_guard lock(impl->mutex);
         if (!served && !impl->stopping && impl->report_failure)
             impl->report_failure("the server stopped serving");
     });
+    // Serving has begun once this returns, so that a stop is never missed.
+    while (!impl->server.is_running() && !finished->load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return static_cast<std::uint16_t>(port);
 }
 

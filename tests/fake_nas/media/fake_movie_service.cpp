@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <chrono>
 #include <thread>
 #include <tuple>
 
@@ -227,6 +228,9 @@ FakeMovieService::FakeMovieService(Options options)
     }
     impl.https_thread = std::thread([&impl] { impl.https->listen_after_bind(); });
     impl.http_thread = std::thread([&impl] { impl.http->listen_after_bind(); });
+    // A stop before the servers run would be missed and leave them listening.
+    while (!impl.https->is_running() || !impl.http->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeMovieService::~FakeMovieService()

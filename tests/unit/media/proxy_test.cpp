@@ -140,8 +140,9 @@ TEST(MediaProxy, StreamRelaysByteRanges)
     for (auto const& c : cases) {
         auto response = proxy.get("/stream?path=%2Fvideo%2Fclip.mp4", { { "Range", c.range } });
         EXPECT_EQ(response.status, c.status) << c.range;
-        if (!c.content_range.empty())
+        if (!c.content_range.empty()) {
             EXPECT_EQ(response.header("Content-Range"), c.content_range) << c.range;
+        }
         EXPECT_EQ(response.body, c.body) << c.range;
         if (c.status == 206) {
             EXPECT_EQ(response.header("Accept-Ranges"), "bytes");
@@ -192,10 +193,7 @@ TEST(MediaProxy, ThumbnailRepliesAndFailures)
 TEST(MediaProxy, UnreachableDeviceGivesBadGatewayWithoutTheSessionId)
 {
     Proxy proxy;
-    httplib::Server probe;
-    int closed = probe.bind_to_any_port("127.0.0.1"); // bound, then closed: nothing listens there
-    probe.stop();
-    proxy.aim_at("127.0.0.1", static_cast<std::uint16_t>(closed), true, "SECRETSID");
+    proxy.aim_at("127.0.0.1", 1, true, "SECRETSID"); // nothing listens on port 1 of a test namespace
     auto stream = proxy.get("/stream?path=%2Fa.mp4");
     EXPECT_EQ(stream.status, 502);
     EXPECT_TRUE(stream.body.starts_with("Proxy error: ")) << stream.body;
@@ -227,6 +225,8 @@ struct EndlessDevice {
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~EndlessDevice()
     {

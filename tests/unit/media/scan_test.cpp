@@ -93,7 +93,9 @@ TEST(MediaScan, SeesOnlyTheFirst2000EntriesOfAFolder)
 TEST(MediaScan, EntriesWithoutDetailsGiveNulls)
 {
     Device device;
-    device.nas.handle("SYNO.FileStation.List", "list", [](fake::Call&) {
+    device.nas.handle("SYNO.FileStation.List", "list", [](fake::Call& call) {
+        if (call.param("folder_path") != "/x")
+            return fake::fail(408);
         return fake::ok({ { "files", { { { "name", "bare.mp4" } }, { { "isdir", "true" }, { "name", "odd.mkv" }, { "path", "/x/odd.mkv" } }, { { "isdir", true } } } },
             { "offset", 0 }, { "total", 3 } });
     });
