@@ -1,5 +1,9 @@
 import { create } from 'zustand';
-import { errorText, invoke } from '../lib/invoke';
+import { call } from '../commands';
+import type { LoginRequest, LoginResponse } from '../commands/signin';
+import { errorText } from '../lib/invoke';
+
+export type { LoginRequest, LoginResponse } from '../commands/signin';
 
 export type NasStatus = 'offline' | 'connecting' | 'online';
 
@@ -19,31 +23,6 @@ export interface NasConnection {
   status: NasStatus | string;
   is_admin: boolean;
   updatedAt: string;
-}
-
-/** What `nas_login` takes under `request`. */
-export interface LoginRequest {
-  address: string;
-  username: string;
-  password: string;
-  otp_code: string | null;
-  device_id: string | null;
-}
-
-/** What `nas_login` answers. */
-export interface LoginResponse {
-  success: boolean;
-  error: string | null;
-  error_code: number | null;
-  host: string | null;
-  port: number | null;
-  use_https: boolean | null;
-  model: string | null;
-  dsm_version: string | null;
-  serial: string | null;
-  hostname: string | null;
-  is_admin: boolean | null;
-  did: string | null;
 }
 
 export interface ConnectionState {
@@ -112,7 +91,7 @@ export function storedListText(connections: NasConnection[]): string {
  */
 export async function saveConnections(connections: NasConnection[]): Promise<boolean> {
   try {
-    await invoke('secure_save', { userUid: STORE_USER, key: STORE_KEY, data: storedListText(connections) });
+    await call('secure_save', { userUid: STORE_USER, key: STORE_KEY, data: storedListText(connections) });
     return true;
   } catch (error) {
     console.warn('Failed to save encrypted:', error);
@@ -199,12 +178,12 @@ function storedLoginRequest(entry: NasConnection): LoginRequest {
 }
 
 function callLogin(request: LoginRequest): Promise<LoginResponse> {
-  return invoke<LoginResponse>('nas_login', { request });
+  return call('nas_login', { request });
 }
 
 async function callLogout(): Promise<void> {
   try {
-    await invoke('nas_logout');
+    await call('nas_logout');
   } catch {
     // Nothing to undo: a failed sign-out leaves no session the page relies on.
   }
@@ -332,7 +311,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     loadConnections: async () => {
       let connections: NasConnection[] = [];
       try {
-        const stored = await invoke<unknown>('secure_load', { userUid: STORE_USER, key: STORE_KEY });
+        const stored = await call('secure_load', { userUid: STORE_USER, key: STORE_KEY });
         if (typeof stored === 'string' && stored !== '') {
           connections = parseStoredList(stored);
         } else {

@@ -1,8 +1,9 @@
 // The File Station view's state and every action on it. Each device
-// operation is one command through `invoke`; nothing survives the mount.
+// operation is one command through `call`; nothing survives the mount.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
-import { errorText, invoke } from '../../lib/invoke';
+import { call, type DsmReply, type ReplyOf } from '../../commands';
+import { errorText } from '../../lib/invoke';
 import {
   carriesSessionId,
   readFilesReply,
@@ -92,8 +93,8 @@ export function useFileStation() {
     let result: Listing;
     try {
       result = atRoot
-        ? readSharesReply(await invoke('file_list_shares'), ERRORS.listShares)
-        : readFilesReply(await invoke('file_list', { request: { folder_path: target } }), ERRORS.listFiles);
+        ? readSharesReply(await call('file_list_shares'), ERRORS.listShares)
+        : readFilesReply(await call('file_list', { request: { folder_path: target } }), ERRORS.listFiles);
     } catch (reason) {
       const text = errorText(reason);
       result = { ok: false, error: atRoot ? text || ERRORS.connection : text };
@@ -146,9 +147,9 @@ export function useFileStation() {
    * text into the error bar and answers false, so that the caller leaves its
    * state as it was.
    */
-  const runEdit = useCallback(async (kind: EditKind, call: () => Promise<unknown>) => {
+  const runEdit = useCallback(async (kind: EditKind, edit: () => Promise<DsmReply<unknown>>) => {
     try {
-      const refusal = readRefusal(await call());
+      const refusal = readRefusal(await edit());
       if (refusal.refused) {
         setError(refusalText(kind, refusal.code));
         return false;
@@ -164,7 +165,7 @@ export function useFileStation() {
     const folder = pathRef.current;
     const name = latest.current.newFolder.name.trim();
     if (name === '' || folder === ROOT_PATH) return;
-    if (await runEdit('createFolder', () => invoke('file_create_folder', { request: { folder_path: folder, name } }))) {
+    if (await runEdit('createFolder', () => call('file_create_folder', { request: { folder_path: folder, name } }))) {
       setNewFolder(CLOSED_NEW_FOLDER);
       reload();
     }
@@ -186,7 +187,7 @@ export function useFileStation() {
     // Enter and the blur that may follow it finish the same rename once.
     if (name === '' || renameInFlight.current === rename.path) return;
     renameInFlight.current = rename.path;
-    const done = await runEdit('rename', () => invoke('file_rename', { request: { path: rename.path, name } }));
+    const done = await runEdit('rename', () => call('file_rename', { request: { path: rename.path, name } }));
     renameInFlight.current = null;
     if (!done) return;
     if (renameRef.current?.path === rename.path) setRenaming(null);
@@ -207,7 +208,7 @@ export function useFileStation() {
         confirmText: TEXTS.delete,
       });
       if (!confirmed) return;
-      if (await runEdit('delete', () => invoke('file_delete', { request: { paths } }))) {
+      if (await runEdit('delete', () => call('file_delete', { request: { paths } }))) {
         setSelection([]);
         reload();
       }
@@ -222,7 +223,7 @@ export function useFileStation() {
     const folder = pathRef.current;
     if (!held || held.paths.length === 0 || folder === ROOT_PATH) return;
     const request = { paths: held.paths, dest_folder: folder, overwrite: false, remove_src: held.mode === 'cut' };
-    if (!(await runEdit('paste', () => invoke('file_copy_move', { request })))) return;
+    if (!(await runEdit('paste', () => call('file_copy_move', { request })))) return;
     // A cut moves the files once; a copy stays for further pastes.
     if (held.mode === 'cut') setClipboard((current) => (current === held ? null : current));
     reload();
@@ -233,7 +234,7 @@ export function useFileStation() {
       const folder = pathRef.current;
       if (folder === ROOT_PATH || targets.length === 0) return;
       const request = { paths: targets, dest_file_path: archivePath(folder, targets) };
-      if (!(await runEdit('compress', () => invoke('file_compress', { request })))) return;
+      if (!(await runEdit('compress', () => call('file_compress', { request })))) return;
       // The device compresses in the background; list again once it has had a moment.
       const timer = window.setTimeout(() => {
         reloadTimers.current.delete(timer);
@@ -246,18 +247,18 @@ export function useFileStation() {
 
   const download = useCallback(async (entry: FileEntry) => {
     try {
-      const url = await invoke('file_download_url', { path: entry.path });
+      const url = await call('file_download_url', { path: entry.path });
       // The default browser fetches the file; the window never opens a second page.
-      if (typeof url === 'string') await invoke('plugin:opener|open_url', { url });
+      if (typeof url === 'string') await call('plugin:opener|open_url', { url });
     } catch (reason) {
       setError(errorText(reason));
     }
   }, []);
 
   const openShare = useCallback(async (entry: FileEntry) => {
-    let reply: unknown;
+    let reply: ReplyOf<'file_share_link'>;
     try {
-      reply = await invoke('file_share_link', { path: entry.path });
+      reply = await call('file_share_link', { path: entry.path });
     } catch (reason) {
       setError(errorText(reason));
       return;
@@ -278,7 +279,7 @@ export function useFileStation() {
 
   const openProperties = useCallback(async (entry: FileEntry) => {
     try {
-      const info = readInfo(await invoke('file_get_info', { paths: [entry.path] }));
+      const info = readInfo(await call('file_get_info', { paths: [entry.path] }));
       if (info) setProperties(info);
     } catch (reason) {
       setError(errorText(reason));
