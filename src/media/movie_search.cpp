@@ -4,6 +4,7 @@
 #include "platform/url.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 
@@ -78,6 +79,19 @@ ErrorOr<MovieServiceSettings> movie_service_settings()
         return std::unexpected(std::string("Movie search is off: TARVELO_TMDB_HOST must be a host name with an optional port"));
     settings.api_key = key;
     return settings;
+}
+
+std::string movie_image_base()
+{
+    auto const* chosen = std::getenv("TARVELO_TMDB_IMAGE_BASE");
+    std::string_view base = chosen ? chosen : "";
+    bool plain = (base.starts_with("https://") || base.starts_with("http://"))
+        && std::ranges::all_of(base, [](unsigned char c) { return std::isalnum(c) || std::string_view(".:/-_[]").find(static_cast<char>(c)) != std::string_view::npos; });
+    if (!plain)
+        return "https://image.tmdb.org/t/p";
+    while (base.ends_with('/'))
+        base.remove_suffix(1);
+    return std::string(base);
 }
 
 std::string multi_search_url(MovieServiceSettings const& settings, std::string_view query)

@@ -18,6 +18,10 @@ struct MovieServiceSettings {
 // default: without it the search is off and says so).
 ErrorOr<MovieServiceSettings> movie_service_settings();
 
+// The address of the service's pictures ("{base}/w300/{poster path}"): the setting
+// TARVELO_TMDB_IMAGE_BASE when it is an http(s) address, else the service's own.
+std::string movie_image_base();
+
 // ".../3/search/multi?api_key={key}&query={query}&language=en-US&page=1"
 std::string multi_search_url(MovieServiceSettings const&, std::string_view query);
 // ".../3/search/movie?...&page=1" and "&year={year}" when a year is given.

@@ -4,6 +4,7 @@
 import { invoke } from '../lib/invoke';
 import type { DiscoveryCommands } from './discovery';
 import type { FileStationCommands } from './file_station';
+import type { MediaCommands } from './media';
 import type { SigninCommands } from './signin';
 import type { StoreCommands } from './store';
 import type { SystemCommands } from './system';
@@ -15,6 +16,7 @@ export interface Commands
     DiscoveryCommands,
     SystemCommands,
     FileStationCommands,
+    MediaCommands,
     WindowCommands {}
 
 export type CommandName = keyof Commands;

@@ -13,7 +13,7 @@ import {
   Volume2,
   VolumeX,
 } from 'lucide-react';
-import { invoke } from '../lib/invoke';
+import { call } from '../commands';
 import { proxyStreamUrl } from '../lib/mediaProxy';
 import { useAudioStore, type AudioTrack } from '../stores/audioStore';
 import { formatTime } from '../views/Media/libraryLogic';
@@ -23,12 +23,12 @@ const UNMUTED_VOLUME = 0.7;
 
 async function sourceOf(track: AudioTrack): Promise<string> {
   try {
-    const port = await invoke<number>('get_proxy_port');
+    const port = await call('get_proxy_port');
     if (typeof port === 'number' && port > 0) return proxyStreamUrl(port, track.path);
   } catch {
     // no proxy: the device's own download address
   }
-  return invoke<string>('media_get_stream_url', { path: track.path });
+  return call('media_get_stream_url', { path: track.path });
 }
 
 // The page's one audio element, kept in step with the audio store.

@@ -49,6 +49,8 @@ const cards = (page) => page.locator('[data-testid="media-card"]');
 const rowTitles = (page) => page.locator('.media-row__title').allTextContents();
 
 test.describe('Media', () => {
+  // Each test scans a library first: more steps than most views need.
+  test.describe.configure({ timeout: 90_000 });
   let pageErrors;
   test.beforeEach(async ({ page, bridge }) => {
     pageErrors = [];
@@ -57,7 +59,7 @@ test.describe('Media', () => {
     bridge.answer('file_list_shares', { ok: SHARES });
     bridge.answer('file_list', { ok: listing([dir('/video/Movies'), dir('/video/Home')]) });
     bridge.answer('media_scan_folder', { ok: VIDEOS });
-    bridge.answer('media_get_thumbnail_url', { ok: 'data:image/jpeg;base64,AAAA' });
+    bridge.answer('media_get_thumbnail_url', { ok: 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAUwAOw==' });
     bridge.answer('audio_scan_folder', { ok: AUDIO });
     bridge.answer('media_get_stream_url', { ok: 'https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=x&_sid=s' });
     await page.addInitScript(installMovieService, MOVIES);
@@ -91,7 +93,7 @@ test.describe('Media', () => {
     const lookups = (await bridge.calls((cmd) => cmd === 'tmdb_search')).map((c) => [c.args.query, c.args.year]);
     expect(lookups).toEqual([['Harbour Lights', '2024'], ['The Quiet Orbit', '2023'], ['garden party 2', null], ['loose', null]]);
     const orbit = page.locator('[aria-label="Movies"] [data-testid="media-card"]').nth(1);
-    await expect(orbit.locator('img')).toHaveAttribute('src', 'data:image/jpeg;base64,AAAA');
+    await expect(orbit.locator('img')).toHaveAttribute('src', 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAUwAOw==');
     const thumbnails = (await bridge.calls((cmd) => cmd === 'media_get_thumbnail_url')).map((c) => c.args.path);
     expect(thumbnails).toHaveLength(3);
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tarvelos_media_library_nas-1700000000000')));
@@ -123,7 +125,7 @@ test.describe('Media', () => {
     await page.locator('[aria-label="Home"] [data-testid="media-card"]').click();
     await expect(player.locator('.media__player-badge')).toHaveText('MPEGTS');
     await expect(player.locator('video')).not.toHaveAttribute('src', /stream/);
-    await player.click({ position: { x: 5, y: 5 } }); // the dark overlay closes it
+    await player.click({ position: { x: 5, y: 700 } }); // the dark overlay closes it
     await expect(player).toHaveCount(0);
   });
 

@@ -1,16 +1,11 @@
 import { useEffect, useState } from 'react';
 import { ChevronRight, CircleCheckBig, Film, Folder, FolderOpen, FolderPlus, Loader2, Music, Search, X } from 'lucide-react';
-import { invoke } from '../../lib/invoke';
+import { call } from '../../commands';
 import { lastSegment } from './mediaNames';
 
 interface FolderRow {
   path: string;
   name: string;
-}
-
-interface ListingReply {
-  success?: unknown;
-  data?: { shares?: unknown; files?: unknown };
 }
 
 function rowsOf(list: unknown, keep: (entry: Record<string, unknown>) => boolean): FolderRow[] {
@@ -39,13 +34,16 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
   const list = async (folder: string) => {
     setLoading(true);
     try {
-      const reply = folder === ''
-        ? await invoke<ListingReply>('file_list_shares', {})
-        : await invoke<ListingReply>('file_list', { request: { folder_path: folder } });
-      if (reply?.success === true) {
-        setRows(folder === ''
-          ? rowsOf(reply.data?.shares, (entry) => entry.isdir !== false)
-          : rowsOf(reply.data?.files, (entry) => entry.isdir === true));
+      let found: FolderRow[] | null = null;
+      if (folder === '') {
+        const reply = await call('file_list_shares');
+        if (reply?.success === true) found = rowsOf(reply.data?.shares, (entry) => entry.isdir !== false);
+      } else {
+        const reply = await call('file_list', { request: { folder_path: folder } });
+        if (reply?.success === true) found = rowsOf(reply.data?.files, (entry) => entry.isdir === true);
+      }
+      if (found) {
+        setRows(found);
         setPath(folder);
       }
     } catch (error) {

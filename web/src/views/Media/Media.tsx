@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Clock, Film, Music as MusicIcon, Play, RefreshCw, Search, Settings, Star, X } from 'lucide-react';
+import { call } from '../../commands';
 import { invoke } from '../../lib/invoke';
 import { movieImageBase, proxyStreamUrl } from '../../lib/mediaProxy';
 import { useConnectionStore } from '../../stores/connectionStore';
@@ -18,7 +19,7 @@ import { MediaRow } from './MediaRow';
 import { extensionOf } from './mediaNames';
 import { Music } from './Music';
 import { PlayerOverlay, type PlayerMode } from './PlayerOverlay';
-import { scanVideoFolders } from './videoScan';
+import { scanVideoFolders, type CallCommand } from './videoScan';
 import './Media.css';
 
 export const MEDIA_LIBRARY_KEY_PREFIX = 'tarvelos_media_library_';
@@ -69,7 +70,7 @@ export default function Media() {
 
   useEffect(() => {
     mounted.current = true;
-    invoke<number>('get_proxy_port')
+    call('get_proxy_port')
       .then((port) => {
         console.log(`[Media] Proxy server on port ${port}`);
         if (mounted.current && typeof port === 'number') setProxyPort(port);
@@ -93,7 +94,7 @@ export default function Media() {
     setScanning(true);
     setPickerOpen(false);
     const items = await scanVideoFolders(folders, {
-      call: (command, args) => invoke(command, args),
+      call: ((name, args) => invoke(name, args)) as CallCommand,
       progress: (text) => mounted.current && setProgress(text),
       wait: sleep,
       // Commands reach the signed-in device: once another device is active, the rest
@@ -124,8 +125,8 @@ export default function Media() {
       return;
     }
     try {
-      const url = await invoke<string>('media_get_stream_url', { path: item.path });
-      await invoke('plugin:opener|open_url', { url });
+      const url = await call('media_get_stream_url', { path: item.path });
+      await call('plugin:opener|open_url', { url });
     } catch (error) {
       console.error('Play error:', error);
     }

@@ -6,6 +6,7 @@ import { useConnectionStore } from '../../stores/connectionStore';
 import { FolderPicker } from './FolderPicker';
 import { albumGroups, artistGroups, filterTracks } from './libraryLogic';
 import { scanMusicFolders } from './musicScan';
+import type { CallCommand } from './videoScan';
 
 interface SongRowProps {
   track: AudioTrack;
@@ -113,7 +114,7 @@ export function Music() {
     store().setScanning(true, 'Starting audio scan...');
     setPickerOpen(false);
     const scanned = await scanMusicFolders(chosen, {
-      call: (command, args) => invoke(command, args),
+      call: ((name, args) => invoke(name, args)) as CallCommand,
       progress: (text) => stillWanted() && store().setScanning(true, text),
       stillWanted,
       log: (...parts) => console.error(...parts),

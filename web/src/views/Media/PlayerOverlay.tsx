@@ -40,6 +40,8 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
       return;
     }
     const player = mpegts.createPlayer({ type: 'mpegts', url }, { enableWorker: false, enableStashBuffer: false });
+    // Without a listener the player's emitter throws on a failed load.
+    player.on(mpegts.Events.ERROR, (type: unknown, detail: unknown) => console.error('[Media] mpegts.js error:', type, detail));
     player.attachMediaElement(video.current);
     player.load();
     void Promise.resolve(player.play()).catch(() => {});

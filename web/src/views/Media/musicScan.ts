@@ -2,10 +2,11 @@
 // names, albums from the folders.
 
 import type { AudioTrack } from '../../stores/audioStore';
+import type { CallCommand } from './videoScan';
 import { lastSegment, parseTrackName, UNKNOWN_ALBUM } from './mediaNames';
 
 export interface MusicScanSteps {
-  call(command: string, args: Record<string, unknown>): Promise<unknown>;
+  call: CallCommand;
   progress(text: string): void;
   stillWanted(): boolean;
   log(...parts: unknown[]): void;
@@ -42,7 +43,7 @@ export async function scanMusicFolders(folders: readonly string[], steps: MusicS
   for (const [index, folder] of folders.entries()) {
     steps.progress(`Scanning ${lastSegment(folder)} (${index + 1}/${folders.length})...`);
     try {
-      const reply = (await steps.call('audio_scan_folder', { folderPath: folder })) as { success?: unknown; files?: unknown };
+      const reply: { success?: unknown; files?: unknown } = await steps.call('audio_scan_folder', { folderPath: folder });
       if (!steps.stillWanted()) return null;
       if (reply?.success === true && Array.isArray(reply.files))
         tracks.push(...(reply.files as AudioRecord[]).map((record) => trackOf(record, folder)));

@@ -1,11 +1,15 @@
 // The video library scan: the folders' files, their titles and categories, the
 // movie service's posters, and device thumbnails for the rest.
 
+import type { ArgsOf, CommandName, ReplyOf } from '../../commands';
 import { isSafeImagePath, type MediaItem } from './libraryLogic';
 import { cleanMediaName, getMediaCategory, lastSegment } from './mediaNames';
 
+/** `call` of the command map, or a stand-in for it. */
+export type CallCommand = <Name extends CommandName>(name: Name, args: ArgsOf<Name>) => Promise<ReplyOf<Name>>;
+
 export interface VideoScanSteps {
-  call(command: string, args: Record<string, unknown>): Promise<unknown>;
+  call: CallCommand;
   progress(text: string): void;
   wait(ms: number): Promise<void>;
   /** False once the scan no longer belongs to the loaded device: it stops there. */
@@ -70,7 +74,7 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
   for (const [index, folder] of folders.entries()) {
     steps.progress(`Scanning ${lastSegment(folder)} (${index + 1}/${folders.length})...`);
     try {
-      const reply = (await steps.call('media_scan_folder', { folderPath: folder })) as { success?: unknown; videos?: unknown };
+      const reply: { success?: unknown; videos?: unknown } = await steps.call('media_scan_folder', { folderPath: folder });
       if (!steps.stillWanted()) return null;
       if (reply?.success === true && Array.isArray(reply.videos))
         items.push(...(reply.videos as ScanRecord[]).map((record) => itemOf(record, folders)));
@@ -94,7 +98,7 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
     if (count % 5 === 0) steps.progress(`Fetching metadata... (${count}/${groups.size})`);
     const first = items[members[0]];
     try {
-      const reply = (await steps.call('tmdb_search', { query: first.cleanName, year: first.year ?? null })) as { results?: unknown };
+      const reply: { results?: unknown } = await steps.call('tmdb_search', { query: first.cleanName, year: first.year ?? null });
       if (!steps.stillWanted()) return null;
       const results = reply?.results;
       if (Array.isArray(results) && results.length > 0 && results[0] && typeof results[0] === 'object') {
@@ -111,7 +115,7 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
   for (const [index, item] of items.entries()) {
     if (item.posterUrl) continue;
     try {
-      const url = await steps.call('media_get_thumbnail_url', { path: item.path });
+      const url: unknown = await steps.call('media_get_thumbnail_url', { path: item.path });
       if (!steps.stillWanted()) return null;
       if (typeof url === 'string' && url.startsWith('data:image/')) items[index] = { ...item, thumbnailUrl: url };
     } catch {
