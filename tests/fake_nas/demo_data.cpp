@@ -77,6 +77,7 @@ NasState demo_state()
     };
     state.files = demo_file_tree();
     media::add_demo_media(state);
+    state.admin = demo_admin_state();
     return state;
 }
 

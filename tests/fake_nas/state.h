@@ -2,6 +2,7 @@
 // The fake device's content: plain structs that tests read and change through
 // `FakeNas::with_state`. Handlers render them in the shapes real devices answer.
 
+#include "fake_nas/admin/admin_state.h"
 #include "fake_nas/file_station_tree.h"
 #include "fake_nas/media/state.h"
 #include "shell/result.h"
@@ -132,6 +133,8 @@ struct Package {
     std::string status { "running" }; // "running", "stop"
     std::string install_type;          // "", "system"
     bool startable { true };
+    std::string volume { "/volume1" }; // where it is installed
+    std::string description;
 };
 
 struct LogEntry {
@@ -171,6 +174,7 @@ struct NasState {
     std::vector<Connection> connections;
     FileTree files { default_file_tree() }; // shared folders, folders, files, share links
     media::MediaState media;      // thumbnails
+    AdminState admin { default_admin_state() }; // users, groups, shares, privileges, containers, catalogue
     std::uint64_t reads { 0 };    // live-figure counter, advanced on every utilization read
 
     Account const* find_account(std::string const& username) const;

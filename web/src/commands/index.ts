@@ -2,6 +2,7 @@
 // Each family keeps its entries in its own module; a new family is one module
 // and one more name in the list below.
 import { invoke } from '../lib/invoke';
+import type { AdminCommands } from './admin';
 import type { DiscoveryCommands } from './discovery';
 import type { FileStationCommands } from './file_station';
 import type { MediaCommands } from './media';
@@ -17,7 +18,8 @@ export interface Commands
     SystemCommands,
     FileStationCommands,
     MediaCommands,
-    WindowCommands {}
+    WindowCommands,
+    AdminCommands {}
 
 export type CommandName = keyof Commands;
 export type ArgsOf<Name extends CommandName> = Commands[Name]['args'];
