@@ -9,8 +9,10 @@
 #include "app/command_table.h"
 #include "app/startup.h"
 #include "command/dispatcher.h"
+#include "media/media_proxy.h"
 
 #include <cerrno>
+#include <iostream>
 #include <condition_variable>
 #include <csignal>
 #include <cstddef>
@@ -221,6 +223,8 @@ int main()
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
 
     AppState state;
+    // Tests and benchmarks reach the media proxy with this token.
+    std::cerr << "[Tarvelo Pro] Media proxy token " << media::proxy_token() << std::endl;
     start_background_services(state);
     Dispatcher dispatcher(state, command_table());
     AnswerWriter writer(answers);

@@ -10,5 +10,7 @@ inline constexpr char const* description = "Tarvelo Pro - Multi-NAS Manager";
 inline constexpr char const* identifier = "app.tarvelo.pro";
 inline constexpr char const* package_name = "tarvelos";
 inline constexpr char const* maker = "Tarvelo";
+// The origin the page is served from (the window's asset scheme).
+inline constexpr char const* page_origin = "app://localhost";
 
 }

@@ -3,6 +3,7 @@
 // links that the user follows open in the system's default handler; nothing else
 // loads, so the window never shows a remote page.
 
+#include "base/app_info.h"
 #include "window/command_access.h"
 
 #include <string_view>
@@ -12,7 +13,7 @@ namespace tarvelo {
 // The scheme and origin under which the asset table is served.
 inline constexpr char const* app_scheme = "app";
 inline constexpr char const* app_host = "localhost";
-inline constexpr char const* app_origin = "app://localhost";
+inline constexpr char const* app_origin = app_info::page_origin;
 inline constexpr char const* app_start_page = "app://localhost/index.html";
 
 PageOrigin origin_of(std::string_view uri);

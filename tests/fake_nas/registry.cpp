@@ -65,10 +65,11 @@ void register_all(Registry& registry)
     register_auth(registry);
     register_system(registry);
     register_storage(registry);
-    register_packages(registry);
+    register_admin(registry);
     register_logs(registry);
     register_connections(registry);
     register_file_station(registry);
+    register_media(registry);
     register_compound(registry);
 }
 

@@ -35,10 +35,11 @@ void register_api_info(Registry&);
 void register_auth(Registry&);
 void register_system(Registry&);
 void register_storage(Registry&);
-void register_packages(Registry&);
+void register_admin(Registry&); // users, groups, shares, privileges, Docker, packages (admin/)
 void register_logs(Registry&);
 void register_connections(Registry&);
 void register_file_station(Registry&);
+void register_media(Registry&);
 void register_compound(Registry&); // SYNO.Entry.Request runs its entries through the registry
 
 void register_all(Registry&);

@@ -5,8 +5,10 @@
 // NasState holds one member per family.
 
 #include "base/result.h"
+#include "fake_nas/admin/state.h"
 #include "fake_nas/auth/state.h"
 #include "fake_nas/file_station/state.h"
+#include "fake_nas/media/state.h"
 #include "fake_nas/system/state.h"
 
 #include <cstdint>
@@ -38,6 +40,8 @@ struct NasState {
     AuthState auth;
     SystemState system;
     FileStationState file_station;
+    media::MediaState media;      // thumbnails
+    AdminState admin { default_admin_state() }; // users, groups, shares, privileges, containers, catalogue
 };
 
 // The content of a freshly made fake device: one administrator account, a small

@@ -93,6 +93,8 @@ struct Package {
     std::string status { "running" }; // "running", "stop"
     std::string install_type;          // "", "system"
     bool startable { true };
+    std::string volume { "/volume1" }; // where it is installed
+    std::string description;
 };
 
 struct LogEntry {

@@ -3,7 +3,6 @@
 
 #include "session/synology_api.h"
 
-#include "admin/docker_requests.h"
 #include "file_station/requests.h"
 #include "system/requests.h"
 #include "fake_nas/quickconnect/fake_quickconnect.h"
@@ -331,9 +330,9 @@ TEST(SynologyApi, FamilyRequestsSendTheirParameters)
             { { "api", "SYNO.FileStation.List" }, { "version", "2" }, { "method", "list" }, { "folder_path", "/photo/Family 2024" },
                 { "offset", "0" }, { "limit", "2000" }, { "sort_by", "name" }, { "sort_direction", "asc" },
                 { "additional", R"(["size","time","type","perm","owner"])" } } },
-        { "container start", [&] { return session.get(docker::start_container("web & db")); },
+        { "container start", [&] { return session.get(entry_request("SYNO.Docker.Container", "1", "start", { { "name", "web & db" } })); },
             { { "api", "SYNO.Docker.Container" }, { "version", "1" }, { "method", "start" }, { "name", "web & db" } } },
-        { "container stop", [&] { return session.get(docker::stop_container("web")); },
+        { "container stop", [&] { return session.get(entry_request("SYNO.Docker.Container", "1", "stop", { { "name", "web" } })); },
             { { "api", "SYNO.Docker.Container" }, { "version", "1" }, { "method", "stop" }, { "name", "web" } } },
     };
     for (auto const& example : cases) {

@@ -2,8 +2,10 @@
 // Each family keeps its entries in its own module; a new family is one module
 // and one more name in the list below.
 import { invoke } from '../lib/invoke';
+import type { AdminCommands } from './admin';
 import type { DiscoveryCommands } from './discovery';
 import type { FileStationCommands } from './file_station';
+import type { MediaCommands } from './media';
 import type { SigninCommands } from './signin';
 import type { StoreCommands } from './store';
 import type { SystemCommands } from './system';
@@ -15,7 +17,9 @@ export interface Commands
     DiscoveryCommands,
     SystemCommands,
     FileStationCommands,
-    WindowCommands {}
+    MediaCommands,
+    WindowCommands,
+    AdminCommands {}
 
 export type CommandName = keyof Commands;
 export type ArgsOf<Name extends CommandName> = Commands[Name]['args'];
