@@ -6,36 +6,30 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rank() {
-  case "$1" in
-    base) echo 0 ;;
-    platform) echo 1 ;;
-    session) echo 2 ;;
-    command) echo 3 ;;
-    window) echo 5 ;;
-    app) echo 6 ;;
-    *) echo 4 ;; # a family
-  esac
-}
-
 status=0
-while IFS= read -r line; do
-  file=${line%%:*}
-  header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
-  [[ $header == */* ]] || continue
-  from=$(cut -d/ -f2 <<<"$file")
-  to=${header%%/*}
-  [[ -d src/$to ]] || continue
-  from_rank=$(rank "$from")
-  to_rank=$(rank "$to")
-  if ((to_rank > from_rank)); then
-    echo "$file includes $header: $to is a higher layer than $from"
-    status=1
-  elif ((from_rank == 4 && to_rank == 4)) && [[ $from != "$to" ]]; then
-    echo "$file includes $header: the family $from uses the family $to"
-    status=1
-  fi
-done < <(grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src)
+folders=$(find src -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | tr '\n' ' ')
+grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"' src \
+  | awk -v folders="$folders" '
+    function rank(layer) {
+      if (layer == "base") return 0
+      if (layer == "platform") return 1
+      if (layer == "session") return 2
+      if (layer == "command") return 3
+      if (layer == "window") return 5
+      if (layer == "app") return 6
+      return 4 # a family
+    }
+    BEGIN { n = split(folders, list, " "); for (i = 1; i <= n; i++) known[list[i]] = 1 }
+    {
+      file = $0; sub(/:.*/, "", file)
+      header = $0; sub(/^[^"]*"/, "", header); sub(/".*/, "", header)
+      split(file, parts, "/"); from = parts[2]
+      to = header; sub(/\/.*/, "", to)
+      if (!(to in known)) next
+      if (rank(to) > rank(from)) { print file " includes " header ": " to " is a higher layer than " from; bad = 1 }
+      else if (rank(from) == 4 && rank(to) == 4 && from != to) { print file " includes " header ": the family " from " uses the family " to; bad = 1 }
+    }
+    END { exit bad }' || status=1
 
 # GTK and WebKit only in window/gtk, which only the app links.
 if grep -rlE '#include <(gtk|gdk|glib|webkit2|jsc)/' src | grep -v '^src/window/gtk/'; then

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "base/diagnostics.h"
 #include "media/media_proxy.h"
 #include "platform/worker_pool.h"
 
@@ -24,7 +25,7 @@ void run_setup_task(ProxySessionSlot proxy_session, ProxyPortSlot proxy_port)
     auto port = media::start_process_proxy(std::move(proxy_session), std::cout);
     if (!port) {
         // The rest of the program runs on; the port stays 0.
-        std::cerr << "[Tarvelo Pro] Media proxy could not start: " << port.error() << std::endl;
+        write_prefixed_diagnostic("Media proxy could not start: " + port.error());
         return;
     }
     *proxy_port->lock() = *port;

@@ -4,7 +4,8 @@
 namespace tarvelo::app_info {
 
 inline constexpr char const* product_name = "Tarvelo Pro";
-inline constexpr char const* version = "2.1.0";
+// From the build (web/package.json is the one source).
+inline constexpr char const* version = TARVELO_VERSION;
 inline constexpr char const* description = "Tarvelo Pro - Multi-NAS Manager";
 // Reverse-domain identifier; also the name of the encrypted store's folder.
 inline constexpr char const* identifier = "app.tarvelo.pro";

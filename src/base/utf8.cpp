@@ -107,4 +107,44 @@ std::string describe(Malformation const& malformation)
     return "incomplete utf-8 byte sequence from index " + std::to_string(malformation.valid_up_to);
 }
 
+bool is_white_space(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A)
+        || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+namespace {
+
+enum class Side {
+    Start,
+    End,
+};
+
+// Length of the white-space character at that side of `text`; 0 when there is none.
+std::size_t white_space_length(std::string_view text, Side side)
+{
+    static constexpr std::string_view blanks[] = {
+        "\t", "\n", "\v", "\f", "\r", " ", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
+        "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
+        "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
+        "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
+    };
+    for (auto blank : blanks) {
+        if (side == Side::End ? text.ends_with(blank) : text.starts_with(blank))
+            return blank.size();
+    }
+    return 0;
+}
+
+}
+
+std::string_view trim_white_space(std::string_view text)
+{
+    while (auto length = white_space_length(text, Side::Start))
+        text.remove_prefix(length);
+    while (auto length = white_space_length(text, Side::End))
+        text.remove_suffix(length);
+    return text;
+}
+
 }

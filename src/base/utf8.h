@@ -31,4 +31,12 @@ std::string decode_lossy(std::string_view bytes);
 // "incomplete utf-8 byte sequence from index {i}".
 std::string describe(Malformation const&);
 
+// Code points of the Unicode White_Space property (ASCII blanks, U+0085, U+00A0,
+// U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
+bool is_white_space(char32_t code_point);
+
+// Cuts Unicode white space (encoded as UTF-8) from both ends; other bytes, well-formed
+// or not, stay.
+std::string_view trim_white_space(std::string_view text);
+
 }

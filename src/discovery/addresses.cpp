@@ -1,5 +1,5 @@
 #include "discovery/addresses.h"
-#include "discovery/text.h"
+#include "discovery/decode.h"
 #include "base/utf8.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ namespace {
 
 bool is_separator(char32_t c)
 {
-    return is_unicode_white_space(c) || c == '(' || c == ')' || c == ',' || c == ':' || c == '[' || c == ']';
+    return utf8::is_white_space(c) || c == '(' || c == ')' || c == ',' || c == ':' || c == '[' || c == ']';
 }
 
 bool is_address_character(char c)
@@ -141,7 +141,7 @@ std::vector<Ipv4Address> parse_interface_listing(std::string_view text, PrivateN
         rest = line_end == std::string_view::npos ? std::string_view() : rest.substr(line_end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        line = trim_white_space(line);
+        line = utf8::trim_white_space(line);
         if (!line.starts_with("inet "))
             continue;
         auto const on_line = parse_ipv4_tokens(line, networks);

@@ -1,5 +1,5 @@
 #include "discovery/info.h"
-#include "discovery/text.h"
+#include "discovery/decode.h"
 #include "base/utf8.h"
 
 #include <array>
@@ -20,7 +20,7 @@ std::optional<std::string> non_blank_string_member(Json const& object, std::stri
     auto const member = object.find(key);
     if (member == object.end() || !member->is_string())
         return std::nullopt;
-    auto const trimmed = trim_white_space(member->get_ref<std::string const&>());
+    auto const trimmed = utf8::trim_white_space(member->get_ref<std::string const&>());
     if (trimmed.empty())
         return std::nullopt;
     return std::string(trimmed);
@@ -51,7 +51,7 @@ std::optional<std::string> webman_value(std::string_view info_text, std::string_
         return std::nullopt;
     std::string_view value = info_text.substr(at + marker.size());
     value = value.substr(0, value.find_first_of("\"&'<>"));
-    value = trim_white_space(value);
+    value = utf8::trim_white_space(value);
     if (value.empty())
         return std::nullopt;
     return percent_decode(value);
@@ -60,7 +60,7 @@ std::optional<std::string> webman_value(std::string_view info_text, std::string_
 std::optional<std::string> normalize_discovered_model(std::string_view unique)
 {
     auto const last_underscore = unique.rfind('_');
-    std::string_view const part = trim_white_space(last_underscore == std::string_view::npos ? unique : unique.substr(last_underscore + 1));
+    std::string_view const part = utf8::trim_white_space(last_underscore == std::string_view::npos ? unique : unique.substr(last_underscore + 1));
     if (part.empty())
         return std::nullopt;
 

@@ -1,6 +1,7 @@
 #include "signin/login.h"
 
 #include "base/diagnostics.h"
+#include "base/utf8.h"
 #include "command/record.h"
 #include "session/synology_api.h"
 #include "signin/quickconnect.h"
@@ -13,27 +14,6 @@
 namespace tarvelo {
 
 namespace {
-
-enum class Side {
-    Start,
-    End,
-};
-
-// Length of the white-space character at that side of `text`; 0 when there is none.
-std::size_t white_space_length(std::string_view text, Side side)
-{
-    static constexpr std::string_view blanks[] = {
-        "\t", "\n", "\v", "\f", "\r", " ", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
-        "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
-        "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
-        "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
-    };
-    for (auto blank : blanks) {
-        if (side == Side::End ? text.ends_with(blank) : text.starts_with(blank))
-            return blank.size();
-    }
-    return 0;
-}
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
 {
@@ -103,18 +83,9 @@ void fill_device_information(LoginResponse& response, SynologyApi const& session
 
 }
 
-std::string_view trim_white_space(std::string_view text)
-{
-    while (auto length = white_space_length(text, Side::Start))
-        text.remove_prefix(length);
-    while (auto length = white_space_length(text, Side::End))
-        text.remove_suffix(length);
-    return text;
-}
-
 ParsedAddress parse_address(std::string_view text)
 {
-    text = trim_white_space(text);
+    text = utf8::trim_white_space(text);
     ParsedAddress address;
     if (starts_with_ignoring_case(text, "https://")) {
         address.https = true;
@@ -140,7 +111,7 @@ ParsedAddress parse_address(std::string_view text)
 
 LoginResponse sign_in(LoginRequest const& request, AppState& state)
 {
-    std::string_view const typed = trim_white_space(request.address);
+    std::string_view const typed = utf8::trim_white_space(request.address);
 
     ParsedAddress address;
     if (quickconnect::is_quickconnect(typed)) {

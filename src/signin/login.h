@@ -30,9 +30,6 @@ struct ParsedAddress {
 // valid one is given). Never fails.
 ParsedAddress parse_address(std::string_view text);
 
-// White space removed from both ends (ASCII and the Unicode blanks).
-std::string_view trim_white_space(std::string_view text);
-
 LoginResponse sign_in(LoginRequest const& request, AppState& state);
 
 // Copies the stored session into the media proxy's slot, taking the session lock

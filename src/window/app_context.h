@@ -43,17 +43,9 @@ struct WindowSettings {
     bool centred { true };
     bool decorations { false };
     bool resizable { true };
-    bool maximizable { true };
-    bool minimizable { true };
     bool closable { true };
     bool visible { true };
     bool focused { true };
-    bool shadow { true };
-    bool fullscreen { false };
-    bool maximized { false };
-    bool file_drop { true };
-    bool zoom_hotkeys { false };
-    bool incognito { false };
 };
 
 struct AppConfiguration {
@@ -61,14 +53,6 @@ struct AppConfiguration {
     std::string version;
     std::string identifier;
     std::vector<WindowSettings> windows;
-    // No content security policy, no isolation page, no asset protocol (empty file
-    // scope), no extra response headers, no prototype freezing, no public bridge
-    // object: the page carries its own bridge code over the internal object.
-    bool content_security_policy { false };
-    bool isolation { false };
-    bool asset_protocol { false };
-    bool freeze_prototype { false };
-    bool public_bridge_object { false };
     DevelopmentUrl development_url;
     std::string front_end_folder;
     std::vector<std::string> bundle_icons;

@@ -19,7 +19,7 @@ inline std::string url_not_allowed(std::string_view url) { return join("Not allo
 inline std::string window_not_found(std::string_view label) { return join("window not found: ", label); }
 inline std::string open_failed(std::string_view reason) { return join("Failed to open: ", reason); }
 // Diagnostic line when a followed link cannot be handed to the default handler.
-inline std::string link_not_opened(std::string_view reason) { return join("[Tarvelo Pro] Could not open a link in the default handler: ", reason); }
+inline std::string link_not_opened(std::string_view reason) { return join("Could not open a link in the default handler: ", reason); }
 inline constexpr char const* malformed_message = "malformed bridge message";
 
 }

@@ -1,5 +1,6 @@
 #include "window/gtk/web_view.h"
 
+#include "base/diagnostics.h"
 #include "window/navigation_rules.h"
 #include "window/texts.h"
 #include "window/gtk/asset_scheme.h"
@@ -24,7 +25,7 @@ void open_externally(char const* uri)
 {
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
-        g_printerr("%s\n", shell_texts::link_not_opened(error ? error->message : "unknown error").c_str());
+        write_prefixed_diagnostic(shell_texts::link_not_opened(error ? error->message : "unknown error"));
         g_clear_error(&error);
     }
 }

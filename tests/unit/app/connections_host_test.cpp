@@ -12,7 +12,7 @@ namespace {
 class Host {
 public:
     Host()
-        : m_process({ .program = TARVELO_HOST_BIN })
+        : m_process({ .program = testing_host::host_beside_this_program() })
     {
         EXPECT_FALSE(m_process.start_error()) << *m_process.start_error();
     }

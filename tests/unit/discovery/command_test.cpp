@@ -5,6 +5,7 @@
 #include "discovery/fixture.h"
 #include "discovery/texts.h"
 #include "discovery_device.h"
+#include "fake_nas/host_process.h"
 #include "command/app_state.h"
 #include "support/commands.h"
 
@@ -126,7 +127,7 @@ TEST(DiscoveryCommand, TarveloHostScansTheFixture)
     testing::DiscoveryDevice device({ .address = "127.61.31.200", .serve_https = false });
     FixtureFile fixture(R"({"own":["127.61.31.1"],"private":["127.61.31.0/24"]})");
 
-    std::string const command = std::string("echo '{\"id\":1,\"cmd\":\"nas_discover\",\"args\":{}}' | ") + TARVELO_HOST_BIN + " 2>/dev/null";
+    std::string const command = std::string("echo '{\"id\":1,\"cmd\":\"nas_discover\",\"args\":{}}' | ") + testing_host::host_beside_this_program() + " 2>/dev/null";
     std::FILE* host = ::popen(command.c_str(), "r");
     ASSERT_TRUE(host);
     std::string output;

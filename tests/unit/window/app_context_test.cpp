@@ -26,8 +26,6 @@ TEST(AppContext, HoldsTheConfiguredWindowProductAndTables)
     EXPECT_TRUE(window.centred);
     EXPECT_FALSE(window.decorations);
     EXPECT_TRUE(window.resizable);
-    EXPECT_FALSE(configuration.content_security_policy);
-    EXPECT_FALSE(configuration.public_bridge_object);
     EXPECT_EQ(configuration.development_url.port, 1420);
     EXPECT_EQ(configuration.bundle_icons.size(), 5u);
 
