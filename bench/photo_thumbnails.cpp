@@ -10,10 +10,11 @@
 //
 // Run inside a network namespace: tools/netns.sh build/.../bench_photo_thumbnails
 
-#include "connection/synology.h"
+#include "app/command_table.h"
+#include "session/synology_api.h"
 #include "fake_nas/fake_nas.h"
-#include "shell/app_state.h"
-#include "shell/command.h"
+#include "command/app_state.h"
+#include "command/command.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,11 +32,12 @@ constexpr auto latency = 50ms;
 constexpr int tiles = 72;
 constexpr int at_once = 8;
 
-CommandBody command(std::string_view name)
+// A command of the application's table, called with its arguments and state.
+std::function<CommandResult(Json const&, AppState&)> command(std::string_view name)
 {
-    for (auto& entry : photos_commands()) {
+    for (auto const& entry : command_table()) {
         if (entry.name == name)
-            return entry.body;
+            return [&entry](Json const& args, AppState& app) { return entry.body(Call { entry.name, args, app }); };
     }
     return {};
 }
@@ -56,7 +58,7 @@ void run_page(benchmark::State& state, bool lock_holder, bool https = true)
         state.SkipWithError("sign-in failed");
         return;
     }
-    *app.api->lock() = std::move(session);
+    *app.session->lock() = std::move(session);
     auto thumbnail = command("photo_get_thumbnail");
     auto count = command("photo_count");
     if (lock_holder)

@@ -1,7 +1,7 @@
 #include "photos/requests.h"
 
-#include "connection/discovery_text.h"
-#include "platform/url.h"
+#include "base/utf8.h"
+#include "base/url.h"
 
 #include <algorithm>
 #include <utility>
@@ -49,7 +49,7 @@ void add_paging(DsmParameters& fields, Paging paging)
 
 std::string trimmed(std::string_view name)
 {
-    return std::string(discovery::trim_white_space(name));
+    return std::string(utf8::trim_white_space(name));
 }
 
 DsmParameters personal_album(char const* method)

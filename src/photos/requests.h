@@ -5,8 +5,8 @@
 // The space rule: the personal space's APIs start "SYNO.Foto.", the shared space's
 // "SYNO.FotoTeam."; album edits always address the personal space.
 
-#include "connection/synology.h"
-#include "shell/result.h"
+#include "session/synology_api.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "photos/thumbnail.h"
 
-#include "platform/base64.h"
+#include "base/base64.h"
 #include "platform/http_client.h"
 
 #include <chrono>

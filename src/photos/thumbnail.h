@@ -1,7 +1,7 @@
 #pragma once
 // Fetching one thumbnail outside the session lock and answering it as a data URL.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <optional>
 #include <string>

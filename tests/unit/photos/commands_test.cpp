@@ -2,9 +2,9 @@
 // device's record of the request), in both spaces, and what it answers.
 
 #include "fake_nas/photos/library.h"
-#include "shell/app_state.h"
-#include "shell/command.h"
-#include "unit/file_station/session.h"
+#include "command/app_state.h"
+#include "command/command.h"
+#include "support/signed_in_device.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,11 @@
 namespace tarvelo {
 namespace {
 
-using file_station_testing::SignedInDevice;
+using testing_support::SignedInDevice;
 
 CommandResult run(std::string_view name, Json const& args, AppState& state)
 {
-    for (auto const& command : photos_commands()) {
-        if (command.name == name)
-            return command.body(args, state);
-    }
-    return std::unexpected("Command " + std::string(name) + " not found");
+    return testing_support::run_command(name, args, state);
 }
 
 std::string const listing = R"(["thumbnail","resolution","orientation","video_convert","video_meta"])";
@@ -193,11 +189,11 @@ TEST(PhotoThumbnails, ReportFailuresWithTheirTexts)
     ASSERT_TRUE(refused.has_value());
     EXPECT_TRUE(refused->json().get<std::string>().starts_with("data:application/json; charset=\"UTF-8\";base64,eyJ")) << refused->dump();
 
-    device.state.api->lock()->value().port = 1; // nothing listens there
+    device.state.session->lock()->value().port = 1; // nothing listens there
     auto unreachable = run("photo_get_thumbnail", request, device.state);
     ASSERT_FALSE(unreachable.has_value());
     EXPECT_TRUE(unreachable.error().starts_with("Thumbnail request failed: ")) << unreachable.error();
-    device.state.api->lock()->value().host = "bad host";
+    device.state.session->lock()->value().host = "bad host";
     EXPECT_EQ(run("photo_get_thumbnail", request, device.state), std::unexpected(std::string("invalid domain character")));
 }
 

@@ -5,6 +5,7 @@ import { invoke } from '../lib/invoke';
 import type { AdminCommands } from './admin';
 import type { DiscoveryCommands } from './discovery';
 import type { FileStationCommands } from './file_station';
+import type { MediaCommands } from './media';
 import type { PhotoCommands } from './photos';
 import type { SigninCommands } from './signin';
 import type { StoreCommands } from './store';
@@ -17,6 +18,7 @@ export interface Commands
     DiscoveryCommands,
     SystemCommands,
     FileStationCommands,
+    MediaCommands,
     PhotoCommands,
     WindowCommands,
     AdminCommands {}

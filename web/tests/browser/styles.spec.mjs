@@ -4,6 +4,9 @@ const animationOf = (page, selector, pseudo = null) =>
   page.evaluate(([target, element]) => getComputedStyle(document.querySelector(target), element).animationName, [selector, pseudo]);
 
 test.describe('base styles', () => {
+  // These tests check the motion itself, which the suite otherwise turns off.
+  test.use({ reducedMotion: 'no-preference' });
+
   test('theme variables switch with the theme attribute', async ({ page, app }) => {
     await app.open('/app');
     const variable = (name) => page.evaluate((n) => getComputedStyle(document.documentElement).getPropertyValue(n).trim(), name);
