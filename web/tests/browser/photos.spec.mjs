@@ -51,6 +51,9 @@ test.describe('Photos', () => {
     await expect(tile(page, 'clip.mp4').locator('.photos__video-badge')).toBeVisible();
 
     await button(page, 'Load more').click();
+    await expect(button(page, 'Load more')).toHaveCount(0);
+    // The click scrolled to the end; the month's title is drawn once back at the top.
+    await page.locator('.photos__content').evaluate((element) => element.scrollTo(0, 0));
     await expect(page.locator('.photos__group-title').first()).toHaveText('December 202675');
     await expect(button(page, 'Load more')).toHaveCount(0);
     expect((await photoCalls(bridge, 'photo_list'))[1]).toEqual({ request: { offset: 72, limit: 72, shared: false, album_id: null } });
