@@ -6,6 +6,7 @@
 // Run inside a network namespace of its own, beside tarvelo-host:
 //     unshare -rn sh -c 'ip link set lo up; build/<dir>/bench_file_station_list'
 
+#include "base/json_text.h"
 #include "file_station/requests.h"
 #include "session/synology_api.h"
 #include "fake_nas/fake_nas.h"
@@ -123,6 +124,30 @@ void read_reply_text(benchmark::State& state)
         benchmark::DoNotOptimize(Json::parse(text));
 }
 BENCHMARK(read_reply_text)->Unit(benchmark::kMillisecond);
+
+// The same reply text written back by base/json_text.h (what the host now does with a
+// listing), against the limit: copying its bytes once.
+void write_reply_text_directly(benchmark::State& state)
+{
+    auto text = listing_reply().dump();
+    if (canonical_json_text(text) != text)
+        state.SkipWithError("the direct writer's text differs from nlohmann/json's");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(canonical_json_text(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(write_reply_text_directly)->Unit(benchmark::kMillisecond);
+
+void copy_reply_bytes(benchmark::State& state)
+{
+    auto text = listing_reply().dump();
+    for (auto _ : state) {
+        std::string copy(text);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(copy_reply_bytes)->Unit(benchmark::kMillisecond);
 
 testing_host::HostProcess& signed_in_host()
 {

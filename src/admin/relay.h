@@ -14,7 +14,7 @@ namespace tarvelo::admin {
 inline CommandResult relay(Call const& call, Request const& request)
 {
     auto session = TRY(open_session(call));
-    return envelope(send(*session, request));
+    return envelope(send_for_answer(*session, request));
 }
 
 // A request built from the text argument `name`.

@@ -20,6 +20,12 @@ ErrorOr<Json> send(SynologyApi const& session, Request const& call)
     return call.verb == Verb::Get ? session.get("entry.cgi", call.params) : session.post("entry.cgi", call.params);
 }
 
+ErrorOr<Value> send_for_answer(SynologyApi const& session, Request const& call)
+{
+    DsmRequest request { "entry.cgi", call.params };
+    return call.verb == Verb::Get ? session.get_answer(request) : session.post_answer(request);
+}
+
 Json const* compound_results(Json const& reply)
 {
     if (!reply.is_object())

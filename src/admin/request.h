@@ -29,6 +29,8 @@ std::string json_quoted(std::string_view text);
 
 // Sends one request on entry.cgi of the session.
 ErrorOr<Json> send(SynologyApi const&, Request const&);
+// The same, its reply as a command's answer (see SynologyApi::get_answer).
+ErrorOr<Value> send_for_answer(SynologyApi const&, Request const&);
 
 // A compound answer's first entry succeeded: `data.result` is a non-empty list whose
 // first element's `success` is the JSON value true.

@@ -2,6 +2,7 @@
 
 #include "base/diagnostics.h"
 #include "media/media_proxy.h"
+#include "platform/allocator.h"
 #include "platform/worker_pool.h"
 
 #include <iostream>
@@ -35,6 +36,7 @@ void run_setup_task(ProxySessionSlot proxy_session, ProxyPortSlot proxy_port)
 
 void start_background_services(AppState& state)
 {
+    keep_large_blocks_for_reuse();
     WorkerPool::shared().spawn([proxy_session = state.proxy_session, proxy_port = state.proxy_port]() mutable {
         run_setup_task(std::move(proxy_session), std::move(proxy_port));
     });

@@ -6,8 +6,8 @@
 
 namespace tarvelo {
 
-// Spawns the setup task on the worker pool and returns at once; nobody waits for
-// the task. Commands may be called while it runs: until the media proxy listens,
+// Sets how large blocks are allocated (platform/allocator.h), then spawns the setup
+// task on the worker pool and returns at once; nobody waits for the task. Commands may be called while it runs: until the media proxy listens,
 // `proxy_port` holds 0.
 void start_background_services(AppState& state);
 

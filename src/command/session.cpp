@@ -19,4 +19,9 @@ CommandResult envelope(ErrorOr<Json> reply)
     return Value(std::move(*reply));
 }
 
+CommandResult envelope(ErrorOr<Value> reply)
+{
+    return reply;
+}
+
 }

@@ -4,7 +4,7 @@
 //     CommandResult file_list_shares(Call const& call)
 //     {
 //         auto session = TRY(open_session(call));       // the session lock, or "Not connected"
-//         return envelope(session->get(file_station::list_shares()));
+//         return envelope(session->get_answer(file_station::list_shares()));
 //     }
 
 #include "base/result.h"
@@ -39,5 +39,6 @@ ErrorOr<OpenSession> open_session(Call const& call);
 // The device's envelope is the command's answer whatever its `success` (a refusal is
 // a result, not an error); only a client failure text rejects the call.
 CommandResult envelope(ErrorOr<Json> reply);
+CommandResult envelope(ErrorOr<Value> reply);
 
 }

@@ -18,7 +18,7 @@ namespace {
 CommandResult post(Call const& call, DsmParameters fields)
 {
     auto session = TRY(open_session(call));
-    return envelope(session->post(photos::script, std::move(fields)));
+    return envelope(session->post_answer(photos::script, std::move(fields)));
 }
 
 photos::Paging paging_of(auto const& request)

@@ -1,5 +1,7 @@
 #include "session/synology_api.h"
 
+#include "base/json_text.h"
+
 #include "base/diagnostics.h"
 #include "session/texts.h"
 #include "base/url.h"
@@ -180,7 +182,14 @@ std::string SynologyApi::webapi_url(std::string_view path) const
     return origin() + "/webapi/" + std::string(path);
 }
 
-ErrorOr<Json> SynologyApi::send(Method method, DsmRequest const& dsm_request) const
+ErrorOr<Value> reply_body_answer(std::string_view body)
+{
+    if (auto text = canonical_json_text(body))
+        return Value::raw(std::move(*text));
+    return Value(TRY(parse_reply_body(body)));
+}
+
+ErrorOr<std::string> SynologyApi::receive(Method method, DsmRequest const& dsm_request) const
 {
     DsmParameters parameters = dsm_request.params;
     std::string_view const path = dsm_request.script;
@@ -215,7 +224,27 @@ ErrorOr<Json> SynologyApi::send(Method method, DsmRequest const& dsm_request) co
         return std::unexpected(session_text::network_error(status.error()));
     }
     // The status is not looked at: devices answer some refusals as JSON error pages.
-    return parse_reply_body(body);
+    return body;
+}
+
+ErrorOr<Json> SynologyApi::send(Method method, DsmRequest const& request) const
+{
+    return parse_reply_body(TRY(receive(method, request)));
+}
+
+ErrorOr<Value> SynologyApi::send_for_answer(Method method, DsmRequest const& request) const
+{
+    return reply_body_answer(TRY(receive(method, request)));
+}
+
+ErrorOr<Value> SynologyApi::get_answer(DsmRequest const& request) const
+{
+    return send_for_answer(Method::Get, request);
+}
+
+ErrorOr<Value> SynologyApi::post_answer(DsmRequest const& request) const
+{
+    return send_for_answer(Method::Post, request);
 }
 
 ErrorOr<Json> SynologyApi::get(DsmRequest const& request) const

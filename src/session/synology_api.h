@@ -54,6 +54,12 @@ public:
     ErrorOr<Json> post(DsmRequest const& request) const;
     ErrorOr<Json> get(std::string script, DsmParameters params) const { return get(DsmRequest { std::move(script), std::move(params) }); }
     ErrorOr<Json> post(std::string script, DsmParameters params) const { return post(DsmRequest { std::move(script), std::move(params) }); }
+    // The same request, its reply as a command's answer: the text that parsing the
+    // reply and writing it back gives, written straight from the body when it can be
+    // (no tree is built for a reply that only travels on), the same errors otherwise.
+    ErrorOr<Value> get_answer(DsmRequest const& request) const;
+    ErrorOr<Value> post_answer(DsmRequest const& request) const;
+    ErrorOr<Value> post_answer(std::string script, DsmParameters params) const { return post_answer(DsmRequest { std::move(script), std::move(params) }); }
     // SYNO.Entry.Request: the `requests` (a JSON array of {api, method, version, ...})
     // run on the device in one call.
     ErrorOr<Json> compound_get(Json const& requests) const;
@@ -73,6 +79,9 @@ private:
         Post,
     };
     ErrorOr<Json> send(Method, DsmRequest const& request) const;
+    ErrorOr<Value> send_for_answer(Method, DsmRequest const& request) const;
+    // The reply's body, or the network or broken-body text.
+    ErrorOr<std::string> receive(Method, DsmRequest const& request) const;
 };
 
 // A reply counts as successful only when its `success` member is the JSON value true.
@@ -93,5 +102,8 @@ void hide_secret_members(Json& value);
 
 // Parses a reply body; the description of a failure never quotes the body.
 ErrorOr<Json> parse_reply_body(std::string_view body);
+// A reply body as a command's answer: `parse_reply_body` written back, with the same
+// texts, without building the tree where base/json_text.h can write it directly.
+ErrorOr<Value> reply_body_answer(std::string_view body);
 
 }

@@ -39,19 +39,19 @@ CommandResult nas_get_logs(Call const& call)
     auto limit = TRY(args::optional_count(call, "limit"));
     auto logtype = TRY(args::optional_text(call, "logtype"));
     auto session = TRY(open_session(call));
-    return envelope(session->get(system_requests::logs(offset.value_or(0), limit.value_or(100), logtype.value_or("general"))));
+    return envelope(session->get_answer(system_requests::logs(offset.value_or(0), limit.value_or(100), logtype.value_or("general"))));
 }
 
 CommandResult nas_get_log_status(Call const& call)
 {
     auto session = TRY(open_session(call));
-    return envelope(session->get(system_requests::log_status()));
+    return envelope(session->get_answer(system_requests::log_status()));
 }
 
 CommandResult nas_get_latest_logs(Call const& call)
 {
     auto session = TRY(open_session(call));
-    return envelope(session->get(system_requests::latest_logs()));
+    return envelope(session->get_answer(system_requests::latest_logs()));
 }
 
 CommandResult nas_get_connections(Call const& call)
@@ -59,7 +59,7 @@ CommandResult nas_get_connections(Call const& call)
     auto offset = TRY(args::optional_count(call, "offset"));
     auto limit = TRY(args::optional_count(call, "limit"));
     auto session = TRY(open_session(call));
-    return envelope(session->get(system_requests::connections(offset.value_or(0), limit.value_or(50))));
+    return envelope(session->get_answer(system_requests::connections(offset.value_or(0), limit.value_or(50))));
 }
 
 }

@@ -1,0 +1,345 @@
+#include "base/json_text.h"
+
+#include "base/result.h"
+#include "base/utf8.h"
+
+#include <rapidjson/reader.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace tarvelo {
+
+namespace {
+
+enum class Kind : std::uint8_t {
+    Null,
+    False,
+    True,
+    Number,
+    String,
+    Array,
+    Object,
+};
+
+// The document as a flat list in reading order. A container's `end` is the index
+// after its last descendant; an object's children alternate name and value.
+struct Node {
+    Kind kind;
+    std::uint32_t end { 0 };
+    std::string_view text; // a number's token, a text's or a name's decoded bytes
+};
+
+class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
+public:
+    explicit TreeBuilder(std::vector<Node>& list)
+        : nodes(list)
+    {
+        nodes.clear();
+    }
+
+    std::vector<Node>& nodes;
+    bool too_deep { false };
+
+    bool Null() { return add(Kind::Null); }
+    bool Bool(bool value) { return add(value ? Kind::True : Kind::False); }
+    bool RawNumber(char const* text, rapidjson::SizeType length, bool) { return add(Kind::Number, { text, length }); }
+    bool String(char const* text, rapidjson::SizeType length, bool) { return add(Kind::String, { text, length }); }
+    bool Key(char const* text, rapidjson::SizeType length, bool) { return add(Kind::String, { text, length }); }
+    bool StartObject() { return open(Kind::Object); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(Kind::Array); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+private:
+    std::vector<std::uint32_t> m_open;
+
+    bool add(Kind kind, std::string_view text = {})
+    {
+        nodes.push_back({ kind, 0, text });
+        return true;
+    }
+
+    bool open(Kind kind)
+    {
+        if (m_open.size() >= json_text_depth_limit) {
+            too_deep = true;
+            return false;
+        }
+        m_open.push_back(static_cast<std::uint32_t>(nodes.size()));
+        return add(kind);
+    }
+
+    bool close()
+    {
+        nodes[m_open.back()].end = static_cast<std::uint32_t>(nodes.size());
+        m_open.pop_back();
+        return true;
+    }
+};
+
+struct Member {
+    std::string_view name;
+    std::uint32_t value;
+};
+
+// What one call needs besides its answer, kept by each thread between calls so that a
+// large document does not fault in fresh pages for its tree every time.
+struct Scratch {
+    std::string input;
+    std::vector<Node> nodes;
+    std::vector<Member> members; // a stack: each object's members above its callers'
+
+    // Keeps the room of ordinary replies; gives back what a huge one took.
+    void release_if_large()
+    {
+        constexpr std::size_t kept = 8u << 20;
+        if (input.capacity() > kept)
+            std::string().swap(input);
+        if (nodes.capacity() * sizeof(Node) > kept)
+            std::vector<Node>().swap(nodes);
+        if (members.capacity() * sizeof(Member) > kept)
+            std::vector<Member>().swap(members);
+    }
+};
+
+class Writer {
+public:
+    Writer(std::vector<Node> const& nodes, std::vector<Member>& members)
+        : m_nodes(nodes)
+        , m_members(members)
+    {
+    }
+
+    std::string out;
+
+    // Writes the value at `index`; false when it holds something left to the slow road.
+    bool write(std::uint32_t index)
+    {
+        Node const& node = m_nodes[index];
+        switch (node.kind) {
+        case Kind::Null:
+            out += "null";
+            return true;
+        case Kind::False:
+            out += "false";
+            return true;
+        case Kind::True:
+            out += "true";
+            return true;
+        case Kind::Number:
+            return write_number(node.text);
+        case Kind::String:
+            return write_text(node.text);
+        case Kind::Array:
+            return write_array(index);
+        case Kind::Object:
+            return write_object(index);
+        }
+        return false;
+    }
+
+private:
+    std::vector<Node> const& m_nodes;
+    std::vector<Member>& m_members;
+
+    std::uint32_t after(std::uint32_t index) const
+    {
+        Node const& node = m_nodes[index];
+        return node.kind == Kind::Array || node.kind == Kind::Object ? node.end : index + 1;
+    }
+
+    bool write_array(std::uint32_t index)
+    {
+        out += '[';
+        bool first = true;
+        for (std::uint32_t child = index + 1; child < m_nodes[index].end; child = after(child)) {
+            if (!first)
+                out += ',';
+            first = false;
+            if (!write(child))
+                return false;
+        }
+        out += ']';
+        return true;
+    }
+
+    bool write_object(std::uint32_t index)
+    {
+        std::size_t const base = m_members.size();
+        for (std::uint32_t name = index + 1; name < m_nodes[index].end; name = after(name + 1))
+            m_members.push_back({ m_nodes[name].text, name + 1 });
+        std::size_t const count = m_members.size() - base;
+        // Ascending byte order, as std::map<std::string> orders names; of repeated
+        // names the last one read stays (both sorts keep reading order).
+        auto const first_member = m_members.begin() + static_cast<std::ptrdiff_t>(base);
+        auto const by_name = [](Member const& a, Member const& b) { return a.name < b.name; };
+        if (count <= 32) {
+            for (auto next = first_member + 1; next < m_members.end(); ++next) {
+                Member const moving = *next;
+                auto place = next;
+                for (; place > first_member && by_name(moving, *(place - 1)); --place)
+                    *place = *(place - 1);
+                *place = moving;
+            }
+        } else {
+            std::stable_sort(first_member, m_members.end(), by_name);
+        }
+        out += '{';
+        bool first = true;
+        bool written = true;
+        // By index: writing a value pushes (and pops) the members of objects inside it.
+        for (std::size_t i = base; written && i < base + count; ++i) {
+            if (i + 1 < base + count && m_members[i + 1].name == m_members[i].name)
+                continue;
+            if (!first)
+                out += ',';
+            first = false;
+            Member const member = m_members[i];
+            written = write_text(member.name);
+            if (written) {
+                out += ':';
+                written = write(member.value);
+            }
+        }
+        m_members.resize(base);
+        out += '}';
+        return written;
+    }
+
+    // The escapes of nlohmann/json: quotation mark, reverse solidus, the five short
+    // control escapes, other control characters as \u00xx; everything else as it is.
+    bool write_text(std::string_view text)
+    {
+        out += '"';
+        std::size_t plain = 0;
+        bool beyond_ascii = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            auto const c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                beyond_ascii |= c >= 0x80;
+                continue;
+            }
+            out.append(text.substr(plain, i - plain));
+            plain = i + 1;
+            switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default: {
+                static constexpr char hex[] = "0123456789abcdef";
+                char escape[] = { '\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF] };
+                out.append(escape, sizeof escape);
+            }
+            }
+        }
+        if (beyond_ascii && !utf8::is_valid(text))
+            return false;
+        out.append(text.substr(plain));
+        out += '"';
+        return true;
+    }
+
+    // nlohmann/json reads a token without fraction or exponent as a signed (when
+    // negative) or unsigned 64-bit integer when it fits, and anything else as a
+    // double; it writes integers in decimal and doubles in their shortest form that
+    // reads back the same (non-finite ones as null).
+    bool write_number(std::string_view token)
+    {
+        bool const integral = token.find_first_of(".eE") == std::string_view::npos;
+        // Up to 18 digits always fit: the token is already what would be written,
+        // except that "-0" reads as the integer 0.
+        std::size_t const digits = token.size() - (token.front() == '-' ? 1 : 0);
+        if (integral && digits <= 18) {
+            if (token == "-0")
+                out += '0';
+            else
+                out.append(token);
+            return true;
+        }
+        std::string const text(token);
+        if (integral) {
+            errno = 0;
+            char* end = nullptr;
+            if (token.front() == '-') {
+                long long const value = std::strtoll(text.c_str(), &end, 10);
+                if (errno == 0 && end == text.c_str() + text.size()) {
+                    out += std::to_string(value);
+                    return true;
+                }
+            } else {
+                unsigned long long const value = std::strtoull(text.c_str(), &end, 10);
+                if (errno == 0 && end == text.c_str() + text.size()) {
+                    out += std::to_string(value);
+                    return true;
+                }
+            }
+        }
+        char* end = nullptr;
+        double const value = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size())
+            return false;
+        if (!std::isfinite(value)) {
+            out += "null";
+            return true;
+        }
+        char buffer[64];
+        char* const written = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+        out.append(buffer, static_cast<std::size_t>(written - buffer));
+        return true;
+    }
+};
+
+}
+
+std::optional<std::string> canonical_json_text(std::string_view text)
+{
+    thread_local Scratch scratch;
+    struct Release {
+        Scratch& scratch;
+        ~Release() { scratch.release_if_large(); }
+    } release { scratch };
+
+    // The reader decodes texts in place, into a copy that ends in a zero byte.
+    scratch.input.assign(text);
+    TreeBuilder builder(scratch.nodes);
+    rapidjson::Reader reader;
+    rapidjson::InsituStringStream stream(scratch.input.data());
+    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+    if (reader.Parse<flags>(stream, builder).IsError() || builder.too_deep || scratch.nodes.empty())
+        return std::nullopt;
+    // An in-place read takes a zero byte for the end of the text: one inside it is
+    // not JSON (after the document the reader has passed the trailing white space).
+    if (stream.Tell() != text.size())
+        return std::nullopt;
+    scratch.members.clear();
+    Writer writer(scratch.nodes, scratch.members);
+    writer.out.reserve(text.size());
+    if (!writer.write(0))
+        return std::nullopt;
+    return std::move(writer.out);
+}
+
+}

@@ -1,0 +1,13 @@
+#include "platform/allocator.h"
+
+#include <malloc.h>
+
+namespace tarvelo {
+
+void keep_large_blocks_for_reuse()
+{
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+}
+
+}
