@@ -1,6 +1,7 @@
 #include "fake_nas/file_station/tree.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace tarvelo::fake {
 
@@ -132,7 +133,11 @@ FileTree default_file_tree()
 
 FileTree demo_file_tree()
 {
+    // The demo's files date from a few days ago, and what the user changes in it
+    // carries the time of the change.
+    auto const now = static_cast<std::int64_t>(std::time(nullptr));
     FileTree tree;
+    tree.clock = now - 3 * 86'400;
     tree.add_file("/home/Documents/Welcome.txt", 0, "Welcome to the demo device.\nEverything here lives in memory.\n");
     tree.add_file("/home/Documents/Budget 2026.xlsx", 48'213);
     tree.add_file("/home/Documents/Trip notes.md", 0, "# Lisbon\n- tram 28\n- pastel de nata\n");
@@ -153,6 +158,7 @@ FileTree demo_file_tree()
     tree.add_file("/music/Singles/Paper Boats.m4a", 6'291'456);
     tree.add_file("/public/Shared with family.txt", 0, "Anyone signed in can read this folder.\n");
     tree.add_folder("/docker/containers");
+    tree.clock = std::max(tree.clock, now);
     return tree;
 }
 

@@ -288,3 +288,23 @@ TEST(FakeFileStation, CommandsRunByNameAfterSignIn)
 
 }
 }
+
+namespace tarvelo {
+namespace {
+
+// The demo shows recent dates: its files from the last days, a change the time it happened.
+TEST(FakeFileStation, DemoDatesAreRecentAndChangesCarryTheirTime)
+{
+    auto const now = static_cast<std::int64_t>(std::time(nullptr));
+    auto tree = fake::demo_file_tree();
+    auto const* file = tree.find("/home/Documents/Welcome.txt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_LT(file->modified, now);
+    EXPECT_GT(file->modified, now - 7 * 86'400);
+    auto const& folder = tree.add_folder("/home/Made today");
+    EXPECT_GE(folder.modified, now);
+    EXPECT_LT(folder.modified, now + 3600);
+}
+
+}
+}
