@@ -8,9 +8,11 @@
 // same compact text `Json::parse(text).dump()` gives: object members in ascending byte
 // order of their names (of repeated names the last one), numbers as nlohmann/json
 // reads and writes them, texts with its escapes. Anything it is not sure of (a
-// document it cannot read, deeper than `json_text_depth_limit`, or with text that is
-// not valid UTF-8) it leaves to the caller, which then takes the slow, exact road with
-// the same answer or the same error.
+// document it cannot read, deeper than `read_json` reads, or with text that is not
+// valid UTF-8) it leaves to the caller, which then takes `read_json`'s road with the
+// same answer or the same error.
+
+#include "base/json_read.h"
 
 #include <cstddef>
 #include <optional>
@@ -19,7 +21,7 @@
 
 namespace tarvelo {
 
-inline constexpr std::size_t json_text_depth_limit = 512;
+inline constexpr std::size_t json_text_depth_limit = json_depth_limit;
 
 // The compact text of the JSON document `text` as nlohmann/json writes it; none when
 // the document is not read here (the caller parses it the usual way).

@@ -2,6 +2,7 @@
 // text must be what `Json::parse(text).dump()` gives, and what nlohmann/json refuses
 // it must leave alone.
 
+#include "base/json_read.h"
 #include "base/json_text.h"
 #include "base/result.h"
 
@@ -74,6 +75,21 @@ TEST(CanonicalJsonText, LeavesWhatItIsNotSureOfToTheSlowRoad)
         SCOPED_TRACE(text.substr(0, 40));
         EXPECT_FALSE(canonical_json_text(text).has_value());
     }
+}
+
+// Nothing is written here that the bounded reader would refuse, at the limit or past it.
+TEST(CanonicalJsonText, WritesNoDeeperThanTheReaderReads)
+{
+    for (std::size_t depth = json_depth_limit - 2; depth <= json_depth_limit + 2; ++depth) {
+        std::string const text = std::string(depth, '[') + std::string(depth, ']');
+        auto fast = canonical_json_text(text);
+        auto slow = read_json(text);
+        if (fast) {
+            ASSERT_TRUE(slow.has_value()) << depth;
+            EXPECT_EQ(*fast, slow->dump()) << depth;
+        }
+    }
+    EXPECT_TRUE(canonical_json_text(std::string(json_depth_limit - 1, '[') + std::string(json_depth_limit - 1, ']')).has_value());
 }
 
 TEST(CanonicalJsonText, AgreesWithNlohmannOnMutatedReplies)
