@@ -1,7 +1,8 @@
 // Draws every picture of the app and writes it where the page and the native
 // core pick it up:
 //   web/src/assets/tarvelo-pro-logo.png     the product logo, 1024 x 1024
-//   web/src/assets/neon-network-bg.jpg      the layout background, 3000 x 2000
+//   web/src/assets/neon-network-bg.jpg      the layout background of the dark theme, 3000 x 2000
+//   web/src/assets/neon-network-bg-light.jpg the same for the light theme
 //   web/src/assets/models/<model>.png       one picture per NAS model
 //   web/public/favicon.svg                  the favicon
 //   src/context/window_icon.inc             the 32 x 32 window icon as raw RGBA bytes
@@ -12,7 +13,7 @@ import { fileURLToPath } from "node:url";
 import { models, describeModel } from "./lib/models.js";
 import { nasPicture } from "./lib/nas.js";
 import { logoSvg } from "./lib/logo.js";
-import { backgroundSvg } from "./lib/background.js";
+import { backgroundSvg, backgroundThemes, shadeBackground } from "./lib/background.js";
 import { toInitialiserList, toJpeg, toPng, toRgba } from "./lib/render.js";
 
 const backgroundQuality = 80;
@@ -28,7 +29,11 @@ export function generate(root) {
     };
 
     write("web/src/assets/tarvelo-pro-logo.png", toPng(logoSvg("full")));
-    write("web/src/assets/neon-network-bg.jpg", toJpeg(backgroundSvg(), backgroundQuality));
+    const background = backgroundSvg();
+    write("web/src/assets/neon-network-bg.jpg",
+        toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.dark)));
+    write("web/src/assets/neon-network-bg-light.jpg",
+        toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.light)));
     for (const name of models)
         write(`web/src/assets/models/${name}.png`, toPng(nasPicture(describeModel(name))));
     write("web/public/favicon.svg", Buffer.from(logoSvg("simple", 64) + "\n"));
@@ -49,5 +54,5 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     let total = 0;
     for (const [path, bytes] of generate(root))
         total += bytes;
-    console.log(`wrote ${models.length + 4} pictures (${(total / 1024 / 1024).toFixed(2)} MiB) under ${root}`);
+    console.log(`wrote ${models.length + 5} pictures (${(total / 1024 / 1024).toFixed(2)} MiB) under ${root}`);
 }
