@@ -75,6 +75,7 @@ NasState demo_state()
         { "twostep", "127.0.0.1", "HTTP/HTTPS", "Synology Photos", "2026/12/15 07:40:02", true },
     };
     state.files = demo_file_tree();
+    state.admin = demo_admin_state();
     return state;
 }
 

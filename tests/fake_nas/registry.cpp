@@ -65,7 +65,7 @@ void register_all(Registry& registry)
     register_auth(registry);
     register_system(registry);
     register_storage(registry);
-    register_packages(registry);
+    register_admin(registry);
     register_logs(registry);
     register_connections(registry);
     register_file_station(registry);

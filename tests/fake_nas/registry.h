@@ -35,7 +35,7 @@ void register_api_info(Registry&);
 void register_auth(Registry&);
 void register_system(Registry&);
 void register_storage(Registry&);
-void register_packages(Registry&);
+void register_admin(Registry&); // users, groups, shares, privileges, Docker, packages (admin/)
 void register_logs(Registry&);
 void register_connections(Registry&);
 void register_file_station(Registry&);

@@ -2,6 +2,7 @@
 // The fake device's content: plain structs that tests read and change through
 // `FakeNas::with_state`. Handlers render them in the shapes real devices answer.
 
+#include "fake_nas/admin/admin_state.h"
 #include "fake_nas/file_station_tree.h"
 #include "shell/result.h"
 
@@ -131,6 +132,8 @@ struct Package {
     std::string status { "running" }; // "running", "stop"
     std::string install_type;          // "", "system"
     bool startable { true };
+    std::string volume { "/volume1" }; // where it is installed
+    std::string description;
 };
 
 struct LogEntry {
@@ -169,6 +172,7 @@ struct NasState {
     std::vector<LogEntry> logs;   // newest first
     std::vector<Connection> connections;
     FileTree files { default_file_tree() }; // shared folders, folders, files, share links
+    AdminState admin { default_admin_state() }; // users, groups, shares, privileges, containers, catalogue
     std::uint64_t reads { 0 };    // live-figure counter, advanced on every utilization read
 
     Account const* find_account(std::string const& username) const;

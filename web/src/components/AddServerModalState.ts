@@ -1,7 +1,9 @@
 // The Add Server dialog's own state: a reducer for what the user sees, and a
 // hook that runs the scan and the sign-in against it. Nothing here is stored.
 import { useCallback, useEffect, useReducer, useRef } from 'react';
-import { errorText, invoke } from '../lib/invoke';
+import { call } from '../commands';
+import type { DiscoveredNas } from '../commands/discovery';
+import { errorText } from '../lib/invoke';
 import type { ModifierKeyEvent } from '../lib/shortcuts';
 import {
   newConnection,
@@ -12,22 +14,7 @@ import {
   type LoginResponse,
 } from '../stores/connectionStore';
 
-/** One device that `nas_discover` found. */
-export interface DiscoveredNas {
-  host: string;
-  port: number;
-  protocol: string;
-  address: string;
-  name: string;
-  model: string | null;
-  dsm_version: string | null;
-}
-
-export interface DiscoveryResponse {
-  devices: DiscoveredNas[];
-  scanned_subnets: string[];
-  elapsed_ms: number;
-}
+export type { DiscoveredNas, DiscoveryResponse } from '../commands/discovery';
 
 export type ModalStep = 'discover' | 'credentials';
 export type ModalStatus = 'idle' | 'testing' | 'connecting' | 'success' | 'error';
@@ -181,7 +168,7 @@ export function useAddServerModal(): AddServerModalControl {
   const scan = useCallback(async () => {
     dispatch({ type: 'scanStarted' });
     try {
-      const reply = await invoke<DiscoveryResponse>('nas_discover');
+      const reply = await call('nas_discover');
       dispatch({
         type: 'scanFinished',
         devices: Array.isArray(reply?.devices) ? reply.devices : [],

@@ -2,8 +2,11 @@
 // bridge object in every page; it resolves with the command's JSON value and
 // rejects with a plain error text. This module keeps that contract even when
 // the bridge is missing or rejects with something that is not a string.
+// Views and stores call commands through `call` (src/commands/), which types
+// each command's arguments and reply; this is the untyped road beneath it.
 
-export type InvokeArgs = Record<string, unknown>;
+/** The command's argument object; the bridge hands it over as JSON. */
+export type InvokeArgs = object;
 
 export interface NativeBridge {
   invoke(cmd: string, args: InvokeArgs): Promise<unknown>;

@@ -1,13 +1,13 @@
-import { invoke } from './invoke';
+import { call } from '../commands';
 
 // Every window operation names the page's own window.
 const MAIN_WINDOW = { label: 'main' };
 
-export const minimizeWindow = () => invoke('plugin:window|minimize', MAIN_WINDOW);
-export const closeWindow = () => invoke('plugin:window|close', MAIN_WINDOW);
-export const isWindowMaximized = () => invoke<boolean>('plugin:window|is_maximized', MAIN_WINDOW);
-export const maximizeWindow = () => invoke('plugin:window|maximize', MAIN_WINDOW);
-export const unmaximizeWindow = () => invoke('plugin:window|unmaximize', MAIN_WINDOW);
+export const minimizeWindow = () => call('plugin:window|minimize', MAIN_WINDOW);
+export const closeWindow = () => call('plugin:window|close', MAIN_WINDOW);
+export const isWindowMaximized = () => call('plugin:window|is_maximized', MAIN_WINDOW);
+export const maximizeWindow = () => call('plugin:window|maximize', MAIN_WINDOW);
+export const unmaximizeWindow = () => call('plugin:window|unmaximize', MAIN_WINDOW);
 
 /**
  * Asks the window for its real state first: the user may have maximised it
@@ -26,7 +26,7 @@ export async function toggleMaximizeWindow(): Promise<boolean> {
 /** Opens the URL in the default browser, or in a new page when the opener refuses. */
 export async function openExternalUrl(url: string): Promise<void> {
   try {
-    await invoke('plugin:opener|open_url', { url });
+    await call('plugin:opener|open_url', { url });
   } catch {
     window.open(url, '_blank', 'noopener,noreferrer');
   }

@@ -566,8 +566,8 @@ test.describe('File Station', () => {
     await openFolder(page, 'video');
     await row(page, 'a.mkv').click({ button: 'right' });
     await menuEntry(page, 'Properties').click();
-    const dialog = page.locator('.share-modal');
-    await expect(dialog.locator('.share-modal__header')).toHaveText('Properties');
+    const dialog = page.locator('.modal-frame');
+    await expect(dialog.locator('.modal-frame__header')).toHaveText('Properties');
     const table = await dialog.locator('.props-table tr').evaluateAll((trs) => trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
     expect(table).toEqual([
       ['Name', 'a.mkv'],
@@ -580,7 +580,7 @@ test.describe('File Station', () => {
     ]);
     await dialog.locator('.props-table').click();
     await expect(dialog).toBeVisible();
-    await page.locator('.share-modal__overlay').click({ position: { x: 5, y: 5 } });
+    await page.locator('.modal-frame__overlay').click({ position: { x: 5, y: 5 } });
     await expect(dialog).toHaveCount(0);
 
     await row(page, 'Movies').click({ button: 'right' });
@@ -600,10 +600,10 @@ test.describe('File Station', () => {
     await openView(page, app);
     await openFolder(page, 'video');
     await (await rowButton(page, 'a.mkv', 'share')).click();
-    const dialog = page.locator('.share-modal');
-    await expect(dialog.locator('.share-modal__header')).toHaveText('Share: a.mkv');
-    await expect(dialog.locator('.share-modal__hint')).toHaveText('Scan to download');
-    const qr = dialog.locator('img.share-modal__qr');
+    const dialog = page.locator('.modal-frame');
+    await expect(dialog.locator('.modal-frame__header')).toHaveText('Share: a.mkv');
+    await expect(dialog.locator('.share-dialog__hint')).toHaveText('Scan to download');
+    const qr = dialog.locator('img.share-dialog__qr');
     await expect(qr).toHaveAttribute('alt', 'QR Code');
     const source = new URL(await qr.getAttribute('src'));
     expect([source.pathname, ...source.searchParams]).toEqual([
@@ -613,15 +613,15 @@ test.describe('File Station', () => {
       ['bgcolor', '0d1117'],
       ['color', '22C55E'],
     ]);
-    await expect(dialog.locator('.share-modal__link')).toHaveValue(link);
+    await expect(dialog.locator('.share-dialog__link')).toHaveValue(link);
     await dialog.getByRole('button', { name: 'Copy' }).click();
     await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe(link);
-    await dialog.locator('.share-modal__close').click();
+    await dialog.locator('.modal-frame__close').click();
     await expect(dialog).toHaveCount(0);
 
     await row(page, 'Movies').click({ button: 'right' });
     await menuEntry(page, 'QR Code Share').click();
-    await expect(dialog.locator('.share-modal__header')).toHaveText('Share: Movies');
+    await expect(dialog.locator('.modal-frame__header')).toHaveText('Share: Movies');
     expect((await deviceCalls(bridge)).filter((call) => call.cmd.startsWith('file_share') || call.cmd === 'file_download_url')).toEqual([
       { cmd: 'file_share_link', args: { path: '/video/a.mkv' } },
       { cmd: 'file_share_link', args: { path: '/video/Movies' } },
@@ -649,7 +649,7 @@ test.describe('File Station', () => {
     for (const text of expected) {
       await (await rowButton(page, 'a.mkv', 'share')).click();
       await expect(errorBar(page)).toHaveText(text);
-      await expect(page.locator('.share-modal')).toHaveCount(0);
+      await expect(page.locator('.modal-frame')).toHaveCount(0);
       await errorBar(page).locator('button').click();
     }
     const commands = (await deviceCalls(bridge)).map((call) => call.cmd);

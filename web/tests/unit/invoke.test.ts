@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
+import { call } from '../../src/commands';
 import { BRIDGE_MISSING_ERROR, errorText, invoke } from '../../src/lib/invoke';
 
 type Bridge = { invoke: (cmd: string, args: Record<string, unknown>) => Promise<unknown> };
@@ -53,5 +54,28 @@ describe('invoke', () => {
     expect(errorText('x')).toBe('x');
     expect(errorText(new TypeError('y'))).toBe('y');
     expect(errorText(null)).toBe('null');
+  });
+});
+
+describe('call', () => {
+  it('hands the name and the arguments to the bridge, an empty object when the command takes none', async () => {
+    const seen: unknown[] = [];
+    installWindow({
+      invoke: async (cmd, args) => {
+        seen.push([cmd, args]);
+        return cmd === 'secure_load' ? 'stored' : null;
+      },
+    });
+    await expect(call('secure_load', { userUid: 'u', key: 'k' })).resolves.toBe('stored');
+    await expect(call('nas_logout')).resolves.toBeNull();
+    expect(seen).toEqual([
+      ['secure_load', { userUid: 'u', key: 'k' }],
+      ['nas_logout', {}],
+    ]);
+  });
+
+  it('keeps the plain-text rejection of the bridge', async () => {
+    installWindow({ invoke: () => Promise.reject(new Error('Not connected')) });
+    await expect(call('file_list_shares')).rejects.toBe('Not connected');
   });
 });

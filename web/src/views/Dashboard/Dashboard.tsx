@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { Bell, Cpu, HardDrive, MemoryStick, RefreshCw, Search, Server, Shield, Wifi, type LucideIcon } from 'lucide-react';
-import { invoke } from '../../lib/invoke';
+import { call } from '../../commands';
+import type { SystemInfo } from '../../commands/system';
 import { usePoll } from '../../components/usePoll';
 import { modelPicture } from '../../modelPictures';
 import { useConnectionStore } from '../../stores/connectionStore';
@@ -43,13 +44,13 @@ function InfoRow({ label, children }: { label: string; children: React.ReactNode
 
 export default function Dashboard() {
   const activeNas = useConnectionStore((state) => state.activeNas);
-  const [reply, setReply] = useState<unknown>(null);
+  const [reply, setReply] = useState<SystemInfo | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   // The first drawing adds a sample of its own, like every answer after it.
   const [samples, setSamples] = useState(() => pushNetworkSample(new Array<number>(NETWORK_SAMPLE_COUNT).fill(0), 0));
 
-  const refresh = usePoll(DASHBOARD_PERIOD_MS, () => invoke('nas_get_system_info'), {
+  const refresh = usePoll(DASHBOARD_PERIOD_MS, () => call('nas_get_system_info'), {
     answer(value) {
       const figures = dashboardValues(value, null);
       setReply(value);

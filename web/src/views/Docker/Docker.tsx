@@ -1,5 +1,272 @@
-import { ViewPlaceholder } from '../ViewPlaceholder';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { CircleAlert, Container, Cpu, MemoryStick, Play, RefreshCw, RotateCw, Search, Square } from 'lucide-react';
+import { call } from '../../commands';
+import { errorText } from '../../lib/invoke';
+import {
+  LoadGate,
+  actionRejectionError,
+  actionReplyError,
+  containerRecords,
+  failedListOutcome,
+  filterContainers,
+  formatCpu,
+  formatMemory,
+  formatUptime,
+  isRunning,
+  rejectedListOutcome,
+  runningSeconds,
+  withResources,
+  type ContainerAction,
+  type ContainerRecord,
+} from './dockerValues';
+import './Docker.css';
+
+const POLL_MS = 10_000;
+const AFTER_ACTION_MS = 1_500;
+
+interface DockerCardProps {
+  container: ContainerRecord;
+  onAction: (name: string, action: ContainerAction) => void;
+  pending: boolean;
+}
+
+function DockerCard({ container, onAction, pending }: DockerCardProps) {
+  const running = isRunning(container);
+  const seconds = runningSeconds(container.up_time, Date.now() / 1000);
+  const hasFigures = container.cpu !== undefined || container.memory !== undefined;
+  return (
+    <div className={`docker-card${running ? ' docker-card--running' : ''}`} data-container={container.name}>
+      <div className="docker-card__icon">
+        <Container size={18} />
+      </div>
+      <div className="docker-card__info">
+        <div className="docker-card__name">{container.name}</div>
+        <div className="docker-card__image">{container.image}</div>
+        {running && seconds > 0 && <div className="docker-card__uptime">Up {formatUptime(seconds)}</div>}
+      </div>
+      {running && hasFigures && (
+        <>
+          <div className="docker-card__resource">
+            <span className="docker-card__resource-value">
+              <Cpu size={11} /> {formatCpu(container.cpu)}
+            </span>
+            <span className="docker-card__resource-label">CPU</span>
+          </div>
+          <div className="docker-card__resource">
+            <span className="docker-card__resource-value">
+              <MemoryStick size={11} /> {formatMemory(container.memory)}
+            </span>
+            <span className="docker-card__resource-label">MEM</span>
+          </div>
+        </>
+      )}
+      <span className={`docker-card__badge${running ? ' docker-card__badge--running' : ''}`}>
+        {running ? <Play size={10} /> : <Square size={10} />}
+        {running ? 'Running' : 'Stopped'}
+      </span>
+      <div className="docker-card__actions">
+        {running ? (
+          <>
+            <button
+              type="button"
+              className="docker-card__action docker-card__action--restart"
+              title="Restart"
+              disabled={pending}
+              onClick={() => onAction(container.name, 'restart')}
+            >
+              <RotateCw size={14} className={pending ? 'animate-spin' : undefined} />
+            </button>
+            <button
+              type="button"
+              className="docker-card__action docker-card__action--stop"
+              title="Stop"
+              disabled={pending}
+              onClick={() => onAction(container.name, 'stop')}
+            >
+              <Square size={14} />
+            </button>
+          </>
+        ) : (
+          <button
+            type="button"
+            className="docker-card__action docker-card__action--start"
+            title="Start"
+            disabled={pending}
+            onClick={() => onAction(container.name, 'start')}
+          >
+            <Play size={14} />
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}
 
 export default function Docker() {
-  return <ViewPlaceholder name="Docker" />;
+  const [containers, setContainers] = useState<ContainerRecord[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [search, setSearch] = useState('');
+  const [pending, setPending] = useState<string | null>(null);
+  const [available, setAvailable] = useState(true);
+  const gateRef = useRef<LoadGate | null>(null);
+  const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
+
+  useEffect(() => {
+    let mounted = true;
+    // One load: the list, then the figures. It answers what to apply, so that the
+    // gate can drop a reply that a newer load has overtaken.
+    const load = async (): Promise<() => void> => {
+      if (mounted) {
+        setLoading(true);
+        setError(null);
+      }
+      let apply: () => void;
+      try {
+        const reply = await call('docker_list', {});
+        if (reply?.success === true) {
+          let list = containerRecords(reply);
+          try {
+            list = withResources(list, await call('docker_get_resource', {}));
+          } catch {
+            // The figures stay out; the list shows.
+          }
+          apply = () => {
+            setContainers(list);
+            setAvailable(true);
+          };
+        } else {
+          const outcome = failedListOutcome(reply);
+          apply = () => (outcome.kind === 'unavailable' ? setAvailable(false) : outcome.kind === 'error' && setError(outcome.text));
+        }
+      } catch (reason) {
+        const outcome = rejectedListOutcome(errorText(reason));
+        apply = () => (outcome.kind === 'unavailable' ? setAvailable(false) : outcome.kind === 'error' && setError(outcome.text));
+      }
+      return () => {
+        if (!mounted) return;
+        apply();
+        setLoading(false);
+      };
+    };
+    const gate = new LoadGate(load);
+    gateRef.current = gate;
+    gate.request();
+    const poll = setInterval(() => gate.tick(), POLL_MS);
+    const pendingTimers = timers.current;
+    return () => {
+      mounted = false;
+      clearInterval(poll);
+      gate.stop();
+      for (const timer of pendingTimers) clearTimeout(timer);
+      pendingTimers.clear();
+      gateRef.current = null;
+    };
+  }, []);
+
+  const later = (run: () => void, ms: number) => {
+    const timer = setTimeout(() => {
+      timers.current.delete(timer);
+      run();
+    }, ms);
+    timers.current.add(timer);
+  };
+
+  const onAction = async (name: string, action: ContainerAction) => {
+    setPending(name);
+    try {
+      const reply = await call(`docker_${action}`, { name });
+      const failure = actionReplyError(action, name, reply);
+      if (failure) setError(failure);
+      else later(() => gateRef.current?.request(), AFTER_ACTION_MS);
+    } catch (reason) {
+      setError(actionRejectionError(action, name, errorText(reason)));
+    }
+    later(() => setPending(null), AFTER_ACTION_MS);
+  };
+
+  const shown = useMemo(() => filterContainers(containers, search), [containers, search]);
+  const running = shown.filter(isRunning);
+  const stopped = shown.filter((c) => !isRunning(c));
+  const runningTotal = containers.filter(isRunning).length;
+
+  if (!available && !loading) {
+    return (
+      <section className="docker" data-view="Docker">
+        <header className="docker__header">
+          <h1 className="docker__title">
+            <Container size={18} /> Docker
+          </h1>
+        </header>
+        <div className="docker__not-installed">
+          <Container size={56} />
+          <h2>Docker Not Available</h2>
+          <p>
+            Container Manager (Docker) is not installed or not running on this NAS. Install it from Package Center to
+            manage containers.
+          </p>
+        </div>
+      </section>
+    );
+  }
+
+  const card = (container: ContainerRecord) => (
+    <DockerCard key={container.name} container={container} onAction={onAction} pending={pending === container.name} />
+  );
+
+  return (
+    <section className="docker" data-view="Docker">
+      <header className="docker__header">
+        <h1 className="docker__title">
+          <Container size={18} /> Docker
+        </h1>
+        <div className="docker__tools">
+          <label className="docker__search">
+            <Search size={12} />
+            <input value={search} placeholder="Search containers..." onChange={(event) => setSearch(event.target.value)} />
+          </label>
+          <button type="button" className="btn btn-ghost btn-icon" title="Refresh" onClick={() => gateRef.current?.request()}>
+            <RefreshCw size={15} className={loading ? 'animate-spin' : undefined} />
+          </button>
+        </div>
+      </header>
+      {error && (
+        <div className="docker__error" role="alert">
+          <CircleAlert size={14} /> {error}
+        </div>
+      )}
+      <div className="docker__stats">
+        <div className="docker__stat">
+          <span className="docker__stat-value">{containers.length}</span>
+          <span className="docker__stat-label">Total</span>
+        </div>
+        <div className="docker__stat">
+          <span className="docker__stat-value docker__stat-value--running">{runningTotal}</span>
+          <span className="docker__stat-label">Running</span>
+        </div>
+        <div className="docker__stat">
+          <span className="docker__stat-value">{containers.length - runningTotal}</span>
+          <span className="docker__stat-label">Stopped</span>
+        </div>
+      </div>
+      {running.length > 0 && (
+        <div className="docker__section">
+          <div className="docker__section-label">Running ({running.length})</div>
+          <div className="docker__list">{running.map(card)}</div>
+        </div>
+      )}
+      {stopped.length > 0 && (
+        <div className="docker__section">
+          <div className="docker__section-label">Stopped ({stopped.length})</div>
+          <div className="docker__list">{stopped.map(card)}</div>
+        </div>
+      )}
+      {!loading && shown.length === 0 && (
+        <div className="docker__empty">
+          <Container size={40} />
+          <p>{search ? 'No containers match your search' : 'No Docker containers found'}</p>
+        </div>
+      )}
+    </section>
+  );
 }

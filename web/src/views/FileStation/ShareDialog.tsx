@@ -1,6 +1,7 @@
 import { Link, Share2 } from 'lucide-react';
-import { ModalFrame } from './ModalFrame';
+import { ModalFrame } from '../../components/ModalFrame';
 import { countedTexts, TEXTS } from './texts';
+import './ShareDialog.css';
 
 // The page's QR-code image service.
 export const QR_SERVICE_ORIGIN = 'https://api.qrserver.com';
@@ -23,11 +24,11 @@ export function ShareDialog({ name, url, onClose }: ShareDialogProps) {
   };
   return (
     <ModalFrame icon={<Share2 size={16} />} title={countedTexts.shareTitle(name)} onClose={onClose}>
-      <div className="share-modal__body">
-        <img className="share-modal__qr" src={qrImageUrl(url)} alt={TEXTS.qrAlt} width={200} height={200} />
-        <p className="share-modal__hint">{TEXTS.scanToDownload}</p>
-        <div className="share-modal__link-row">
-          <input className="share-modal__link" readOnly value={url} onClick={(event) => event.currentTarget.select()} />
+      <div className="modal-frame__body">
+        <img className="share-dialog__qr" src={qrImageUrl(url)} alt={TEXTS.qrAlt} width={200} height={200} />
+        <p className="share-dialog__hint">{TEXTS.scanToDownload}</p>
+        <div className="share-dialog__link-row">
+          <input className="share-dialog__link" readOnly value={url} onClick={(event) => event.currentTarget.select()} />
           <button type="button" className="btn btn-primary btn-sm" onClick={copy}>
             <Link size={14} />
             {TEXTS.copyLink}

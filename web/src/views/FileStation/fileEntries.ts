@@ -1,5 +1,7 @@
 // One row of the file list as the view uses it, read from the device's File
 // Station entries (shared folders and folder listings have the same shape).
+import type { DsmReply, ReplyOf } from '../../commands';
+import type { FilesData, SharesData } from '../../commands/file_station';
 import { toByteCount } from '../../lib/format';
 import { asList, asObject, type JsonObject } from '../../lib/formatSystemInfo';
 
@@ -69,14 +71,14 @@ function firstSubErrorCode(reply: JsonObject | null): string | null {
   return typeof code === 'number' || (typeof code === 'string' && code !== '') ? String(code) : null;
 }
 
-export function readSharesReply(reply: unknown, fallbackError: string): Listing {
+export function readSharesReply(reply: DsmReply<SharesData>, fallbackError: string): Listing {
   const object = asObject(reply);
   const data = asObject(object?.data);
   if (object?.success === true && data && Array.isArray(data.shares)) return listing(data, data.shares);
   return { ok: false, error: firstSubErrorCode(object) ?? fallbackError };
 }
 
-export function readFilesReply(reply: unknown, error: string): Listing {
+export function readFilesReply(reply: DsmReply<FilesData>, error: string): Listing {
   const object = asObject(reply);
   const data = asObject(object?.data);
   if (object?.success === true && data && Array.isArray(data.files)) return listing(data, data.files);
@@ -89,7 +91,7 @@ export type Refusal = { refused: false } | { refused: true; code: number | strin
  * Whether the device refused an edit: `success` false, with the code of
  * `error` (or of its first sub-error).
  */
-export function readRefusal(reply: unknown): Refusal {
+export function readRefusal(reply: DsmReply<unknown>): Refusal {
   const object = asObject(reply);
   if (object?.success !== false) return { refused: false };
   const code = asObject(object?.error)?.code;
@@ -99,7 +101,7 @@ export function readRefusal(reply: unknown): Refusal {
 }
 
 /** The first created link's URL of a `file_share_link` reply, or null. */
-export function readShareUrl(reply: unknown): string | null {
+export function readShareUrl(reply: ReplyOf<'file_share_link'>): string | null {
   const object = asObject(reply);
   if (object?.success !== true) return null;
   const first = asObject(asList(asObject(object.data)?.links)[0]);
@@ -107,7 +109,7 @@ export function readShareUrl(reply: unknown): string | null {
 }
 
 /** The record of a `file_get_info` reply, or null when it has none. */
-export function readInfo(reply: unknown): FileEntry | null {
+export function readInfo(reply: ReplyOf<'file_get_info'>): FileEntry | null {
   const object = asObject(reply);
   if (object?.success !== true) return null;
   return readEntry(asList(asObject(object.data)?.files)[0]);

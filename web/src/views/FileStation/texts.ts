@@ -33,7 +33,6 @@ export const TEXTS = {
   scanToDownload: 'Scan to download',
   qrAlt: 'QR Code',
   copyLink: 'Copy',
-  close: 'Close',
   deleteMessage: 'This action cannot be undone. The selected items will be permanently removed from your NAS.',
   path: 'Path',
   type: 'Type',

@@ -2,6 +2,9 @@
 // same field differently, so every value is taken from the first of a short
 // list of keys that holds something; nothing here throws on an odd reply.
 
+import type { DsmReply } from '../../commands';
+import type { EntryListData } from '../../commands/system';
+
 export type JsonObject = Record<string, unknown>;
 
 function asObject(value: unknown): JsonObject | null {
@@ -126,7 +129,7 @@ export const CONNECTION_LIST_KEYS = ['items', 'data'] as const;
  * The entries and the device's total of a successful reply; null when the
  * reply failed or carries no data, so that the caller keeps what it had.
  */
-export function readEntryList(reply: unknown, listKeys: readonly string[]): EntryList | null {
+export function readEntryList(reply: DsmReply<EntryListData>, listKeys: readonly string[]): EntryList | null {
   const envelope = asObject(reply);
   if (!envelope || isBlank(envelope.success) || isBlank(envelope.data)) return null;
   const data = asObject(envelope.data);

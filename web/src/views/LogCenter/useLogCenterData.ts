@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { invoke } from '../../lib/invoke';
+import { call, type ReplyOf } from '../../commands';
 import { CONNECTION_LIST_KEYS, LOG_LIST_KEYS, readEntryList } from './logEntries';
 
 export const LOG_REQUEST = { offset: 0, limit: 200, logtype: '' };
@@ -11,8 +11,8 @@ export interface LogCenterData {
   connectionEntries: unknown[];
   logTotal: number;
   connectionTotal: number;
-  rawLogs: unknown;
-  rawConnections: unknown;
+  rawLogs: ReplyOf<'nas_get_logs'> | undefined;
+  rawConnections: ReplyOf<'nas_get_connections'> | undefined;
 }
 
 const INITIAL: LogCenterData = {
@@ -45,8 +45,8 @@ export function useLogCenterData(): { data: LogCenterData; refresh: () => void }
     setData((current) => (current.loading ? current : { ...current, loading: true }));
 
     const [logs, connections] = await Promise.allSettled([
-      invoke('nas_get_logs', LOG_REQUEST),
-      invoke('nas_get_connections', CONNECTION_REQUEST),
+      call('nas_get_logs', LOG_REQUEST),
+      call('nas_get_connections', CONNECTION_REQUEST),
     ]);
     outstanding.current -= 1;
     if (!mounted.current) return;

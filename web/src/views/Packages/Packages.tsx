@@ -1,5 +1,417 @@
-import { ViewPlaceholder } from '../ViewPlaceholder';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import {
+  CircleAlert,
+  CircleCheckBig,
+  CirclePlay,
+  CircleStop,
+  Download,
+  Grid3x3,
+  LoaderCircle,
+  Package,
+  Play,
+  RefreshCw,
+  Search,
+  Square,
+  Trash2,
+} from 'lucide-react';
+import { call } from '../../commands';
+import { refusedListText } from '../../lib/deviceRefusal';
+import { errorText } from '../../lib/invoke';
+import { useConfirmDialog } from '../../components/useConfirmDialog';
+import {
+  canInstall,
+  categoriesOf,
+  detectedVolume,
+  installArgs,
+  installedName,
+  installedShown,
+  isPackageRunning,
+  isPackageStartable,
+  isSystemPackage,
+  offeredOnly,
+  offeredShown,
+  packageKey,
+  packagesOf,
+  refusalMessage,
+  type InstalledPackage,
+  type OfferedPackage,
+} from './packageValues';
+import './Packages.css';
+
+const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+interface PackageCardProps {
+  pkg: InstalledPackage;
+  running: boolean;
+  startable: boolean;
+  systemPkg: boolean;
+  actionLoading: string | null;
+  onStartStop: () => void;
+  onUninstall: () => void;
+}
+
+function PackageCard({ pkg, running, startable, systemPkg, actionLoading, onStartStop, onUninstall }: PackageCardProps) {
+  const busy = actionLoading === packageKey(pkg);
+  const description = pkg.additional?.description || pkg.desc;
+  return (
+    <div className={`package-card${running ? ' package-card--running' : ''}`} data-package={packageKey(pkg)}>
+      <div className="package-card__icon">
+        <Package size={18} />
+      </div>
+      <div className="package-card__info">
+        <div className="package-card__name">{installedName(pkg)}</div>
+        <div className="package-card__version">v{pkg.version ?? '?'}</div>
+        {description && <div className="package-card__desc">{description}</div>}
+      </div>
+      <span className={`package-card__badge${running ? ' package-card__badge--running' : ''}`}>
+        {running ? <Play size={10} /> : <Square size={10} />}
+        {running ? 'Running' : 'Stopped'}
+      </span>
+      <div className="package-card__btns">
+        {startable && (
+          <button
+            type="button"
+            className={`package-card__action-btn package-card__action-btn--${running ? 'stop' : 'start'}`}
+            title={running ? 'Stop' : 'Start'}
+            disabled={busy}
+            onClick={onStartStop}
+          >
+            {busy ? <LoaderCircle size={14} className="animate-spin" /> : running ? <CircleStop size={14} /> : <CirclePlay size={14} />}
+          </button>
+        )}
+        {!systemPkg && (
+          <button
+            type="button"
+            className="package-card__action-btn package-card__action-btn--uninstall"
+            title="Uninstall"
+            disabled={busy}
+            onClick={onUninstall}
+          >
+            <Trash2 size={14} />
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}
+
+interface ServerCardProps {
+  pkg: OfferedPackage;
+  isInstalled: boolean;
+  actionLoading: string | null;
+  onInstall: () => void;
+}
+
+function ServerCard({ pkg, isInstalled, actionLoading, onInstall }: ServerCardProps) {
+  const picture = pkg.icon || (Array.isArray(pkg.thumbnail) ? pkg.thumbnail[0] : undefined);
+  const [failed, setFailed] = useState(false);
+  const busy = actionLoading === pkg.id;
+  return (
+    <div className="server-card" data-package={pkg.id}>
+      <div className="server-card__icon">
+        {picture && !failed && <img src={picture} alt={pkg.dname ?? pkg.id} onError={() => setFailed(true)} />}
+        <Package size={22} className={`server-card__icon-fallback${picture && !failed ? ' server-card__icon-fallback--hidden' : ''}`} />
+      </div>
+      <div className="server-card__info">
+        <div className="server-card__name">{pkg.dname ?? pkg.id}</div>
+        <div className="server-card__version">v{pkg.version}</div>
+        {pkg.desc && <div className="server-card__desc">{pkg.desc}</div>}
+        {pkg.category && <span className="server-card__category">{pkg.category}</span>}
+      </div>
+      <div className="server-card__side">
+        {isInstalled ? (
+          <span className="server-card__installed-badge">
+            <CircleCheckBig size={12} /> Installed
+          </span>
+        ) : canInstall(pkg) ? (
+          <button type="button" className="server-card__install-btn" disabled={busy} onClick={onInstall}>
+            {busy ? <LoaderCircle size={12} className="animate-spin" /> : <Download size={12} />}
+            {busy ? 'Installing...' : 'Install'}
+          </button>
+        ) : null}
+      </div>
+    </div>
+  );
+}
 
 export default function Packages() {
-  return <ViewPlaceholder name="Packages" />;
+  const [tab, setTab] = useState<'installed' | 'available'>('installed');
+  const [installed, setInstalled] = useState<InstalledPackage[]>([]);
+  const [offered, setOffered] = useState<OfferedPackage[]>([]);
+  const [installedLoading, setInstalledLoading] = useState(true);
+  const [offeredLoading, setOfferedLoading] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [search, setSearch] = useState('');
+  const [actionPackage, setActionPackage] = useState<string | null>(null);
+  const [category, setCategory] = useState('all');
+  const volumeRef = useRef('/volume1');
+  const mounted = useRef(true);
+  const { showDialog, DialogComponent } = useConfirmDialog();
+
+  const loadInstalled = useCallback(async () => {
+    setInstalledLoading(true);
+    setError(null);
+    try {
+      const reply = await call('package_list_installed', {});
+      if (!mounted.current) return;
+      const list = packagesOf<InstalledPackage>(reply);
+      setInstalled(list);
+      const refused = refusedListText('its packages', reply);
+      if (refused) setError(refused);
+      console.log(`[Packages] Loaded ${list.length} installed packages`);
+      const volume = detectedVolume(list);
+      if (volume) {
+        volumeRef.current = volume;
+        console.log('[Packages] Detected volume:', volume);
+      }
+    } catch (reason) {
+      console.error('[Packages] fetchInstalled error:', reason);
+      if (mounted.current) setError(errorText(reason) || 'Failed to load packages');
+    } finally {
+      if (mounted.current) setInstalledLoading(false);
+    }
+  }, []);
+
+  const loadOffered = useCallback(async () => {
+    setOfferedLoading(true);
+    try {
+      const reply = await call('package_list_server', {});
+      if (mounted.current) setOffered(offeredOnly(packagesOf<OfferedPackage>(reply)));
+    } catch (reason) {
+      console.error('Server packages error:', reason);
+    } finally {
+      if (mounted.current) setOfferedLoading(false);
+    }
+  }, []);
+
+  const refresh = useCallback(() => {
+    void loadInstalled();
+    void loadOffered();
+  }, [loadInstalled, loadOffered]);
+
+  useEffect(() => {
+    mounted.current = true;
+    refresh();
+    return () => {
+      mounted.current = false;
+    };
+  }, [refresh]);
+
+  const failure = (title: string, message: string) =>
+    showDialog({ title, message, variant: 'danger', showCancel: false, confirmText: 'OK' });
+
+  const startStop = async (pkg: InstalledPackage) => {
+    const id = packageKey(pkg);
+    const running = isPackageRunning(pkg);
+    const action = running ? 'stop' : 'start';
+    setActionPackage(id);
+    try {
+      const reply = await call(`package_${action}`, { id });
+      console.log(`[Packages] ${running ? 'Stop' : 'Start'} ${id}:`, reply);
+      await wait(1500);
+      if (mounted.current) await loadInstalled();
+    } catch (reason) {
+      await failure(`Failed to ${action} package`, errorText(reason) || 'Unknown error');
+    } finally {
+      if (mounted.current) setActionPackage(null);
+    }
+  };
+
+  const install = async (pkg: OfferedPackage) => {
+    const name = pkg.dname ?? pkg.id;
+    const confirmed = await showDialog({
+      title: `Install ${name}?`,
+      message: pkg.desc || 'This package will be downloaded and installed on your NAS.',
+      variant: 'info',
+      confirmText: 'Install',
+    });
+    if (!confirmed) return;
+    const volume = volumeRef.current;
+    setActionPackage(pkg.id);
+    console.log('[Packages] Installing', pkg.id, 'to', volume, 'from', pkg.link, 'checksum', pkg.md5);
+    try {
+      const reply = await call('package_install', installArgs(pkg, volume));
+      console.log('[Packages] Install result:', reply);
+      if (reply?.success === false) {
+        await failure('Installation Failed', refusalMessage(reply));
+      } else {
+        if (mounted.current) await loadInstalled();
+        await showDialog({
+          title: 'Installed!',
+          message: `${name} has been successfully installed.`,
+          variant: 'info',
+          showCancel: false,
+          confirmText: 'OK',
+        });
+      }
+    } catch (reason) {
+      console.error('[Packages] Install error:', reason);
+      await failure('Installation Failed', errorText(reason) || 'Could not install the package.');
+    } finally {
+      if (mounted.current) setActionPackage(null);
+    }
+  };
+
+  const uninstall = async (pkg: InstalledPackage) => {
+    const name = pkg.dname ?? pkg.name;
+    const confirmed = await showDialog({
+      title: `Uninstall ${name}?`,
+      message: 'The package and its configuration may be removed. This action cannot be undone.',
+      variant: 'danger',
+      confirmText: 'Uninstall',
+    });
+    if (!confirmed) return;
+    const id = packageKey(pkg);
+    setActionPackage(id);
+    try {
+      const reply = await call('package_uninstall', { id });
+      console.log(`[Packages] Uninstall ${id}:`, reply);
+      if (reply?.success === false) {
+        await failure('Uninstall Failed', refusalMessage(reply));
+      } else {
+        await wait(2000);
+        if (mounted.current) await loadInstalled();
+        await showDialog({
+          title: 'Uninstalled',
+          message: `${name} has been successfully removed.`,
+          variant: 'info',
+          showCancel: false,
+          confirmText: 'OK',
+        });
+      }
+    } catch (reason) {
+      await failure('Uninstall Failed', errorText(reason) || 'Could not uninstall the package.');
+    } finally {
+      if (mounted.current) setActionPackage(null);
+    }
+  };
+
+  const shownInstalled = useMemo(() => installedShown(installed, search), [installed, search]);
+  const running = shownInstalled.filter(isPackageRunning);
+  const stopped = shownInstalled.filter((pkg) => !isPackageRunning(pkg));
+  const shownOffered = useMemo(() => offeredShown(offered, search, category), [offered, search, category]);
+  const categories = useMemo(() => categoriesOf(offered), [offered]);
+  const installedIds = useMemo(() => new Set(installed.map(packageKey)), [installed]);
+
+  const packageCard = (pkg: InstalledPackage) => (
+    <PackageCard
+      key={packageKey(pkg)}
+      pkg={pkg}
+      running={isPackageRunning(pkg)}
+      startable={isPackageStartable(pkg)}
+      systemPkg={isSystemPackage(pkg)}
+      actionLoading={actionPackage}
+      onStartStop={() => void startStop(pkg)}
+      onUninstall={() => void uninstall(pkg)}
+    />
+  );
+
+  return (
+    <section className="packages" data-view="Packages">
+      <header className="packages__header">
+        <div className="packages__tabs">
+          <button
+            type="button"
+            className={`packages__tab${tab === 'installed' ? ' packages__tab--active' : ''}`}
+            onClick={() => setTab('installed')}
+          >
+            <Package size={13} /> Installed <span className="packages__tab-count">{installed.length}</span>
+          </button>
+          <button
+            type="button"
+            className={`packages__tab${tab === 'available' ? ' packages__tab--active' : ''}`}
+            onClick={() => setTab('available')}
+          >
+            <Grid3x3 size={13} /> All Packages <span className="packages__tab-count">{offered.length}</span>
+          </button>
+        </div>
+        <div className="packages__tools">
+          <label className="packages__search">
+            <Search size={12} />
+            <input
+              value={search}
+              placeholder={tab === 'installed' ? 'Search installed...' : 'Search all packages...'}
+              onChange={(event) => setSearch(event.target.value)}
+            />
+          </label>
+          {tab === 'available' && (
+            <select className="packages__category" value={category} onChange={(event) => setCategory(event.target.value)}>
+              <option value="all">All Categories</option>
+              {categories.map((name) => (
+                <option key={name} value={name}>
+                  {name}
+                </option>
+              ))}
+            </select>
+          )}
+          <button type="button" className="btn btn-ghost btn-icon" title="Refresh" onClick={refresh}>
+            <RefreshCw size={15} className={installedLoading || offeredLoading ? 'animate-spin' : undefined} />
+          </button>
+        </div>
+      </header>
+      {error && (
+        <div className="packages__error" role="alert">
+          <CircleAlert size={14} /> <span>{error}</span>
+          <button type="button" onClick={() => setError(null)}>
+            ✕
+          </button>
+        </div>
+      )}
+      {tab === 'installed' ? (
+        <div className="packages__list">
+          <div className="packages__stats">
+            <div className="packages__stat">
+              <span className="packages__stat-value">{shownInstalled.length}</span>
+              <span className="packages__stat-label">Total</span>
+            </div>
+            <div className="packages__stat">
+              <span className="packages__stat-value packages__stat-value--running">{running.length}</span>
+              <span className="packages__stat-label">Running</span>
+            </div>
+            <div className="packages__stat">
+              <span className="packages__stat-value packages__stat-value--stopped">{stopped.length}</span>
+              <span className="packages__stat-label">Stopped</span>
+            </div>
+          </div>
+          {running.length > 0 && (
+            <>
+              <div className="packages__section-label">Running ({running.length})</div>
+              {running.map(packageCard)}
+            </>
+          )}
+          {stopped.length > 0 && (
+            <>
+              <div className="packages__section-label">Stopped ({stopped.length})</div>
+              {stopped.map(packageCard)}
+            </>
+          )}
+          {!installedLoading && shownInstalled.length === 0 && (
+            <div className="packages__empty">{search ? 'No packages match your search' : 'No packages installed'}</div>
+          )}
+        </div>
+      ) : (
+        <div className="packages__grid">
+          {offeredLoading ? (
+            <div className="packages__loading">
+              <LoaderCircle size={22} className="animate-spin" />
+              Loading packages from Synology server...
+            </div>
+          ) : shownOffered.length === 0 ? (
+            <div className="packages__empty">{search ? 'No packages match your search' : 'No packages available'}</div>
+          ) : (
+            shownOffered.map((pkg) => (
+              <ServerCard
+                key={pkg.id}
+                pkg={pkg}
+                isInstalled={installedIds.has(pkg.id)}
+                actionLoading={actionPackage}
+                onInstall={() => void install(pkg)}
+              />
+            ))
+          )}
+        </div>
+      )}
+      {DialogComponent}
+    </section>
+  );
 }

@@ -2,7 +2,8 @@ import { useState } from 'react';
 import { Activity, ArrowDown, ArrowUp, CircleAlert, Cpu, Disc, HardDrive, MemoryStick, RefreshCw, Server, Thermometer, Wifi } from 'lucide-react';
 import { formatMonitorRate, formatMonitorSize } from '../../lib/format';
 import { asObject, cpuLoad, memoryFigures, numberOf, swapFigures } from '../../lib/formatSystemInfo';
-import { invoke } from '../../lib/invoke';
+import { call } from '../../commands';
+import type { SystemInfo } from '../../commands/system';
 import { usePoll } from '../../components/usePoll';
 import { GaugeCard } from './GaugeCard';
 import { MiniChart } from './MiniChart';
@@ -23,12 +24,12 @@ function percentText(value: number): string {
 }
 
 export default function ResourceMonitor() {
-  const [reply, setReply] = useState<unknown>(null);
+  const [reply, setReply] = useState<SystemInfo | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const [samples, setSamples] = useState<MonitorSamples>(EMPTY_SAMPLES);
 
-  const refresh = usePoll(MONITOR_PERIOD_MS, () => invoke('nas_get_system_info'), {
+  const refresh = usePoll(MONITOR_PERIOD_MS, () => call('nas_get_system_info'), {
     answer(value) {
       // Rates are stamped with the arrival time on the page, not the device's clock.
       const arrived = Date.now();

@@ -1,8 +1,9 @@
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { X } from 'lucide-react';
-import { TEXTS } from './texts';
-import './ShareModal.css';
+import './ModalFrame.css';
+
+const CLOSE_LABEL = 'Close';
 
 interface ModalFrameProps {
   icon: ReactNode;
@@ -11,12 +12,15 @@ interface ModalFrameProps {
   children: ReactNode;
 }
 
-/** The dimmed overlay and panel of the share and properties dialogs, with their
- * header: an icon, the title and a close button. */
+/**
+ * A dialog's dimmed overlay and panel, with its header: an icon, the title
+ * and a close button. A click on the overlay closes it too. The content goes
+ * into `modal-frame__body` (or a body of its own).
+ */
 export function ModalFrame({ icon, title, onClose, children }: ModalFrameProps) {
   return createPortal(
     <div
-      className="share-modal__overlay"
+      className="modal-frame__overlay"
       onClick={onClose}
       onContextMenu={(event) => {
         // Right-clicks inside a dialog open no menu of the view behind it.
@@ -24,11 +28,11 @@ export function ModalFrame({ icon, title, onClose, children }: ModalFrameProps) 
         event.stopPropagation();
       }}
     >
-      <div className="share-modal" role="dialog" aria-modal="true" onClick={(event) => event.stopPropagation()}>
-        <div className="share-modal__header">
+      <div className="modal-frame" role="dialog" aria-modal="true" onClick={(event) => event.stopPropagation()}>
+        <div className="modal-frame__header">
           {icon}
-          <span className="share-modal__title">{title}</span>
-          <button type="button" className="share-modal__close" title={TEXTS.close} onClick={onClose}>
+          <span className="modal-frame__title">{title}</span>
+          <button type="button" className="modal-frame__close" title={CLOSE_LABEL} onClick={onClose}>
             <X size={16} />
           </button>
         </div>

@@ -1,0 +1,148 @@
+// The installation of a package from its download link: ask the device to download
+// it, check the download until the device reports the file, then install that file.
+// Every step writes a progress line to standard error.
+
+#include "admin/packages.h"
+
+#include "connection/diagnostics.h"
+#include "connection/errors.h"
+
+#include <atomic>
+#include <thread>
+
+namespace tarvelo::admin::packages {
+
+namespace {
+
+std::atomic<std::int64_t> interval_ms { 3000 };
+std::atomic<int> check_count { 40 };
+
+std::string escaped(std::string const& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                char code[12];
+                std::snprintf(code, sizeof code, "\\u{%x}", c);
+                out += code;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+void progress(std::string const& line)
+{
+    write_diagnostic(std::string(connection_text::diagnostic_prefix) + line);
+}
+
+// A member's text, or empty when it is absent or of another type.
+std::string text_at(Json const& reply, char const* member)
+{
+    auto data = data_of(reply);
+    return text_member(data, member).value_or("");
+}
+
+}
+
+Polling polling()
+{
+    return { std::chrono::milliseconds(interval_ms.load()), check_count.load() };
+}
+
+void set_polling(Polling value)
+{
+    interval_ms = value.interval.count();
+    check_count = value.checks;
+}
+
+std::string render(Json const& value)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+        return "Null";
+    case Json::value_t::boolean:
+        return value.get<bool>() ? "Bool(true)" : "Bool(false)";
+    case Json::value_t::string:
+        return "String(" + escaped(value.get<std::string>()) + ")";
+    case Json::value_t::array: {
+        std::string out = "Array [";
+        for (std::size_t i = 0; i < value.size(); ++i)
+            out += (i ? ", " : "") + render(value[i]);
+        return out + "]";
+    }
+    case Json::value_t::object: {
+        std::string out = "Object {";
+        bool first = true;
+        for (auto const& [key, member] : value.items()) {
+            out += (first ? "" : ", ") + escaped(key) + ": " + render(member);
+            first = false;
+        }
+        return out + "}";
+    }
+    default:
+        return "Number(" + value.dump() + ")";
+    }
+}
+
+std::string render_result(ErrorOr<Json> const& result)
+{
+    return result ? "Ok(" + render(*result) + ")" : "Err(" + escaped(result.error()) + ")";
+}
+
+ErrorOr<Json> install(SynologyApi const& session, InstallRequest const& request)
+{
+    progress("package_install START: id=" + request.id + ", volume=" + request.volume + ", url=" + request.url
+        + ", size=" + std::to_string(request.size) + ", checksum=" + request.checksum);
+    auto first = TRY(send(session, start_download(request)));
+    progress("Step 1 download result: " + render(first));
+    auto taskid = text_at(first, "taskid");
+    if (taskid.empty())
+        return std::unexpected("Install failed: no taskid returned. Response: " + render(first));
+    progress("Step 1 taskid: " + taskid);
+
+    auto pace = polling();
+    std::string filename;
+    for (int n = 1; n <= pace.checks; ++n) {
+        std::this_thread::sleep_for(pace.interval);
+        auto check = send(session, check_download(taskid));
+        if (!check) {
+            progress("Step 2 poll #" + std::to_string(n) + " error: " + check.error());
+            continue;
+        }
+        auto status = text_member(data_of(*check), "status").value_or("unknown");
+        progress("Step 2 poll #" + std::to_string(n) + ": status=" + status);
+        if (status == "non_installed") {
+            filename = text_at(*check, "filename");
+            progress("Step 2 download complete: filename=" + filename);
+            break;
+        }
+    }
+    if (filename.empty())
+        return std::unexpected(std::string("Download timed out or failed: no filename returned"));
+
+    auto result = send(session, install_file(filename, request.volume));
+    progress("Step 3 install result: " + render_result(result));
+    return result;
+}
+
+}

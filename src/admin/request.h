@@ -1,0 +1,39 @@
+#pragma once
+// One DSM call of an administration command, as a plain value: the verb and the
+// parameters. The request builders of each family are pure functions that answer
+// these, so every parameter text can be checked without a device.
+
+#include "connection/synology.h"
+
+#include <string>
+#include <string_view>
+
+namespace tarvelo::admin {
+
+enum class Verb {
+    Get,
+    Post,
+};
+
+struct Request {
+    Verb verb { Verb::Get };
+    DsmParameters params;
+};
+
+// `api`, `version` and `method`, plus the call's own parameters.
+Request request(Verb, std::string_view api, std::string_view version, std::string_view method, DsmParameters own = {});
+
+// A text as a JSON string: between double quotes, with quotes, backslashes and
+// control characters escaped.
+std::string json_quoted(std::string_view text);
+
+// Sends one request on entry.cgi of the session.
+ErrorOr<Json> send(SynologyApi const&, Request const&);
+
+// A compound answer's first entry succeeded: `data.result` is a non-empty list whose
+// first element's `success` is the JSON value true.
+bool first_result_succeeded(Json const& reply);
+// `data.result` of a compound reply when it is a list; null otherwise.
+Json const* compound_results(Json const& reply);
+
+}

@@ -1,0 +1,171 @@
+#include "admin/users.h"
+
+#include "admin/session.h"
+#include "shell/args.h"
+
+namespace tarvelo::admin {
+
+namespace users {
+
+Request list()
+{
+    return request(Verb::Get, "SYNO.Core.User", "1", "list",
+        { { "type", "local" }, { "offset", "0" }, { "limit", "200" }, { "additional", list_fields } });
+}
+
+Request get(std::string const& name)
+{
+    return request(Verb::Get, "SYNO.Core.User", "1", "get", { { "name", name }, { "additional", get_fields } });
+}
+
+Request create(std::string const& name, std::string const& password, std::string const& email, std::string const& description)
+{
+    DsmParameters own { { "name", name }, { "password", password } };
+    if (!email.empty())
+        own["email"] = email;
+    if (!description.empty())
+        own["description"] = description;
+    return request(Verb::Post, "SYNO.Core.User", "1", "create", std::move(own));
+}
+
+Request edit(std::string const& name, std::optional<std::string> const& email, std::optional<std::string> const& description)
+{
+    DsmParameters own { { "name", name } };
+    if (email)
+        own["email"] = *email;
+    if (description)
+        own["description"] = *description;
+    return request(Verb::Post, "SYNO.Core.User", "1", "set", std::move(own));
+}
+
+Request remove(std::string const& name)
+{
+    return request(Verb::Post, "SYNO.Core.User", "1", "delete", { { "name", name } });
+}
+
+Request set_enabled(std::string const& name, bool enabled)
+{
+    return request(Verb::Post, "SYNO.Core.User", "1", "set", { { "name", name }, { "expired", enabled ? "false" : "true" } });
+}
+
+}
+
+namespace groups {
+
+Request list()
+{
+    return request(Verb::Get, "SYNO.Core.Group", "1", "list", { { "type", "local" }, { "offset", "0" }, { "limit", "200" } });
+}
+
+Request members(std::string const& group)
+{
+    return request(Verb::Get, "SYNO.Core.Group.Member", "1", "list",
+        { { "group", group }, { "group_name", group }, { "offset", "0" }, { "limit", "200" } });
+}
+
+}
+
+namespace quotas {
+
+Request by_user(std::string const& name)
+{
+    return request(Verb::Get, "SYNO.Core.Quota", "1", "get", { { "user", name } });
+}
+
+Request by_name(std::string const& name)
+{
+    return request(Verb::Get, "SYNO.Core.Quota", "1", "get", { { "name", name } });
+}
+
+Json set(std::string const& user, std::string const& volume, std::uint64_t quota_mb)
+{
+    return {
+        { "api", "SYNO.Core.Quota" },
+        { "method", "set" },
+        { "name", user },
+        { "user_quota", Json::array({ { { "quota", quota_mb << 20 }, { "volume", volume } } }) },
+        { "version", 1 },
+    };
+}
+
+}
+
+namespace {
+
+template<Request (*build)(std::string const&)>
+CommandBody by_name(std::string_view command)
+{
+    return [command](Json const& args, AppState& state) -> CommandResult {
+        auto name = TRY(args::text(args, command, "name"));
+        return pass_through(state, build(name));
+    };
+}
+
+CommandResult user_create(Json const& args, AppState& state)
+{
+    constexpr std::string_view command = "user_create";
+    auto name = TRY(args::text(args, command, "name"));
+    auto password = TRY(args::text(args, command, "password"));
+    auto email = TRY(args::text(args, command, "email"));
+    auto description = TRY(args::text(args, command, "description"));
+    return pass_through(state, users::create(name, password, email, description));
+}
+
+CommandResult user_edit(Json const& args, AppState& state)
+{
+    constexpr std::string_view command = "user_edit";
+    auto name = TRY(args::text(args, command, "name"));
+    auto email = TRY(args::optional_text(args, command, "email"));
+    auto description = TRY(args::optional_text(args, command, "description"));
+    return pass_through(state, users::edit(name, email, description));
+}
+
+CommandResult user_set_enabled(Json const& args, AppState& state)
+{
+    auto name = TRY(args::text(args, "user_set_enabled", "name"));
+    auto enabled = TRY(args::flag(args, "user_set_enabled", "enabled"));
+    return pass_through(state, users::set_enabled(name, enabled));
+}
+
+CommandResult group_member_list(Json const& args, AppState& state)
+{
+    auto group = TRY(args::text(args, "group_member_list", "group"));
+    return pass_through(state, groups::members(group));
+}
+
+// The quota in bytes must fit in 64 bits: a larger one is refused before anything
+// is sent, never wrapped.
+CommandResult user_quota_set(Json const& args, AppState& state)
+{
+    constexpr std::string_view command = "user_quota_set";
+    auto user = TRY(args::text(args, command, "userName"));
+    auto volume = TRY(args::text(args, command, "volume"));
+    auto quota_mb = TRY(args::size(args, command, "quotaMb"));
+    if (quota_mb > quotas::largest_mb)
+        return std::unexpected("invalid args `quotaMb` for command `user_quota_set`: " + std::to_string(quota_mb)
+            + " MiB is more than 64 bits of bytes hold (at most " + std::to_string(quotas::largest_mb) + ")");
+    auto session = TRY(open_session(state));
+    auto reply = TRY((*session)->compound_get(Json::array({ quotas::set(user, volume, quota_mb) })));
+    return Value(Json { { "success", first_result_succeeded(reply) } });
+}
+
+}
+
+CommandList user_commands()
+{
+    return {
+        { "user_list", RunMode::Task, [](Json const&, AppState& state) { return pass_through(state, users::list()); } },
+        { "user_get", RunMode::Task, by_name<users::get>("user_get") },
+        { "user_quota", RunMode::Task, by_name<quotas::by_user>("user_quota") },
+        { "user_create", RunMode::Task, user_create },
+        { "user_edit", RunMode::Task, user_edit },
+        { "user_delete", RunMode::Task, by_name<users::remove>("user_delete") },
+        { "user_set_enabled", RunMode::Task, user_set_enabled },
+        { "user_quota_dsm", RunMode::Task, by_name<quotas::by_name>("user_quota_dsm") },
+        { "user_quota_set", RunMode::Task, user_quota_set },
+        { "group_list", RunMode::Task, [](Json const&, AppState& state) { return pass_through(state, groups::list()); } },
+        { "group_member_list", RunMode::Task, group_member_list },
+    };
+}
+
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A fake device with an administrator signed in, and the administration commands
+// called by name.
+
+#include "connection/synology.h"
+#include "fake_nas/fake_nas.h"
+#include "shell/app_state.h"
+#include "shell/command.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace tarvelo::admin_testing {
+
+using Parameters = std::map<std::string, std::string>;
+
+inline CommandResult run(std::string_view name, Json const& args, AppState& state)
+{
+    static CommandList const table = admin_commands();
+    for (auto const& spec : table) {
+        if (spec.name == name)
+            return spec.body(args, state);
+    }
+    ADD_FAILURE() << "no command " << name;
+    return std::unexpected(std::string("no command"));
+}
+
+struct AdminDevice {
+    fake::FakeNas nas;
+    AppState state;
+
+    explicit AdminDevice(fake::NasState content = fake::default_state(), std::string const& account = "admin",
+        std::string const& password = "admin-password")
+        : nas(options(std::move(content)))
+    {
+        auto session = SynologyApi::create(nas.address(), nas.https_port(), SynologyApi::Scheme::Https);
+        auto reply = session.login(account, password, std::nullopt, std::nullopt);
+        EXPECT_TRUE(reply && is_success(*reply)) << (reply ? reply->dump() : reply.error());
+        *state.api->lock() = std::move(session);
+        nas.clear_requests();
+    }
+
+    CommandResult call(std::string_view name, Json const& args = Json::object()) { return run(name, args, state); }
+
+    // The answer of a call that must succeed, as JSON.
+    Json value(std::string_view name, Json const& args = Json::object())
+    {
+        auto result = call(name, args);
+        EXPECT_TRUE(result.has_value()) << name << ": " << (result ? "" : result.error());
+        return result ? result->json() : Json();
+    }
+
+    template<typename Function>
+    auto with_state(Function&& function) { return nas.with_state(std::forward<Function>(function)); }
+
+private:
+    static fake::FakeNas::Options options(fake::NasState content)
+    {
+        fake::FakeNas::Options options;
+        options.state = std::move(content);
+        return options;
+    }
+};
+
+// The parameters of a recorded request (form for a POST, query for a GET), without the session id.
+inline Parameters sent(fake::RecordedRequest const& request)
+{
+    Parameters parameters;
+    for (auto const& source : { request.query, request.form })
+        parameters.insert(source.begin(), source.end());
+    parameters.erase("_sid");
+    return parameters;
+}
+
+}

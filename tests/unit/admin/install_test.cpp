@@ -1,0 +1,229 @@
+// The installation flow: download, checks, install; its progress lines and its ends.
+
+#include "admin/packages.h"
+#include "admin_device.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+namespace tarvelo {
+namespace {
+
+using admin_testing::AdminDevice;
+using admin_testing::sent;
+using namespace std::chrono_literals;
+
+class PackageInstall : public ::testing::Test {
+protected:
+    void SetUp() override { admin::packages::set_polling({ 5ms, 40 }); }
+    void TearDown() override { admin::packages::set_polling({}); }
+
+    static Json args(std::string id = "NoteStation", std::string checksum = "92eb5ffee6ae2fec3ad71c777531578f", std::string volume = "/volume2")
+    {
+        return { { "id", id }, { "url", "https://packages.tarvelo.test/NoteStation-2.6.4-10627.spk" }, { "volume", volume },
+            { "size", 31457280 }, { "checksum", checksum } };
+    }
+
+    // Runs the command with standard error captured; answers the result and the lines.
+    std::pair<CommandResult, std::vector<std::string>> install(AdminDevice& device, Json const& arguments)
+    {
+        ::testing::internal::CaptureStderr();
+        auto result = device.call("package_install", arguments);
+        std::istringstream text(::testing::internal::GetCapturedStderr());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return { std::move(result), lines };
+    }
+
+    std::vector<fake::RecordedRequest> package_requests(AdminDevice& device)
+    {
+        std::vector<fake::RecordedRequest> list;
+        for (auto const& request : device.nas.requests()) {
+            if (request.api().starts_with("SYNO.Core.Package.Installation"))
+                list.push_back(request);
+        }
+        return list;
+    }
+
+    AdminDevice device { fake::demo_state(), "demo", "demo" };
+};
+
+TEST_F(PackageInstall, DownloadsChecksAndInstallsWithItsProgressLines)
+{
+    std::string filename;
+    device.with_state([](fake::NasState& state) { state.admin.download_checks = 2; });
+    auto [result, lines] = install(device, args());
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(result->json(), Json({ { "data", { { "packageName", "Note Station" }, { "worker_message", Json::array() } } }, { "success", true } }));
+
+    auto requests = package_requests(device);
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(sent(requests[0]),
+        admin_testing::Parameters({ { "api", "SYNO.Core.Package.Installation" }, { "version", "1" }, { "method", "install" },
+            { "name", "\"NoteStation\"" }, { "url", "\"https://packages.tarvelo.test/NoteStation-2.6.4-10627.spk\"" },
+            { "filesize", "31457280" }, { "type", "0" }, { "blqinst", "false" }, { "operation", "\"install\"" },
+            { "checksum", "\"92eb5ffee6ae2fec3ad71c777531578f\"" } }));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(sent(requests[i]), admin_testing::Parameters({ { "api", "SYNO.Core.Package.Installation.Download" }, { "version", "1" },
+                                         { "method", "check" }, { "taskid", "\"@SYNOPKG_DOWNLOAD_NoteStation\"" } }));
+    }
+    auto final_parameters = sent(requests[4]);
+    filename = Json::parse(final_parameters["path"]).get<std::string>();
+    EXPECT_TRUE(filename.ends_with("/@SYNOPKG_DOWNLOAD_NoteStation"));
+    EXPECT_EQ(final_parameters, admin_testing::Parameters({ { "api", "SYNO.Core.Package.Installation" }, { "version", "1" }, { "method", "install" },
+                                    { "path", "\"" + filename + "\"" }, { "volume", "\"/volume2\"" } }));
+    for (auto const& request : requests)
+        EXPECT_EQ(request.method, "POST");
+
+    std::vector<std::string> const expected = {
+        "[Tarvelo Pro] package_install START: id=NoteStation, volume=/volume2, url=https://packages.tarvelo.test/NoteStation-2.6.4-10627.spk, size=31457280, checksum=92eb5ffee6ae2fec3ad71c777531578f",
+        R"([Tarvelo Pro] Step 1 download result: Object {"data": Object {"progress": Number(1e-05), "taskid": String("@SYNOPKG_DOWNLOAD_NoteStation")}, "success": Bool(true)})",
+        "[Tarvelo Pro] Step 1 taskid: @SYNOPKG_DOWNLOAD_NoteStation",
+        "[Tarvelo Pro] Step 2 poll #1: status=downloading",
+        "[Tarvelo Pro] Step 2 poll #2: status=downloading",
+        "[Tarvelo Pro] Step 2 poll #3: status=non_installed",
+        "[Tarvelo Pro] Step 2 download complete: filename=" + filename,
+        R"([Tarvelo Pro] Step 3 install result: Ok(Object {"data": Object {"packageName": String("Note Station"), "worker_message": Array []}, "success": Bool(true)}))",
+    };
+    EXPECT_EQ(lines, expected);
+
+    auto installed = device.value("package_list_installed")["data"]["packages"];
+    auto note = std::ranges::find_if(installed, [](Json const& p) { return p["id"] == "NoteStation"; });
+    ASSERT_NE(note, installed.end());
+    EXPECT_EQ((*note)["additional"]["installed_info"]["path"], "/volume2/@appstore/NoteStation");
+}
+
+TEST_F(PackageInstall, LeavesAnEmptyChecksumOutAndSendsSizeZero)
+{
+    auto arguments = args("NoteStation", "");
+    arguments["size"] = 0;
+    auto [result, lines] = install(device, arguments);
+    ASSERT_TRUE(result.has_value()) << result.error();
+    auto first = sent(package_requests(device)[0]);
+    EXPECT_FALSE(first.contains("checksum"));
+    EXPECT_EQ(first["filesize"], "0");
+}
+
+TEST_F(PackageInstall, EndsWhenTheFirstReplyHasNoTaskText)
+{
+    device.nas.handle("SYNO.Core.Package.Installation", "install",
+        [](fake::Call&) { return Json { { "data", { { "taskid", 5 } } }, { "success", true } }; }, fake::Access::Admin);
+    auto [result, lines] = install(device, args());
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), R"(Install failed: no taskid returned. Response: Object {"data": Object {"taskid": Number(5)}, "success": Bool(true)})");
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(package_requests(device).size(), 1u);
+
+    AdminDevice refusing { fake::demo_state(), "demo", "demo" };
+    auto [refused, refused_lines] = install(refusing, args("Unknown"));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), R"(Install failed: no taskid returned. Response: Object {"error": Object {"code": Number(4501)}, "success": Bool(false)})");
+}
+
+TEST_F(PackageInstall, GoesOnPastFailedAndRefusedChecks)
+{
+    device.with_state([](fake::NasState& state) { state.admin.download_checks = 0; });
+    device.nas.script(fake::Fault::close("SYNO.Core.Package.Installation.Download").repeat(2));
+    device.nas.script(fake::Fault::error("SYNO.Core.Package.Installation.Download", 4520));
+    auto [result, lines] = install(device, args());
+    ASSERT_TRUE(result.has_value()) << result.error();
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_TRUE(lines[3].starts_with("[Tarvelo Pro] Step 2 poll #1 error: Network error: ")) << lines[3];
+    EXPECT_EQ(lines[4], "[Tarvelo Pro] Step 2 poll #2: status=unknown");
+    EXPECT_EQ(lines[5], "[Tarvelo Pro] Step 2 poll #3: status=non_installed");
+}
+
+TEST_F(PackageInstall, FailsWithoutAFileName)
+{
+    device.with_state([](fake::NasState& state) {
+        state.admin.download_checks = 4;
+        state.admin.download_names_file = false;
+    });
+    auto [result, lines] = install(device, args());
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "Download timed out or failed: no filename returned");
+    EXPECT_EQ(lines.back(), "[Tarvelo Pro] Step 2 download complete: filename=");
+    EXPECT_EQ(package_requests(device).size(), 6u); // the start and five checks; no install
+}
+
+TEST_F(PackageInstall, GivesUpAfterFortyChecks)
+{
+    device.with_state([](fake::NasState& state) { state.admin.download_checks = 1000; });
+    auto [result, lines] = install(device, args());
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "Download timed out or failed: no filename returned");
+    EXPECT_EQ(package_requests(device).size(), 41u);
+    EXPECT_EQ(lines.back(), "[Tarvelo Pro] Step 2 poll #40: status=downloading");
+}
+
+TEST_F(PackageInstall, AnswersTheRefusedInstallAsItsResult)
+{
+    auto [result, lines] = install(device, args("NoteStation", "", "/volume9"));
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(result->json()["success"], false);
+    EXPECT_EQ(lines.back(), R"([Tarvelo Pro] Step 3 install result: Ok(Object {"error": Object {"code": Number(101)}, "success": Bool(false)}))");
+}
+
+TEST_F(PackageInstall, WritesNothingWithoutASession)
+{
+    AppState empty;
+    ::testing::internal::CaptureStderr();
+    auto result = admin_testing::run("package_install", args(), empty);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "Not connected");
+}
+
+TEST_F(PackageInstall, HoldsTheSessionWhileItPolls)
+{
+    admin::packages::set_polling({ 30ms, 40 });
+    device.with_state([](fake::NasState& state) { state.admin.download_checks = 3; });
+    ::testing::internal::CaptureStderr();
+    std::thread installer([&] { EXPECT_TRUE(device.call("package_install", args()).has_value()); });
+    while (device.nas.requests().empty())
+        std::this_thread::sleep_for(1ms);
+    auto listed = device.call("docker_list");
+    installer.join();
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(listed.has_value());
+    auto requests = device.nas.requests();
+    ASSERT_EQ(requests.size(), 7u);
+    EXPECT_EQ(requests.back().api(), "SYNO.Docker.Container");
+    EXPECT_EQ(requests[5].api(), "SYNO.Core.Package.Installation");
+}
+
+TEST_F(PackageInstall, WaitsThreeSecondsBeforeTheFirstCheck)
+{
+    admin::packages::set_polling({});
+    device.with_state([](fake::NasState& state) { state.admin.download_checks = 0; });
+    std::vector<std::chrono::steady_clock::time_point> arrivals;
+    auto started = std::chrono::steady_clock::now();
+    auto [result, lines] = install(device, args());
+    auto elapsed = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_GE(elapsed, 3s);
+    EXPECT_LT(elapsed, 6s);
+    EXPECT_EQ(package_requests(device).size(), 3u);
+}
+
+TEST(PackageRendering, WritesValuesOnOneLine)
+{
+    using admin::packages::render;
+    EXPECT_EQ(render(nullptr), "Null");
+    EXPECT_EQ(render(false), "Bool(false)");
+    EXPECT_EQ(render(-3), "Number(-3)");
+    EXPECT_EQ(render(2.5), "Number(2.5)");
+    EXPECT_EQ(render("a\"b\\c\nd"), R"(String("a\"b\\c\nd"))");
+    EXPECT_EQ(render(Json::array()), "Array []");
+    EXPECT_EQ(render(Json::array({ 1, "x" })), R"(Array [Number(1), String("x")])");
+    EXPECT_EQ(render(Json::object()), "Object {}");
+    EXPECT_EQ(render(Json({ { "z", nullptr }, { "a", true } })), R"(Object {"a": Bool(true), "z": Null})");
+    EXPECT_EQ(admin::packages::render_result(std::unexpected(std::string("Network error: x"))), R"(Err("Network error: x"))");
+}
+
+}
+}

@@ -1,0 +1,55 @@
+// What the page knows of its saved devices and the connection store's shape.
+import type { SystemInfo } from '../../commands/system';
+
+export type NasStatus = 'offline' | 'connecting' | 'online';
+
+/** One known device, as the page keeps it in the encrypted store. */
+export interface NasConnection {
+  id: string;
+  name: string;
+  host: string;
+  port: number;
+  protocol: 'http' | 'https' | string;
+  username: string;
+  password: string;
+  device_id?: string;
+  model: string | null;
+  dsm_version: string | null;
+  serial: string | null;
+  status: NasStatus | string;
+  is_admin: boolean;
+  updatedAt: string;
+}
+
+export interface ConnectionState {
+  connections: NasConnection[];
+  activeNas: NasConnection | null;
+  isConnecting: boolean;
+  /**
+   * The device a card click is signing in to. While its sign-in waits behind
+   * the start-up check, the check's device is "connecting" too, so the status
+   * alone cannot tell which one the user chose.
+   */
+  connectingNasId: string | null;
+  connectionError: string | null;
+  systemInfo: SystemInfo | null;
+  loadConnections: () => Promise<void>;
+  checkAllConnections: () => Promise<void>;
+  connectToNas: (id: string) => Promise<boolean>;
+  addConnection: (entry: NasConnection) => void;
+  removeConnection: (id: string) => void;
+  setActiveNas: (nas: NasConnection | null) => void;
+  updateNasStatus: (id: string, status: NasStatus) => void;
+  updateConnection: (fields: Partial<NasConnection> & { id: string }) => void;
+  setSystemInfo: (info: SystemInfo | null) => void;
+  setConnecting: (connecting: boolean) => void;
+  setConnectionError: (error: string | null) => void;
+}
+
+export interface NewConnectionForm {
+  /** The address that was sent to the device. */
+  address: string;
+  /** The user name as typed; it is stored trimmed, the name that signed in. */
+  username: string;
+  password: string;
+}

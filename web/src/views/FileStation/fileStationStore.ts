@@ -1,0 +1,161 @@
+// The File Station view's state: what one visit shows, kept in a store so
+// that a reply meets the state as it is when it arrives, not as it was when
+// it was asked for. Nothing survives a visit: `enter` and `leave` start and
+// end one, and a reply that belongs to an earlier visit is dropped. The
+// edits, the device links and the menu are actions beside it
+// (fileStationEdits.ts, fileStationLinks.ts, fileStationMenu.ts).
+import { create } from 'zustand';
+import type { DialogConfig } from '../../components/dialogConfig';
+import { call } from '../../commands';
+import { errorText } from '../../lib/invoke';
+import { readFilesReply, readSharesReply, type FileEntry, type Listing } from './fileEntries';
+import { ROOT_PATH } from './paths';
+import { ERRORS } from './texts';
+
+export type ClipboardMode = 'copy' | 'cut';
+
+export interface Clipboard {
+  paths: string[];
+  mode: ClipboardMode;
+}
+
+export interface MenuState {
+  left: number;
+  top: number;
+  /** The right-clicked row, or null for the background. */
+  entry: FileEntry | null;
+}
+
+export interface RenameState {
+  path: string;
+  name: string;
+}
+
+export interface NewFolderState {
+  open: boolean;
+  name: string;
+}
+
+export interface ShareState {
+  url: string;
+  name: string;
+}
+
+export interface FileStationState {
+  path: string;
+  entries: FileEntry[];
+  total: number;
+  loading: boolean;
+  error: string | null;
+  newFolder: NewFolderState;
+  renaming: RenameState | null;
+  selection: string[];
+  clipboard: Clipboard | null;
+  menu: MenuState | null;
+  share: ShareState | null;
+  properties: FileEntry | null;
+}
+
+/** Asks the user; resolves true to go on. */
+export type Confirm = (config: DialogConfig) => Promise<boolean>;
+
+export const CLOSED_NEW_FOLDER: NewFolderState = { open: false, name: '' };
+
+const INITIAL: FileStationState = {
+  path: ROOT_PATH,
+  entries: [],
+  total: 0,
+  loading: true,
+  error: null,
+  newFolder: CLOSED_NEW_FOLDER,
+  renaming: null,
+  selection: [],
+  clipboard: null,
+  menu: null,
+  share: null,
+  properties: null,
+};
+
+export const useFileStationStore = create<FileStationState>()(() => INITIAL);
+
+export const { getState: get, setState: set } = useFileStationStore;
+
+// What no render shows: the visit, the latest listing, the rename being sent,
+// the pending reloads after a compression and where the current run of clicks began.
+export const run = {
+  visit: 0,
+  open: false,
+  listing: 0,
+  renameInFlight: null as string | null,
+  reloadTimers: new Set<number>(),
+  clickStart: null as string | null,
+};
+
+/** Whether the visit that asked is still the one on screen. */
+export function stillOn(visit: number): boolean {
+  return run.open && run.visit === visit;
+}
+
+export function showError(visit: number, reason: unknown): void {
+  if (stillOn(visit)) set({ error: errorText(reason) });
+}
+
+async function list(target: string): Promise<void> {
+  // Only the latest listing may fill the rows: a reply for a folder the
+  // user has already left, or for an earlier visit, is dropped.
+  const number = ++run.listing;
+  set({ loading: true, error: null });
+  const atRoot = target === ROOT_PATH;
+  let result: Listing;
+  try {
+    result = atRoot
+      ? readSharesReply(await call('file_list_shares'), ERRORS.listShares)
+      : readFilesReply(await call('file_list', { request: { folder_path: target } }), ERRORS.listFiles);
+  } catch (reason) {
+    const text = errorText(reason);
+    result = { ok: false, error: atRoot ? text || ERRORS.connection : text };
+  }
+  if (number !== run.listing) return;
+  if (result.ok) {
+    set({ loading: false, entries: result.entries, total: result.total });
+    return;
+  }
+  set(atRoot ? { loading: false, error: result.error } : { loading: false, error: result.error, entries: [], total: 0 });
+}
+
+/** Starts a visit: the shared folders, nothing selected, nothing held. */
+export function enter(): void {
+  run.visit += 1;
+  run.open = true;
+  run.renameInFlight = null;
+  run.clickStart = null;
+  set(INITIAL);
+  void list(ROOT_PATH);
+}
+
+/** Ends the visit: late replies and pending reloads are dropped, the state starts over. */
+export function leave(): void {
+  run.open = false;
+  run.listing += 1;
+  for (const timer of run.reloadTimers) window.clearTimeout(timer);
+  run.reloadTimers.clear();
+  set(INITIAL);
+}
+
+export function reload(): void {
+  if (run.open) void list(get().path);
+}
+
+export function navigate(target: string): void {
+  set({ path: target, selection: [], renaming: null, newFolder: CLOSED_NEW_FOLDER, menu: null });
+  void list(target);
+}
+
+export function clearError(): void {
+  set({ error: null });
+}
+
+export function toggleSelected(entryPath: string): void {
+  const { selection } = get();
+  set({ selection: selection.includes(entryPath) ? selection.filter((item) => item !== entryPath) : [...selection, entryPath] });
+}

@@ -1,0 +1,140 @@
+import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { Eye, EyeOff, LoaderCircle, PenLine, UserPlus, X } from 'lucide-react';
+
+export interface CreateFields {
+  name: string;
+  password: string;
+  email: string;
+  description: string;
+}
+
+export const EMPTY_CREATE: CreateFields = { name: '', password: '', email: '', description: '' };
+
+interface CreateDialogProps {
+  fields: CreateFields;
+  creating: boolean;
+  onChange: (fields: CreateFields) => void;
+  onClose: () => void;
+  onSubmit: () => void;
+}
+
+export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit }: CreateDialogProps) {
+  const [shown, setShown] = useState(false);
+  const blocked = creating || !fields.name.trim() || !fields.password.trim();
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    if (!fields.name.trim() || !fields.password.trim()) return;
+    onSubmit();
+  };
+  return (
+    <div className="ug__modal-overlay" onClick={onClose}>
+      <form className="ug__modal" role="dialog" aria-label="Create New User" onClick={(event) => event.stopPropagation()} onSubmit={submit}>
+        <div className="ug__modal-header">
+          <h3>
+            <UserPlus size={15} /> Create New User
+          </h3>
+          <button type="button" className="ug__modal-close" onClick={onClose} aria-label="Close">
+            <X size={14} />
+          </button>
+        </div>
+        <label className="ug__field">
+          <span>Username *</span>
+          <input
+            autoFocus
+            required
+            placeholder="username"
+            value={fields.name}
+            onChange={(event) => onChange({ ...fields, name: event.target.value })}
+          />
+        </label>
+        <label className="ug__field">
+          <span>Password *</span>
+          <div className="ug__pwd">
+            <input
+              required
+              type={shown ? 'text' : 'password'}
+              placeholder="Min 8 chars, mixed case + number"
+              value={fields.password}
+              onChange={(event) => onChange({ ...fields, password: event.target.value })}
+            />
+            <button type="button" className="ug__pwd-toggle" onClick={() => setShown(!shown)} aria-label={shown ? 'Hide password' : 'Show password'}>
+              {shown ? <EyeOff size={13} /> : <Eye size={13} />}
+            </button>
+          </div>
+        </label>
+        <label className="ug__field">
+          <span>Email</span>
+          <input
+            type="email"
+            placeholder="user@example.com"
+            value={fields.email}
+            onChange={(event) => onChange({ ...fields, email: event.target.value })}
+          />
+        </label>
+        <label className="ug__field">
+          <span>Description</span>
+          <input
+            placeholder="Full name or description"
+            value={fields.description}
+            onChange={(event) => onChange({ ...fields, description: event.target.value })}
+          />
+        </label>
+        <div className="ug__modal-actions">
+          <button type="button" className="btn btn-ghost" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="ug__btn-primary" disabled={blocked}>
+            {creating ? <LoaderCircle size={13} className="animate-spin" /> : <UserPlus size={13} />}
+            {creating ? 'Creating...' : 'Create User'}
+          </button>
+        </div>
+      </form>
+    </div>
+  );
+}
+
+interface EditDialogProps {
+  name: string;
+  email: string;
+  description: string;
+  saving: boolean;
+  onChange: (email: string, description: string) => void;
+  onClose: () => void;
+  onSave: () => void;
+}
+
+export function EditUserDialog({ name, email, description, saving, onChange, onClose, onSave }: EditDialogProps) {
+  const first = useRef<HTMLInputElement>(null);
+  useEffect(() => first.current?.focus(), []);
+  return (
+    <div className="ug__modal-overlay" onClick={onClose}>
+      <div className="ug__modal" role="dialog" aria-label={`Edit — ${name}`} onClick={(event) => event.stopPropagation()}>
+        <div className="ug__modal-header">
+          <h3>
+            <PenLine size={15} /> Edit — {name}
+          </h3>
+          <button type="button" className="ug__modal-close" onClick={onClose} aria-label="Close">
+            <X size={14} />
+          </button>
+        </div>
+        <label className="ug__field">
+          <span>Email</span>
+          <input ref={first} type="email" placeholder="user@example.com" value={email} onChange={(event) => onChange(event.target.value, description)} />
+        </label>
+        <label className="ug__field">
+          <span>Description</span>
+          <input placeholder="Full name or description" value={description} onChange={(event) => onChange(email, event.target.value)} />
+        </label>
+        <div className="ug__modal-actions">
+          <button type="button" className="btn btn-ghost" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="button" className="ug__btn-primary" disabled={saving} onClick={onSave}>
+            {saving ? <LoaderCircle size={13} className="animate-spin" /> : <PenLine size={13} />}
+            {saving ? 'Saving...' : 'Save Changes'}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

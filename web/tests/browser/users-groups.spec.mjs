@@ -1,0 +1,141 @@
+import { Gate } from './dashboard-fixtures.mjs';
+import { expect, nas, test } from './lib/fixtures.mjs';
+
+const USERS = {
+  ok: {
+    success: true,
+    data: {
+      users: [
+        { name: 'admin', description: 'System default user', expired: 'now' },
+        { name: 'alice', email: 'alice@x.test', expired: 'normal' },
+        { name: 'bob', description: 'Bob Smith', expired: 'now' },
+      ],
+    },
+  },
+};
+const profile = (name) => ({ ok: { success: true, data: { users: [{ name, uid: 1029, email: `${name}@x.test`, groups: ['users'] }] } } });
+const SHARES = { ok: { success: true, data: { shares: [{ name: 'photo', is_writable: true }, { name: 'video' }] } } };
+
+test.describe('users and groups', () => {
+  test.describe.configure({ timeout: 90_000 });
+  let gate;
+
+  test.beforeEach(async ({ page }) => {
+    gate = new Gate(page);
+    await gate.install();
+  });
+
+  async function open({ page, app, bridge }, more = {}, device = nas({ username: 'admin', is_admin: true })) {
+    const answers = {
+      user_list: USERS,
+      group_list: { ok: { success: true, data: { groups: [{ name: 'administrators' }, { name: 'users' }] } } },
+      group_member_list: { ok: { success: true, data: { users: [{ name: 'admin' }] } } },
+      user_get: profile('alice'),
+      user_quota: { ok: { success: true, data: { user_quota: [] } } },
+      share_permissions_by_user: SHARES,
+      app_priv_list: { ok: { success: true, data: { applications: [{ app_id: 'A', name: 'Photos' }] } } },
+      app_priv_rules_batch: { ok: { success: true, data: { A: [{ entity_type: 'everyone', entity_name: 'everyone', allow_ip: ['all'] }] } } },
+      user_quota_dsm: { ok: { success: true, data: { user_quota: [{ volume: '/volume1', used_size: 1536, quota_value: 1.5 * 1024 ** 3 }] } } },
+      share_list: { ok: { success: true, data: { shares: [{ vol_path: '/volume1' }] } } },
+      ...more,
+    };
+    for (const [cmd, answer] of Object.entries(answers)) bridge.answer(cmd, answer);
+    await app.open('/app/users');
+    await app.setStore({ activeNas: device });
+    await expect(page.locator('.mc')).toHaveCount(3);
+  }
+
+  test('lists administrators and users with their counters', async ({ page, app, bridge }) => {
+    await open({ page, app, bridge });
+    await expect(page.locator('.ug__admin-grid .mc__name')).toHaveText(['admin']);
+    await expect(page.locator('.ug__users-grid .mc__name')).toHaveText(['alice', 'bob']);
+    await expect(page.locator('.ug__stat-chip')).toHaveText(['3 users', '1 active', '2 disabled', '2 groups']);
+    await expect(page.locator('[data-user="bob"]')).toHaveClass(/mc--disabled/);
+    await expect(page.locator('[data-user="admin"]')).not.toHaveClass(/mc--disabled/);
+    await page.getByPlaceholder('Search users...').fill('SMITH');
+    await expect(page.locator('.mc')).toHaveCount(1);
+    await expect(page.locator('.ug__stat-chip').first()).toHaveText('3 users');
+  });
+
+  test('creates a user with trimmed fields and shows the device refusal', async ({ page, app, bridge }) => {
+    await open({ page, app, bridge }, { user_create: [{ ok: { success: false, error: { code: 3100 } } }, { ok: { success: true } }] });
+    await page.getByRole('button', { name: 'Create User' }).click();
+    await page.getByPlaceholder('username').fill('  erin ');
+    await page.getByPlaceholder('Min 8 chars, mixed case + number').fill('Secret123');
+    await page.locator('.ug__modal').getByRole('button', { name: 'Create User' }).click();
+    await expect(page.locator('.confirm-dialog__message')).toHaveText('User already exists.');
+    await page.getByRole('button', { name: 'OK' }).click();
+    await page.locator('.ug__modal').getByRole('button', { name: 'Create User' }).click();
+    await expect(page.locator('.ug__modal')).toHaveCount(0);
+    const creates = await bridge.calls((cmd) => cmd === 'user_create');
+    expect(creates[1].args).toEqual({ name: 'erin', password: 'Secret123', email: '', description: '' });
+  });
+
+  test('a reply of an earlier selection is dropped', async ({ page, app, bridge }) => {
+    await open({ page, app, bridge }, { user_get: [profile('alice'), profile('bob')] });
+    await gate.hold('user_get');
+    await page.locator('[data-user="alice"]').click();
+    await expect.poll(() => gate.heldCount()).toBe(1);
+    await gate.stopHolding('user_get');
+    await page.locator('[data-user="bob"]').click();
+    await expect(page.locator('.ug__profile-name')).toHaveText('bob');
+    await gate.releaseOne();
+    await page.waitForTimeout(50);
+    await expect(page.locator('.ug__profile-name')).toHaveText('bob');
+    await expect(page.locator('.ug__panel')).toHaveAttribute('data-panel', 'bob');
+  });
+
+  test('sets a folder permission, an application rule and a quota from the pane', async ({ page, app, bridge }) => {
+    await open({ page, app, bridge }, {
+      share_permission_set: { ok: { success: true } },
+      app_priv_set_rule: { ok: { success: true } },
+      user_quota_set: { ok: { success: true } },
+    });
+    await page.locator('[data-user="alice"]').click();
+    await page.getByRole('button', { name: 'View Permissions' }).click();
+    await expect(page.locator('[data-folder="photo"]')).toHaveAttribute('data-state', 'rw');
+    await page.locator('[data-folder="photo"]').getByTitle('Read/Write').click();
+    await page.locator('[data-folder="video"]').getByTitle('Read Only').click();
+    await page.getByText('Apps', { exact: true }).click();
+    await expect(page.locator('[data-app="A"]')).toHaveAttribute('data-state', 'group');
+    await page.locator('[data-app="A"]').getByTitle('Allow').click();
+    await page.getByText('Quota', { exact: true }).click();
+    await expect(page.locator('[data-volume="/volume1"] .ug__quota-text')).toHaveText('2 KB / 1.50 GB');
+    await page.getByTitle('Edit quota').click();
+    await expect(page.getByPlaceholder('MB (0=unlimited)')).toHaveValue('1536');
+    await page.getByPlaceholder('MB (0=unlimited)').fill('2048');
+    await page.getByRole('button', { name: 'Set' }).click();
+    await expect(page.getByPlaceholder('MB (0=unlimited)')).toHaveCount(0);
+    const writes = await bridge.calls((cmd) => ['share_permission_set', 'app_priv_set_rule', 'user_quota_set'].includes(cmd));
+    expect(writes).toEqual([
+      { cmd: 'share_permission_set', args: { shareName: 'photo', userName: 'alice', perm: 'none' } },
+      { cmd: 'share_permission_set', args: { shareName: 'video', userName: 'alice', perm: 'ro' } },
+      { cmd: 'app_priv_set_rule', args: { appId: 'A', userName: 'alice', action: 'allow' } },
+      { cmd: 'user_quota_set', args: { userName: 'alice', volume: '/volume1', quotaMb: 2048 } },
+    ]);
+  });
+
+  test('disables a user after confirmation and never offers it for admin', async ({ page, app, bridge }) => {
+    await open({ page, app, bridge }, { user_set_enabled: { ok: { success: true } } });
+    await page.locator('[data-user="admin"]').click({ button: 'right' });
+    await expect(page.locator('.ug__ctx button')).toHaveText(['View Profile', 'Edit User']);
+    await page.locator('.ug__title h1').click();
+    await page.locator('[data-user="alice"]').click({ button: 'right' });
+    await page.locator('.ug__ctx').getByText('Disable').click();
+    await expect(page.locator('.confirm-dialog__title')).toHaveText('Disable "alice"?');
+    await page.locator('.confirm-dialog').getByRole('button', { name: 'Disable' }).click();
+    await expect.poll(() => bridge.calls((cmd) => cmd === 'user_set_enabled')).toEqual([
+      { cmd: 'user_set_enabled', args: { name: 'alice', enabled: false } },
+    ]);
+  });
+
+  test('without administrator rights shows the device refusal and no actions', async ({ page, app, bridge }) => {
+    bridge.answer('user_list', { ok: { success: false, error: { code: 105 } } });
+    bridge.answer('group_list', { ok: { success: false, error: { code: 105 } } });
+    bridge.answer('group_member_list', { ok: { success: false, error: { code: 105 } } });
+    await app.open('/app/users');
+    await app.setStore({ activeNas: nas({ username: 'guest', is_admin: false }) });
+    await expect(page.locator('.ug__error')).toHaveText(/The device refused to list its users \(error 105\)\./);
+    await expect(page.getByRole('button', { name: 'Create User' })).toHaveCount(0);
+  });
+});
