@@ -7,9 +7,11 @@
 // (main) thread. Everything else the core prints goes to standard error.
 
 #include "shell/dispatcher.h"
+#include "media/media_proxy.h"
 #include "shell/startup.h"
 
 #include <cerrno>
+#include <iostream>
 #include <condition_variable>
 #include <csignal>
 #include <cstddef>
@@ -220,6 +222,8 @@ int main()
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
 
     AppState state;
+    // Tests and benchmarks reach the media proxy with this token.
+    std::cerr << "[Tarvelo Pro] Media proxy token " << media::proxy_token() << std::endl;
     start_background_services(state);
     Dispatcher dispatcher(state);
     AnswerWriter writer(answers);

@@ -57,7 +57,8 @@ inside() {
   trap cleanup EXIT
   trap 'exit 130' INT TERM
 
-  "$fake" --demo ${log_requests:+--log-requests} --address 127.0.0.1 --https-port 5001 --http-port 5000 >"$work/fake.log" 2>&1 &
+  # The fake movie service answers on 5443 (HTTPS, test CA) and its pictures on 5444.
+  "$fake" --demo ${log_requests:+--log-requests} --address 127.0.0.1 --https-port 5001 --http-port 5000 --movie-service 5443 >"$work/fake.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do
     grep -q "two-step code" "$work/fake.log" 2>/dev/null && break
@@ -65,6 +66,14 @@ inside() {
     sleep 0.1
   done
   cat "$work/fake.log"
+  for _ in $(seq 50); do grep -q "movie service on" "$work/fake.log" && break; sleep 0.1; done
+  local movies
+  movies=$(grep "movie service on" "$work/fake.log" | head -n 1)
+  if [ -n "$movies" ]; then
+    # "[fake-nas] movie service on HOST key KEY ca FILE images BASE"
+    read -r _ _ _ _ TARVELO_TMDB_HOST _ TARVELO_TMDB_API_KEY _ TARVELO_CA_FILE _ TARVELO_TMDB_IMAGE_BASE <<<"$movies"
+    export TARVELO_TMDB_HOST TARVELO_TMDB_API_KEY TARVELO_CA_FILE TARVELO_TMDB_IMAGE_BASE
+  fi
   tail -n 0 -f "$work/fake.log" &
   pids+=($!)
 

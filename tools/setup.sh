@@ -13,6 +13,7 @@ packages=(
   xvfb xauth openbox dbus-x11 dbus-daemon x11-utils xdotool python3
   iproute2 iptables util-linux curl ca-certificates
   chromium nodejs
+  ffmpeg
   fonts-noto-color-emoji
 )
 

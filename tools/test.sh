@@ -1,37 +1,72 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole test suite: the native tests
 # (optimised and with AddressSanitizer/UndefinedBehaviorSanitizer), the page's unit
-# tests, the browser tests and the test of the real window.
+# tests, the browser tests and the test of the real window. Prints how long each
+# stage took and the total.
+#
+# Everything follows the cores this process may use (its CPU affinity), so
+# `taskset -c 0,1 tools/test.sh` shows how the suite does on a 2-core machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
 
 jobs=$(nproc)
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
-
+suite_start=$SECONDS
+timings=()
 failed=()
-run() {
-  local name=$1; shift
+
+clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+
+summary() {
+  echo
+  echo "Stage times ($jobs cores):"
+  local line
+  for line in "${timings[@]}"; do echo "  $line"; done
+  printf '  %-28s %7s\n' "total" "$(clock $((SECONDS - suite_start)))"
+}
+trap summary EXIT
+
+# stage <name> <command...>: runs one stage and records its time. Set-up and
+# builds stop the suite when they fail; test stages are marked and the rest go on.
+stage() {
+  local kind=$1 name=$2; shift 2
+  local start=$SECONDS status=0
   echo "==> $name"
-  if "$@"; then echo "<== $name: passed"; else echo "<== $name: FAILED"; failed+=("$name"); fi
+  "$@" || status=$?
+  local result=passed took
+  ((status == 0)) || result=FAILED
+  took=$(clock $((SECONDS - start)))
+  timings+=("$(printf '%-28s %7s  %s' "$name" "$took" "$result")")
+  echo "<== $name: $result ($took)"
+  if ((status != 0)); then
+    [ "$kind" = test ] || exit "$status"
+    failed+=("$name")
+  fi
 }
 
-run "native tests" tools/netns.sh ctest --preset release
-run "native tests (sanitizers)" tools/netns.sh ctest --preset asan
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+stage step "set-up" tools/setup.sh
+stage step "release build" build release
+stage step "sanitizer build" build asan
+
+stage test "native tests" tools/netns.sh ctest --preset release
+stage test "native tests (sanitizers)" tools/netns.sh ctest --preset asan
 if [ -f web/package.json ]; then
-  run "page unit tests" npm --prefix web run --silent test:unit
+  stage test "page unit tests" npm --prefix web run --silent test:unit
 fi
-run "picture generator" npm --prefix tools/pictures test --silent
+stage test "picture generator" npm --prefix tools/pictures test --silent
 if [ -x tools/browser-tests.sh ]; then
-  run "browser tests" tools/browser-tests.sh
+  stage test "browser tests" tools/browser-tests.sh
 fi
 if [ -x tests/e2e/window/run.sh ]; then
-  run "window test" tests/e2e/window/run.sh
+  stage test "window test" tests/e2e/window/run.sh
 fi
 
+trap - EXIT
+summary
 if ((${#failed[@]})); then
   echo "FAILED: ${failed[*]}"
   exit 1

@@ -1,3 +1,4 @@
+import os from 'node:os';
 import { defineConfig } from '@playwright/test';
 
 // Debian's chromium, never a downloaded browser; the suite runs inside a
@@ -11,14 +12,25 @@ export default defineConfig({
   fullyParallel: true,
   forbidOnly: !!process.env.CI,
   retries: 0,
-  timeout: 30_000,
-  expect: { timeout: 5_000 },
+  // One worker per core the runner may use (its CPU affinity counts, so
+  // `taskset -c 0,1` gives two): each worker drives a browser of its own, and
+  // more of them than cores only starve each other.
+  workers: os.availableParallelism(),
+  // Generous limits, since a busy or small machine may be slow; the waits
+  // themselves are for states, so a passing test never waits this long.
+  timeout: 120_000,
+  expect: { timeout: 20_000 },
   reporter: [['list']],
   outputDir: 'test-results',
   use: {
     browserName: 'chromium',
     headless: true,
     viewport: { width: 1280, height: 800 },
+    // The page honours reduced motion: its ambient animations stop and its
+    // transitions end at once, so no test measures a row or a dialog
+    // mid-transition and no endless animation takes CPU from the tests. The
+    // tests of motion itself ask for 'no-preference'.
+    reducedMotion: 'reduce',
     serviceWorkers: 'block',
     launchOptions: {
       executablePath: CHROMIUM,

@@ -32,6 +32,7 @@ using CommandList = std::vector<CommandSpec>;
 CommandList store_commands();
 CommandList connection_commands();
 CommandList files_media_commands();
+CommandList media_commands();
 CommandList photos_commands();
 CommandList admin_commands();
 

@@ -1,6 +1,9 @@
 #include "shell/startup.h"
 
+#include "media/media_proxy.h"
 #include "platform/worker_pool.h"
+
+#include <iostream>
 
 #include <cstdint>
 #include <memory>
@@ -18,11 +21,13 @@ using ProxyPortSlot = std::shared_ptr<Guarded<std::uint16_t>>;
 // `proxy_session` on every request, and its port is published in `proxy_port`.
 void run_setup_task(ProxySessionSlot proxy_session, ProxyPortSlot proxy_port)
 {
-    // Media proxy start goes here: bind 127.0.0.1:0, print its start line, serve
-    // detached on the pool with `proxy_session`, then `*proxy_port->lock() = port`.
-    // A proxy that cannot start ends only this task and leaves the port at 0.
-    (void)proxy_session;
-    (void)proxy_port;
+    auto port = media::start_process_proxy(std::move(proxy_session), std::cout);
+    if (!port) {
+        // The rest of the program runs on; the port stays 0.
+        std::cerr << "[Tarvelo Pro] Media proxy could not start: " << port.error() << std::endl;
+        return;
+    }
+    *proxy_port->lock() = *port;
 }
 
 }

@@ -1,6 +1,7 @@
 // The demo device: what a newcomer sees after signing in to the fake device with
 // the demo accounts. Later features add their content here, in this one file.
 
+#include "fake_nas/media/media.h"
 #include "fake_nas/state.h"
 
 namespace tarvelo::fake {
@@ -75,6 +76,7 @@ NasState demo_state()
         { "twostep", "127.0.0.1", "HTTP/HTTPS", "Synology Photos", "2026/12/15 07:40:02", true },
     };
     state.files = demo_file_tree();
+    media::add_demo_media(state);
     state.admin = demo_admin_state();
     return state;
 }

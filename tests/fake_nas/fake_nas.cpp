@@ -350,6 +350,19 @@ void FakeNas::Impl::answer(httplib::Request const& request, httplib::Response& r
             response.set_content("", raw_reply->content_type);
             return;
         }
+        // Byte ranges as a device's web server answers them: 206 with Content-Range
+        // (the server picks the status when it is left unset), 416 past the end.
+        response.set_header("Accept-Ranges", "bytes");
+        if (!request.ranges.empty() && response.status == 200) {
+            auto first = request.ranges.front().first;
+            if (request.ranges.size() == 1 && first >= 0 && static_cast<std::uint64_t>(first) >= raw_reply->length) {
+                response.status = 416;
+                response.set_header("Content-Range", "bytes */" + std::to_string(raw_reply->length));
+                response.set_content("", raw_reply->content_type);
+                return;
+            }
+            response.status = -1;
+        }
         response.set_content_provider(raw_reply->length, raw_reply->content_type,
             [read = std::move(raw_reply->read)](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 auto chunk = read(offset, std::min<std::size_t>(length, 64 * 1024));

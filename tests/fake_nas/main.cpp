@@ -3,11 +3,15 @@
 // is a pipe or a terminal (so a parent that dies takes it along).
 
 #include "fake_nas/fake_nas.h"
+#include "fake_nas/fake_quickconnect.h"
+#include "fake_nas/media/fake_movie_service.h"
 
 #include <charconv>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <poll.h>
 #include <string_view>
@@ -36,7 +40,7 @@ bool parse_port(std::string_view text, std::uint16_t& port)
 
 int usage()
 {
-    std::cerr << "usage: fake-nas [--address 127.0.0.1] [--https-port 5001] [--http-port 5000] [--no-http] [--no-https] [--demo] [--log-requests]\n";
+    std::cerr << "usage: fake-nas [--address 127.0.0.1] [--https-port 5001] [--http-port 5000] [--no-http] [--no-https] [--demo] [--log-requests] [--movie-service PORT]\n";
     return 2;
 }
 
@@ -57,6 +61,7 @@ int main(int argc, char** argv)
     options.https_port = 5001;
     options.http_port = 5000;
     bool demo = false;
+    std::optional<std::uint16_t> movie_port;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         auto next = [&]() -> std::string_view { return i + 1 < argc ? std::string_view(argv[++i]) : std::string_view(); };
@@ -72,6 +77,11 @@ int main(int argc, char** argv)
             options.serve_http = false;
         } else if (argument == "--no-https") {
             options.serve_https = false;
+        } else if (argument == "--movie-service") {
+            std::uint16_t port = 0;
+            if (!parse_port(next(), port))
+                return usage();
+            movie_port = port;
         } else if (argument == "--demo") {
             demo = true;
         } else if (argument == "--log-requests") {
@@ -97,6 +107,14 @@ int main(int argc, char** argv)
 
     try {
         FakeNas nas(options);
+        // The movie service answers on PORT (HTTPS, test CA) and its pictures on PORT + 1 (HTTP).
+        std::unique_ptr<tarvelo::fake::FakeMovieService> movies;
+        if (movie_port) {
+            movies = std::make_unique<tarvelo::fake::FakeMovieService>(tarvelo::fake::FakeMovieService::Options {
+                *movie_port, static_cast<std::uint16_t>(*movie_port ? *movie_port + 1 : 0), true });
+            std::cout << "[fake-nas] movie service on " << movies->host() << " key " << tarvelo::fake::FakeMovieService::api_key
+                      << " ca " << tarvelo::fake::test_ca_file() << " images " << movies->image_base() << std::endl;
+        }
         if (nas.https_port())
             std::cout << "[fake-nas] listening on " << nas.https_url() << " (HTTPS, self-signed)" << std::endl;
         if (nas.http_port())

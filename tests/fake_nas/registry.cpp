@@ -69,6 +69,7 @@ void register_all(Registry& registry)
     register_logs(registry);
     register_connections(registry);
     register_file_station(registry);
+    register_media(registry);
     register_compound(registry);
 }
 

@@ -4,6 +4,7 @@
 
 #include "fake_nas/admin/admin_state.h"
 #include "fake_nas/file_station_tree.h"
+#include "fake_nas/media/state.h"
 #include "shell/result.h"
 
 #include <cstdint>
@@ -172,6 +173,7 @@ struct NasState {
     std::vector<LogEntry> logs;   // newest first
     std::vector<Connection> connections;
     FileTree files { default_file_tree() }; // shared folders, folders, files, share links
+    media::MediaState media;      // thumbnails
     AdminState admin { default_admin_state() }; // users, groups, shares, privileges, containers, catalogue
     std::uint64_t reads { 0 };    // live-figure counter, advanced on every utilization read
 

@@ -1,5 +1,8 @@
 #include "platform/gtk/bridge.h"
 
+#include "media/media_proxy.h"
+#include "media/movie_search.h"
+
 namespace tarvelo::gtk {
 
 namespace {
@@ -36,7 +39,7 @@ constexpr std::string_view script_after_token = R"js(';
   }
 
   Object.defineProperty(window, '__TARVELO_INTERNALS__', {
-    value: Object.freeze({ invoke }),
+    value: Object.freeze({ invoke, mediaProxyToken, movieImageBase }),
     writable: false,
     configurable: false,
   });
@@ -59,8 +62,12 @@ constexpr std::string_view script_after_token = R"js(';
 
 std::string bridge_script(std::string_view token)
 {
+    // The media proxy's token and the movie pictures' address travel beside the
+    // bridge token; both are plain texts that JSON quotes safely.
+    std::string media_values = "\n  const mediaProxyToken = " + Json(media::proxy_token()).dump()
+        + ";\n  const movieImageBase = " + Json(media::movie_image_base()).dump() + ";";
     std::string script(script_before_token);
-    script.append(token).append(script_after_token);
+    script.append(token).append("';").append(media_values).append(script_after_token.substr(2));
     return script;
 }
 

@@ -248,9 +248,10 @@ TEST(FakeFileStation, DemoDeviceHasSharedFoldersWithContent)
     for (auto const& share : shares["data"]["shares"])
         names.push_back(share["name"]);
     EXPECT_EQ(names, (Names { "docker", "home", "music", "photo", "public", "video" }));
+    // The video folders hold playable files made from the test media.
     auto movies = call(file_list({ { "request", { { "folder_path", "/video/Movies" } } } }, state));
-    EXPECT_EQ(movies["data"]["total"], 2);
-    EXPECT_GT(movies["data"]["files"][1]["additional"]["size"].get<std::uint64_t>(), 4'000'000'000u);
+    EXPECT_EQ(movies["data"]["total"], 3);
+    EXPECT_GT(movies["data"]["files"][1]["additional"]["size"].get<std::uint64_t>(), 0u);
 }
 
 // The road the page takes: nas_login, then the commands by name through the dispatcher.

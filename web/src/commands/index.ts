@@ -5,6 +5,7 @@ import { invoke } from '../lib/invoke';
 import type { AdminCommands } from './admin';
 import type { DiscoveryCommands } from './discovery';
 import type { FileStationCommands } from './file_station';
+import type { MediaCommands } from './media';
 import type { SigninCommands } from './signin';
 import type { StoreCommands } from './store';
 import type { SystemCommands } from './system';
@@ -16,6 +17,7 @@ export interface Commands
     DiscoveryCommands,
     SystemCommands,
     FileStationCommands,
+    MediaCommands,
     WindowCommands,
     AdminCommands {}
 

@@ -1,8 +1,10 @@
 import { ArrowLeft, X } from 'lucide-react';
+import { useRef } from 'react';
 import { AddServerModalCredentials } from './AddServerModalCredentials';
 import { AddServerModalDiscover } from './AddServerModalDiscover';
 import type { AddServerModalControl } from './AddServerModalState';
 import { BrandLogo } from './BrandLogo';
+import { useDialogFocus } from './useDialogFocus';
 import './AddServerModal.css';
 
 export interface AddServerModalProps {
@@ -11,14 +13,21 @@ export interface AddServerModalProps {
 
 /** The dialog that finds a device on the local network, or takes an address, and signs in to it. */
 export function AddServerModal({ modal }: AddServerModalProps) {
+  if (!modal.state.open) return null;
+  return <AddServerDialog modal={modal} />;
+}
+
+function AddServerDialog({ modal }: AddServerModalProps) {
   const { state } = modal;
-  if (!state.open) return null;
+  const panel = useRef<HTMLDivElement>(null);
+  useDialogFocus(panel, modal.close);
   const discovering = state.step === 'discover';
   const subtitle = discovering ? 'Secure local network discovery' : (state.picked?.name ?? 'Manual server connection');
 
   return (
     <div className="nas-modal-overlay" onClick={modal.close}>
       <div
+        ref={panel}
         className="nas-modal nas-modal--discovery"
         role="dialog"
         aria-modal="true"

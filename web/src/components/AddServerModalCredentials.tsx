@@ -119,12 +119,15 @@ export function AddServerModalCredentials({ modal }: { modal: AddServerModalCont
         </div>
       )}
 
-      {state.status !== 'idle' && (
-        <div className={`nas-login__status nas-login__status--${state.status}`} role="status">
-          {busy && <span className="spinner-sm" />}
-          {state.message}
-        </div>
-      )}
+      {/* The line's room is kept while it is empty, so the dialog never jumps. */}
+      <div className="nas-login__status-slot">
+        {state.status !== 'idle' && (
+          <div className={`nas-login__status nas-login__status--${state.status}`} role="status">
+            {busy && <span className="spinner-sm" />}
+            {state.message}
+          </div>
+        )}
+      </div>
 
       <div className="nas-modal__actions">
         <button type="button" className="btn btn-outline" onClick={modal.close}>

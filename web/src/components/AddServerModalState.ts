@@ -62,6 +62,8 @@ export const INITIAL_ADD_SERVER_STATE: AddServerState = {
 
 export type AddServerAction =
   | { type: 'open' }
+  /** Opens on the credentials step for a saved device whose sign-in failed. */
+  | { type: 'openFor'; address: string; username: string }
   | { type: 'close' }
   | { type: 'scanStarted' }
   | { type: 'scanFinished'; devices: DiscoveredNas[]; subnets: string[] }
@@ -96,6 +98,14 @@ export function addServerReducer(state: AddServerState, action: AddServerAction)
         otpCode: '',
         opening: state.opening + 1,
       };
+    case 'openFor':
+      return {
+        ...addServerReducer(state, { type: 'open' }),
+        opening: state.opening,
+        step: 'credentials',
+        address: action.address,
+        username: action.username,
+      };
     case 'close':
       return { ...state, open: false };
     case 'scanStarted':
@@ -118,6 +128,10 @@ export function addServerReducer(state: AddServerState, action: AddServerAction)
     case 'back':
       return { ...state, step: 'discover', status: 'idle', message: '', codeNeeded: false };
     case 'field':
+      // Editing a field clears a finished attempt's verdict; one that runs keeps its line.
+      if (state.status === 'error' || state.status === 'success') {
+        return { ...state, [action.field]: action.value, status: 'idle', message: '' };
+      }
       return { ...state, [action.field]: action.value };
     case 'togglePassword':
       return { ...state, passwordShown: !state.passwordShown };
@@ -143,6 +157,8 @@ export const CLOSE_DELAY_MS: Record<SubmitMode, number> = { connect: 500, test: 
 export interface AddServerModalControl {
   state: AddServerState;
   open: () => void;
+  /** Opens on the credentials step with a saved device's address and account filled in. */
+  openFor: (address: string, username: string) => void;
   close: () => void;
   scan: () => void;
   pick: (device: DiscoveredNas) => void;
@@ -220,13 +236,14 @@ export function useAddServerModal(): AddServerModalControl {
 
     const store = useConnectionStore.getState();
     const entry = newConnection(newConnectionId(store.connections), reply, { address: sentAddress, username, password });
-    store.addConnection(entry);
+    const kept = store.saveSignedInConnection(entry);
     if (mode === 'connect') {
-      const added = useConnectionStore.getState().connections.find((connection) => connection.id === entry.id);
-      useConnectionStore.getState().setActiveNas(added ?? entry);
+      useConnectionStore.getState().setActiveNas(kept);
       dispatch({ type: 'status', status: 'success', message: 'Connected!' });
     } else {
       dispatch({ type: 'status', status: 'success', message: `✓ ${reply.model || 'NAS'} verified` });
+      // The Test signed the native side out: the device the views show signs in again.
+      void useConnectionStore.getState().restoreActiveSession();
     }
     closeTimers.current.push(
       window.setTimeout(() => dispatch({ type: 'closedAfterSuccess' }), CLOSE_DELAY_MS[mode]),
@@ -236,6 +253,7 @@ export function useAddServerModal(): AddServerModalControl {
   return {
     state,
     open: useCallback(() => dispatch({ type: 'open' }), []),
+    openFor: useCallback((address: string, username: string) => dispatch({ type: 'openFor', address, username }), []),
     close: useCallback(() => dispatch({ type: 'close' }), []),
     scan: () => void scan(),
     pick: (device) => dispatch({ type: 'pick', device }),

@@ -1,13 +1,14 @@
 import { CircleCheckBig, Info, Trash2, TriangleAlert, type LucideIcon } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
+import { useDialogFocus } from './useDialogFocus';
 import { DIALOG_CLOSE_DELAY_MS, resolveDialogConfig, type DialogConfig, type DialogVariant } from './dialogConfig';
 
 const VARIANT_ICONS: Record<DialogVariant, { icon: LucideIcon; color: string }> = {
-  danger: { icon: Trash2, color: '#ef4444' },
-  warning: { icon: TriangleAlert, color: '#fbbf24' },
-  info: { icon: Info, color: '#38bdf8' },
-  success: { icon: CircleCheckBig, color: '#4ade80' },
+  danger: { icon: Trash2, color: 'var(--tone-red)' },
+  warning: { icon: TriangleAlert, color: 'var(--tone-amber)' },
+  info: { icon: Info, color: 'var(--tone-sky)' },
+  success: { icon: CircleCheckBig, color: 'var(--tone-green-bright)' },
 };
 
 export interface ConfirmDialogProps extends DialogConfig {
@@ -21,6 +22,7 @@ export function ConfirmDialog({ open, onConfirm, onCancel, ...config }: ConfirmD
   const [closing, setClosing] = useState(false);
   const timerRef = useRef<number | undefined>(undefined);
   const confirmRef = useRef<HTMLButtonElement>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
   // The latest callbacks, so that a re-render during the closing animation
   // cannot report to a stale handler.
   const handlersRef = useRef({ onConfirm, onCancel });
@@ -39,6 +41,8 @@ export function ConfirmDialog({ open, onConfirm, onCancel, ...config }: ConfirmD
   }, []);
 
   useEffect(() => () => window.clearTimeout(timerRef.current), []);
+  // Tab stays in the dialog and focus returns to its opener; its keys are its own (below).
+  useDialogFocus(panelRef, undefined, open);
 
   useEffect(() => {
     if (!open) return;
@@ -65,6 +69,7 @@ export function ConfirmDialog({ open, onConfirm, onCancel, ...config }: ConfirmD
       onClick={() => close(false)}
     >
       <div
+        ref={panelRef}
         className="confirm-dialog"
         role="alertdialog"
         aria-modal="true"

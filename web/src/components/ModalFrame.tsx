@@ -1,6 +1,7 @@
-import type { ReactNode } from 'react';
+import { type ReactNode, useRef } from 'react';
 import { createPortal } from 'react-dom';
 import { X } from 'lucide-react';
+import { useDialogFocus } from './useDialogFocus';
 import './ModalFrame.css';
 
 const CLOSE_LABEL = 'Close';
@@ -18,6 +19,8 @@ interface ModalFrameProps {
  * into `modal-frame__body` (or a body of its own).
  */
 export function ModalFrame({ icon, title, onClose, children }: ModalFrameProps) {
+  const panel = useRef<HTMLDivElement>(null);
+  useDialogFocus(panel, onClose);
   return createPortal(
     <div
       className="modal-frame__overlay"
@@ -28,7 +31,7 @@ export function ModalFrame({ icon, title, onClose, children }: ModalFrameProps) 
         event.stopPropagation();
       }}
     >
-      <div className="modal-frame" role="dialog" aria-modal="true" onClick={(event) => event.stopPropagation()}>
+      <div ref={panel} className="modal-frame" role="dialog" aria-modal="true" aria-label={title} onClick={(event) => event.stopPropagation()}>
         <div className="modal-frame__header">
           {icon}
           <span className="modal-frame__title">{title}</span>

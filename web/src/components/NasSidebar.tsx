@@ -1,8 +1,8 @@
-import { ChevronLeft, ChevronRight, Pencil, Plus, Server, Trash2 } from 'lucide-react';
+import { ChevronLeft, ChevronRight, KeyRound, Pencil, Plus, Server, Trash2 } from 'lucide-react';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { getModelColor, modelPicture } from '../modelPictures';
-import { useConnectionStore, type NasConnection } from '../stores/connectionStore';
+import { connectionAddress, useConnectionStore, type NasConnection } from '../stores/connectionStore';
 import { AddServerModal } from './AddServerModal';
 import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from './AddServerModalState';
 import { BrandLogo } from './BrandLogo';
@@ -61,10 +61,12 @@ interface CardProps {
   renaming: boolean;
   onRename: () => void;
   onRenameDone: () => void;
+  onFixSignIn: () => void;
 }
 
-function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone }: CardProps) {
+function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, onFixSignIn }: CardProps) {
   const picture = modelPicture(entry.model);
+  const signInError = useConnectionStore((state) => state.signInErrors[entry.id]);
 
   const onClick = () => {
     if (useConnectionStore.getState().isConnecting) return;
@@ -94,10 +96,20 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone }:
             <div className="nas-sidebar__card-name">{entry.name}</div>
           )}
           <div className="nas-sidebar__card-model">{entry.model || 'Unknown'}</div>
+          {signInError && (
+            <div className="nas-sidebar__card-error" role="status" title={`${signInError}: click to try again`}>
+              {signInError}
+            </div>
+          )}
         </div>
       )}
       {!collapsed && !renaming && (
         <div className="nas-sidebar__card-actions" onClick={(event) => event.stopPropagation()}>
+          {signInError && (
+            <button type="button" title="Change sign-in" aria-label="Change sign-in" onClick={onFixSignIn}>
+              <KeyRound size={11} />
+            </button>
+          )}
           <button type="button" title="Rename" aria-label="Rename" onClick={onRename}>
             <Pencil size={11} />
           </button>
@@ -179,6 +191,7 @@ export function NasSidebar() {
             renaming={renamingId === entry.id}
             onRename={() => setRenamingId(entry.id)}
             onRenameDone={() => setRenamingId((current) => (current === entry.id ? null : current))}
+            onFixSignIn={() => modal.openFor(connectionAddress(entry), entry.username)}
           />
         ))}
       </div>

@@ -1,9 +1,10 @@
 import { ExternalLink, Info, Moon, Sun, X } from 'lucide-react';
-import { forwardRef } from 'react';
+import { forwardRef, useCallback, useRef } from 'react';
 import { PRODUCT_SOURCE_URL, PRODUCT_WEBSITE_URL } from '../lib/links';
 import { VERSION_LABEL } from '../lib/version';
 import { openExternalUrl } from '../lib/windowControls';
 import { useTheme } from '../theme';
+import { useDialogFocus } from './useDialogFocus';
 
 export interface PreferencesPopoverProps {
   onClose: () => void;
@@ -12,8 +13,18 @@ export interface PreferencesPopoverProps {
 export const PreferencesPopover = forwardRef<HTMLDivElement, PreferencesPopoverProps>(
   function PreferencesPopover({ onClose }, ref) {
     const { theme } = useTheme();
+    const own = useRef<HTMLDivElement | null>(null);
+    useDialogFocus(own, onClose);
+    const attach = useCallback(
+      (element: HTMLDivElement | null) => {
+        own.current = element;
+        if (typeof ref === 'function') ref(element);
+        else if (ref) ref.current = element;
+      },
+      [ref],
+    );
     return (
-      <div ref={ref} className="nas-account-popover" role="dialog" aria-label="App Preferences">
+      <div ref={attach} className="nas-account-popover" role="dialog" aria-label="App Preferences">
         <div className="nas-account-popover__header">
           <span className="nas-account-popover__title">App Preferences</span>
           <button type="button" className="nas-account-popover__close" title="Close" aria-label="Close preferences" onClick={onClose}>

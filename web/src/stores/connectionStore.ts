@@ -5,7 +5,9 @@ import { create } from 'zustand';
 import { errorText } from '../lib/invoke';
 import {
   connectionAddress,
+  mergedIntoSaved,
   replaced,
+  sameDeviceAccount,
   signedInEntry,
   storedLoginRequest,
   withStatus,
@@ -44,7 +46,29 @@ function tokenNote(entry: NasConnection): string {
   return entry.device_id ? 'with device token' : 'no device token';
 }
 
+function without(errors: Record<string, string>, id: string): Record<string, string> {
+  if (!(id in errors)) return errors;
+  const rest = { ...errors };
+  delete rest[id];
+  return rest;
+}
+
 export const useConnectionStore = create<ConnectionState>()((set, get) => {
+  /**
+   * A sign-in the user asked for failed: the card says so, and the device
+   * shown, when it is this one, is shown offline rather than online.
+   */
+  const failed = (id: string, message: string) => {
+    set((state) => ({
+      connections: withStatus(state.connections, id, 'offline'),
+      activeNas: state.activeNas?.id === id ? { ...state.activeNas, status: 'offline' } : state.activeNas,
+      isConnecting: false,
+      connectingNasId: null,
+      connectionError: message,
+      signInErrors: { ...state.signInErrors, [id]: message },
+    }));
+  };
+
   /** One device of the start-up check: sign in, note what it answers, sign out. */
   const checkOne = async (entry: NasConnection): Promise<void> => {
     set((state) => ({ connections: withStatus(state.connections, entry.id, 'connecting') }));
@@ -53,17 +77,26 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
       const reply = await callLogin(storedLoginRequest(entry));
       if (reply?.success) {
         console.log(`${TAG} ✅ ${entry.name} is ONLINE (admin: ${reply.is_admin})`);
-        set((state) => ({ connections: replaced(state.connections, signedInEntry(entry, reply)) }));
+        set((state) => ({
+          connections: replaced(state.connections, signedInEntry(entry, reply)),
+          signInErrors: without(state.signInErrors, entry.id),
+        }));
         void saveConnections(get().connections);
         // The check only needed to know that the device lets us in.
         await callLogout();
       } else {
         console.warn(`${TAG} ❌ ${entry.name} login failed:`, reply?.error, `(code: ${reply?.error_code})`);
-        set((state) => ({ connections: withStatus(state.connections, entry.id, 'offline') }));
+        set((state) => ({
+          connections: withStatus(state.connections, entry.id, 'offline'),
+          signInErrors: { ...state.signInErrors, [entry.id]: reply?.error || 'Login failed' },
+        }));
       }
     } catch (error) {
       console.warn(`${TAG} ❌ ${entry.name} connection error:`, error);
-      set((state) => ({ connections: withStatus(state.connections, entry.id, 'offline') }));
+      set((state) => ({
+        connections: withStatus(state.connections, entry.id, 'offline'),
+        signInErrors: { ...state.signInErrors, [entry.id]: errorText(error) || 'Connection failed' },
+      }));
     }
   };
 
@@ -73,6 +106,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     isConnecting: false,
     connectingNasId: null,
     connectionError: null,
+    signInErrors: {},
     systemInfo: null,
 
     loadConnections: async () => {
@@ -136,31 +170,52 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
           return storedLoginRequest(signedIn);
         });
       } catch (error) {
-        set((state) => ({
-          connections: withStatus(state.connections, id, 'offline'),
-          isConnecting: false,
-          connectingNasId: null,
-          connectionError: errorText(error) || 'Connection failed',
-        }));
+        failed(id, errorText(error) || 'Connection failed');
         return false;
       }
 
       if (!reply?.success) {
         console.warn(`${TAG} ❌ Connect to ${entry.name} failed:`, reply?.error, `(code: ${reply?.error_code})`);
-        set((state) => ({
-          connections: withStatus(state.connections, id, 'offline'),
-          isConnecting: false,
-          connectingNasId: null,
-          connectionError: reply?.error || 'Login failed',
-        }));
+        failed(id, reply?.error || 'Login failed');
         return false;
       }
 
       console.log(`${TAG} ✅ Connected to ${entry.name} (admin: ${reply.is_admin})`);
       const updated = signedInEntry(signedIn, reply);
-      set((state) => ({ connections: replaced(state.connections, updated), activeNas: updated, isConnecting: false, connectingNasId: null }));
+      set((state) => ({
+        connections: replaced(state.connections, updated),
+        activeNas: updated,
+        isConnecting: false,
+        connectingNasId: null,
+        signInErrors: without(state.signInErrors, id),
+      }));
       void saveConnections(get().connections);
       return true;
+    },
+
+    restoreActiveSession: async () => {
+      const active = get().activeNas;
+      if (!active || !get().connections.some((entry) => entry.id === active.id)) return;
+      console.log(`${TAG} Restoring the session of ${active.name}`);
+      await get().connectToNas(active.id);
+    },
+
+    saveSignedInConnection: (entry) => {
+      const saved = get().connections.find((connection) => sameDeviceAccount(connection, entry));
+      if (!saved) {
+        get().addConnection(entry);
+        return get().connections.find((connection) => connection.id === entry.id) ?? entry;
+      }
+      // Where it stands in the rack, under its own id and name.
+      const kept = { ...mergedIntoSaved(saved, entry), updatedAt: new Date().toISOString() };
+      const connections = replaced(get().connections, kept);
+      void saveConnections(connections);
+      set((state) => ({
+        connections,
+        activeNas: state.activeNas?.id === kept.id ? kept : state.activeNas,
+        signInErrors: without(state.signInErrors, kept.id),
+      }));
+      return kept;
     },
 
     addConnection: (entry) => {

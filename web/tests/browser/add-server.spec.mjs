@@ -247,9 +247,11 @@ test.describe('credentials step', () => {
     expect(lines.filter((line) => /hunter2|DEVICE-TOKEN|123456/.test(line.text))).toEqual([]);
   });
 
-  test('Test with an active device: verified, signed out again, closed after 1.2 s; the device stays active', async ({ page, app, bridge }) => {
+  test('Test with an active device: verified, signed out again, the device signed in again and still active, closed after 1.2 s', async ({ page, app, bridge }) => {
     bridge.answer('nas_discover', discovery([]));
-    bridge.answer('nas_login', [loginOk({ model: null, hostname: null }), loginOk({ model: null, hostname: null })]);
+    const tested = loginOk({ host: '10.0.0.7', model: null, hostname: null });
+    const vault = loginOk();
+    bridge.answer('nas_login', [tested, vault, tested, vault]);
     bridge.answer('nas_logout', { error: 'ignored' });
     await openApp(page, app);
     await app.setStore({ activeNas: nas({ id: 'nas-1', name: 'Vault' }), connections: [nas({ id: 'nas-1', name: 'Vault' })] });
@@ -263,6 +265,8 @@ test.describe('credentials step', () => {
     await expect(status(page)).toHaveText('✓ NAS verified');
     await expect(status(page)).toHaveClass(/nas-login__status--success/);
     expect(await commands(bridge, 'nas_logout')).toHaveLength(1);
+    // The Test ended the native session of the shown device, which signs in again.
+    await expect.poll(async () => (await commands(bridge, 'nas_login')).map((call) => call.args.request.address)).toEqual(['10.0.0.7:5001', 'https://127.0.0.1:5001']);
     const { connections, activeNas } = await storeState(page);
     expect(connections.map((entry) => [entry.name, entry.status])).toEqual([['Vault', 'online'], ['10', 'online']]);
     expect(activeNas.id).toBe('nas-1');
@@ -273,7 +277,7 @@ test.describe('credentials step', () => {
     await expect(dialog(page)).toHaveCount(0);
     await expect(page.locator('.nas-sidebar__card--active .nas-sidebar__card-name')).toHaveText('Vault');
 
-    // The dialog's status is idle again at the next opening, and the same device added twice is two entries.
+    // The dialog's status is idle again at the next opening, and the same device tested again is updated in place.
     await page.keyboard.press('Control+KeyN');
     await button(page, 'Enter address manually').click();
     await expect(status(page)).toHaveCount(0);
@@ -283,7 +287,6 @@ test.describe('credentials step', () => {
     await button(page, 'Test').click();
     await expect(status(page)).toHaveText('✓ NAS verified');
     const ids = (await storeState(page)).connections.map((entry) => entry.id);
-    expect(ids).toHaveLength(3);
-    expect(new Set(ids).size).toBe(3);
+    expect(ids).toEqual(connections.map((entry) => entry.id));
   });
 });

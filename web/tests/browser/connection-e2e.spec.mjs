@@ -50,7 +50,8 @@ function filesUnder(folder) {
 
 test.describe('saved devices through the real core and the fake device', () => {
   test.skip(!binariesPresent, `needs ${hostBinary} and ${fakeNasBinary}`);
-  test.setTimeout(90_000);
+  // Two processes and a sign-in per test: three times the usual limit.
+  test.slow();
 
   let device;
   let home;

@@ -21,9 +21,15 @@ test.describe('File Station through the native core', () => {
     await row(page, name).click({ button: 'right' });
     await page.locator('.ctx-menu__item', { hasText: new RegExp(`^${label}$`) }).click();
   };
+  // The rows of the folder left stay on screen until the new listing answers;
+  // it has answered once the path shows and Refresh no longer turns.
+  const shows = async (page, path) => {
+    await expect(here(page)).toHaveText(path);
+    await expect(page.locator('.filestation__toolbar button[title="Refresh"] svg')).not.toHaveClass(/animate-spin/);
+  };
   const open = async (page, name, path) => {
     await row(page, name).click();
-    await expect(here(page)).toHaveText(path);
+    await shows(page, path);
   };
   const deleteConfirmed = async (page, name) => {
     await choose(page, name, 'Delete');
@@ -37,7 +43,7 @@ test.describe('File Station through the native core', () => {
     await openPage(page, `${pageServer.url}/app/files`);
     expect(await signInToDemoDevice(page, running.port)).toBe(true);
     await expect(row(page, 'home')).toHaveCount(1);
-    await expect(here(page)).toHaveText('/');
+    await shows(page, '/');
 
     await open(page, 'home', '/home');
     // The path changes as soon as the folder is chosen; its rows come with the listing.
@@ -64,7 +70,7 @@ test.describe('File Station through the native core', () => {
     await deleteConfirmed(page, 'E2E Renamed');
 
     await page.locator('.filestation__toolbar button[title="Go up"]').click();
-    await expect(here(page)).toHaveText('/home');
+    await shows(page, '/home');
     await expect(row(page, 'E2E Renamed')).toHaveCount(1);
     await deleteConfirmed(page, 'E2E Renamed');
     await expect(page.locator('.filestation__error')).toHaveCount(0);

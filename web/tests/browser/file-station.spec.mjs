@@ -1,4 +1,5 @@
 import { expect, nas, test } from './lib/fixtures.mjs';
+import { readQrCode } from './lib/qrReader.mjs';
 import {
   defaultTree,
   entry,
@@ -453,6 +454,8 @@ test.describe('File Station', () => {
     await row(page, 'clip.ts').click({ button: 'right' });
     await menuEntry(page, 'Delete').click();
     await expect(dialog.locator('.confirm-dialog__title')).toHaveText('Delete 1 item?');
+    // The dialog hears keys once it has focused its confirm button.
+    await expect(dialog.locator('.confirm-dialog__btn--danger')).toBeFocused();
     await page.keyboard.press('Enter');
     await expect(dialog).toHaveCount(0);
 
@@ -603,16 +606,10 @@ test.describe('File Station', () => {
     const dialog = page.locator('.modal-frame');
     await expect(dialog.locator('.modal-frame__header')).toHaveText('Share: a.mkv');
     await expect(dialog.locator('.share-dialog__hint')).toHaveText('Scan to download');
-    const qr = dialog.locator('img.share-dialog__qr');
-    await expect(qr).toHaveAttribute('alt', 'QR Code');
-    const source = new URL(await qr.getAttribute('src'));
-    expect([source.pathname, ...source.searchParams]).toEqual([
-      '/v1/create-qr-code/',
-      ['size', '200x200'],
-      ['data', link],
-      ['bgcolor', '0d1117'],
-      ['color', '22C55E'],
-    ]);
+    const qr = dialog.getByRole('img', { name: 'QR Code' });
+    await expect(qr).toHaveClass(/share-dialog__qr/);
+    // The code drawn in the page reads back as the link.
+    expect(await readQrCode(page, qr)).toBe(link);
     await expect(dialog.locator('.share-dialog__link')).toHaveValue(link);
     await dialog.getByRole('button', { name: 'Copy' }).click();
     await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe(link);
@@ -626,8 +623,8 @@ test.describe('File Station', () => {
       { cmd: 'file_share_link', args: { path: '/video/a.mkv' } },
       { cmd: 'file_share_link', args: { path: '/video/Movies' } },
     ]);
-    // The QR picture is asked of the public service, which the tests never reach.
-    expect(blockedRequests.some((url) => url.startsWith('https://api.qrserver.com/v1/create-qr-code/'))).toBe(true);
+    // Nothing about the link leaves the machine.
+    expect(blockedRequests).toEqual([]);
   });
 
   test('never shows a link that carries the session id: the failure shows instead', async ({ page, app, bridge, blockedRequests }) => {

@@ -1,6 +1,9 @@
 import { expect, nas, test } from './lib/fixtures.mjs';
 
 test.describe('base styles', () => {
+  // These tests check the motion itself, which the suite otherwise turns off.
+  test.use({ reducedMotion: 'no-preference' });
+
   test('theme variables switch with the theme attribute', async ({ page, app }) => {
     await app.open('/app');
     const variable = (name) => page.evaluate((n) => getComputedStyle(document.documentElement).getPropertyValue(n).trim(), name);

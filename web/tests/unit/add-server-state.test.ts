@@ -43,6 +43,16 @@ describe('add server dialog state', () => {
     expect(addServerReducer(picked, { type: 'manual' })).toMatchObject({ step: 'credentials', picked: null, address: '' });
   });
 
+  it.each([
+    ['error', 'Fill all fields', 'idle', ''],
+    ['success', '✓ DS920+ verified', 'idle', ''],
+    ['testing', 'Testing...', 'testing', 'Testing...'],
+    ['connecting', 'Connecting...', 'connecting', 'Connecting...'],
+  ] as const)('typing after a %s line leaves status %s', (status, message, expectedStatus, expectedMessage) => {
+    const state = run([{ type: 'open' }, { type: 'manual' }, { type: 'status', status, message }, typed('username', 'a')]);
+    expect(state).toMatchObject({ status: expectedStatus, message: expectedMessage, username: 'a' });
+  });
+
   it('back keeps the list and the typed fields but hides the code field', () => {
     const state = run([
       { type: 'open' },

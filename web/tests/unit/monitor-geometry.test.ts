@@ -41,19 +41,19 @@ describe('plot geometry', () => {
   });
 
   it.each<[number, string]>([
-    [70, '#38bdf8'],
-    [71, '#fbbf24'],
-    [90, '#fbbf24'],
-    [91, '#ef4444'],
+    [70, 'var(--tone-sky)'],
+    [71, 'var(--tone-amber)'],
+    [90, 'var(--tone-amber)'],
+    [91, 'var(--tone-red)'],
   ])('gauge at %d %% is %s', (value, expected) => {
-    expect(gaugeColor(value, '#38bdf8')).toBe(expected);
+    expect(gaugeColor(value, 'var(--tone-sky)')).toBe(expected);
   });
 
   it.each<[number, string]>([
-    [72, '#4ade80'],
-    [75, '#4ade80'],
-    [80, '#fbbf24'],
-    [90.5, '#ef4444'],
+    [72, 'var(--tone-green-bright)'],
+    [75, 'var(--tone-green-bright)'],
+    [80, 'var(--tone-amber)'],
+    [90.5, 'var(--tone-red)'],
   ])('volume card at %d %% is %s', (percent, expected) => {
     expect(volumeColor(percent)).toBe(expected);
   });

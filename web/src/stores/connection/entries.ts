@@ -77,6 +77,24 @@ export function storedLoginRequest(entry: NasConnection): LoginRequest {
   };
 }
 
+/** One device and account: the same scheme, host, port and user name (host and user name in any case). */
+export function sameDeviceAccount(a: NasConnection, b: NasConnection): boolean {
+  return (
+    a.protocol === b.protocol &&
+    a.host.toLowerCase() === b.host.toLowerCase() &&
+    a.port === b.port &&
+    a.username.toLowerCase() === b.username.toLowerCase()
+  );
+}
+
+/**
+ * A new sign-in of a device already saved: the saved entry keeps its id and
+ * the name the user gave it; what the sign-in learnt replaces the rest.
+ */
+export function mergedIntoSaved(saved: NasConnection, signedIn: NasConnection): NasConnection {
+  return { ...signedIn, id: saved.id, name: saved.name };
+}
+
 export function withStatus(connections: NasConnection[], id: string, status: NasStatus): NasConnection[] {
   return connections.map((entry) => (entry.id === id ? { ...entry, status } : entry));
 }

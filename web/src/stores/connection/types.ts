@@ -32,10 +32,20 @@ export interface ConnectionState {
    */
   connectingNasId: string | null;
   connectionError: string | null;
+  /** Why the last sign-in to a saved device failed, by id; kept until it signs in again. Never stored. */
+  signInErrors: Record<string, string>;
   systemInfo: SystemInfo | null;
   loadConnections: () => Promise<void>;
   checkAllConnections: () => Promise<void>;
   connectToNas: (id: string) => Promise<boolean>;
+  /**
+   * Signs the shown device in again after a step that ended its native
+   * session (Test in the dialog); the views show the connecting screen
+   * meanwhile. Does nothing when no device is shown.
+   */
+  restoreActiveSession: () => Promise<void>;
+  /** Adds a device, or updates the saved one with the same address and account in place; answers the entry kept. */
+  saveSignedInConnection: (entry: NasConnection) => NasConnection;
   addConnection: (entry: NasConnection) => void;
   removeConnection: (id: string) => void;
   setActiveNas: (nas: NasConnection | null) => void;

@@ -34,10 +34,14 @@ function CardHeader({ title, icon: Icon, tint, children }: { title: string; icon
 }
 
 function InfoRow({ label, children }: { label: string; children: React.ReactNode }) {
+  // A value too long for the card is cut; its title shows it whole.
+  const title = typeof children === 'string' ? children : undefined;
   return (
     <div className="info-card__row">
       <span className="info-card__label">{label}</span>
-      <span className="info-card__value">{children}</span>
+      <span className="info-card__value" title={title}>
+        {children}
+      </span>
     </div>
   );
 }

@@ -16,7 +16,7 @@ export function DashboardGauge({ percent, color, label, subLabel }: DashboardGau
     <div className="gauge">
       <div className="gauge__circle">
         <svg className="gauge__svg" viewBox="0 0 110 110" aria-hidden="true">
-          <circle className="gauge__track" cx="55" cy="55" r="48" fill="none" stroke="var(--color-surface-3)" strokeWidth="6" />
+          <circle className="gauge__track" cx="55" cy="55" r="48" fill="none" strokeWidth="6" />
           <circle
             className="gauge__value"
             cx="55"

@@ -20,7 +20,9 @@ export function DiskHealth({ disks, emptyText }: DiskHealthProps) {
           )}
           <div className="disk-health__text">
             <span className="disk-health__bay">Bay {disk.bay}</span>
-            <span className="disk-health__model">{`${disk.vendor} ${disk.model}`.trim()}</span>
+            <span className="disk-health__model" title={`${disk.vendor} ${disk.model}`.trim()}>
+              {`${disk.vendor} ${disk.model}`.trim()}
+            </span>
           </div>
           <span className={disk.healthy ? 'disk-health__badge' : 'disk-health__badge disk-health__badge--warn'}>
             {disk.healthy ? 'Normal' : disk.status}

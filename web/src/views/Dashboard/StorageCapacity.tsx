@@ -23,7 +23,7 @@ export function StorageCapacity({ volumes, usedText, totalText, percent, emptyTe
               <stop offset="100%" stopColor="#06B6D4" />
             </linearGradient>
           </defs>
-          <circle cx="80" cy="80" r="68" fill="none" stroke="rgba(100,100,100,0.2)" strokeWidth="12" />
+          <circle cx="80" cy="80" r="68" fill="none" className="storage-capacity__track" strokeWidth="12" />
           <circle
             className="storage-capacity__value"
             cx="80"

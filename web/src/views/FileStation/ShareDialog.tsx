@@ -1,14 +1,12 @@
 import { Link, Share2 } from 'lucide-react';
 import { ModalFrame } from '../../components/ModalFrame';
+import { QrCode } from '../../components/QrCode';
 import { countedTexts, TEXTS } from './texts';
 import './ShareDialog.css';
 
-// The page's QR-code image service.
-export const QR_SERVICE_ORIGIN = 'https://api.qrserver.com';
-
-export function qrImageUrl(url: string): string {
-  return `${QR_SERVICE_ORIGIN}/v1/create-qr-code/?size=200x200&data=${encodeURIComponent(url)}&bgcolor=0d1117&color=22C55E`;
-}
+// The link is a secret: its QR code is drawn here, never asked of a web service.
+const QR_FOREGROUND = '#22C55E';
+const QR_BACKGROUND = '#0d1117';
 
 interface ShareDialogProps {
   name: string;
@@ -25,7 +23,7 @@ export function ShareDialog({ name, url, onClose }: ShareDialogProps) {
   return (
     <ModalFrame icon={<Share2 size={16} />} title={countedTexts.shareTitle(name)} onClose={onClose}>
       <div className="modal-frame__body">
-        <img className="share-dialog__qr" src={qrImageUrl(url)} alt={TEXTS.qrAlt} width={200} height={200} />
+        <QrCode className="share-dialog__qr" text={url} size={200} label={TEXTS.qrAlt} foreground={QR_FOREGROUND} background={QR_BACKGROUND} />
         <p className="share-dialog__hint">{TEXTS.scanToDownload}</p>
         <div className="share-dialog__link-row">
           <input className="share-dialog__link" readOnly value={url} onClick={(event) => event.currentTarget.select()} />

@@ -1,5 +1,220 @@
-import { ViewPlaceholder } from '../ViewPlaceholder';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { Clock, Film, Music as MusicIcon, Play, RefreshCw, Search, Settings, Star, X } from 'lucide-react';
+import { call } from '../../commands';
+import { invoke } from '../../lib/invoke';
+import { movieImageBase, proxyStreamUrl } from '../../lib/mediaProxy';
+import { useConnectionStore } from '../../stores/connectionStore';
+import { FolderPicker } from './FolderPicker';
+import {
+  categoryRows,
+  emptyMediaLibrary,
+  featuredItem,
+  filterItems,
+  isSafeImagePath,
+  recentlyAdded,
+  type MediaItem,
+  type MediaLibrary,
+} from './libraryLogic';
+import { MediaRow } from './MediaRow';
+import { extensionOf } from './mediaNames';
+import { Music } from './Music';
+import { PlayerOverlay, type PlayerMode } from './PlayerOverlay';
+import { scanVideoFolders, type CallCommand } from './videoScan';
+import './Media.css';
+
+export const MEDIA_LIBRARY_KEY_PREFIX = 'tarvelos_media_library_';
+export const MEDIA_STORAGE_FULL_NOTICE = 'The video library could not be saved: the storage is full. It stays shown until you leave this view.';
+
+function loadLibrary(nasId: string): MediaLibrary | null {
+  try {
+    const value = JSON.parse(localStorage.getItem(MEDIA_LIBRARY_KEY_PREFIX + nasId) ?? 'null') as Partial<MediaLibrary> | null;
+    if (!value || typeof value !== 'object' || !Array.isArray(value.folders)) return null;
+    return { folders: value.folders, items: Array.isArray(value.items) ? value.items : [], lastScan: typeof value.lastScan === 'number' ? value.lastScan : 0 };
+  } catch {
+    return null;
+  }
+}
+
+function storeLibrary(nasId: string, library: MediaLibrary): boolean {
+  try {
+    localStorage.setItem(MEDIA_LIBRARY_KEY_PREFIX + nasId, JSON.stringify(library));
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// A backdrop enters a CSS url() only as a URL built from a checked picture path.
+function heroBackground(item: MediaItem): string | undefined {
+  if (!item.backdropUrl) return undefined;
+  const path = item.backdropUrl.slice(item.backdropUrl.lastIndexOf('/'));
+  if (!isSafeImagePath(path) || !/^https?:\/\/[A-Za-z0-9.:[\]/_-]+$/.test(item.backdropUrl)) return undefined;
+  return `linear-gradient(to top, var(--color-bg) 0%, transparent 60%), url("${item.backdropUrl}")`;
+}
+
+const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 export default function Media() {
-  return <ViewPlaceholder name="Media" />;
+  const activeNasId = useConnectionStore((s) => s.activeNas?.id ?? null);
+  const nasId = activeNasId ?? 'default';
+  const [library, setLibrary] = useState<MediaLibrary>(emptyMediaLibrary);
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const [scanning, setScanning] = useState(false);
+  const [progress, setProgress] = useState('');
+  const [search, setSearch] = useState('');
+  const [tab, setTab] = useState<'video' | 'music'>('video');
+  const [proxyPort, setProxyPort] = useState(0);
+  const [playing, setPlaying] = useState<{ item: MediaItem; url: string; mode: PlayerMode } | null>(null);
+  const [notice, setNotice] = useState('');
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    call('get_proxy_port')
+      .then((port) => {
+        console.log(`[Media] Proxy server on port ${port}`);
+        if (mounted.current && typeof port === 'number') setProxyPort(port);
+      })
+      .catch((error: unknown) => console.error('Failed to get proxy port:', error));
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    const stored = loadLibrary(nasId);
+    setLibrary(stored ?? emptyMediaLibrary());
+    setPickerOpen(!stored || stored.folders.length === 0);
+    setSearch('');
+  }, [nasId]);
+
+  const scan = async (folders: string[]) => {
+    if (folders.length === 0) return;
+    const startedFor = nasId;
+    setScanning(true);
+    setPickerOpen(false);
+    const items = await scanVideoFolders(folders, {
+      call: ((name, args) => invoke(name, args)) as CallCommand,
+      progress: (text) => mounted.current && setProgress(text),
+      wait: sleep,
+      // Commands reach the signed-in device: once another device is active, the rest
+      // of this scan would read that one.
+      stillWanted: () => (useConnectionStore.getState().activeNas?.id ?? 'default') === startedFor,
+      imageBase: movieImageBase(),
+      log: (...parts) => console.error(...parts),
+    });
+    if (items) {
+      const scanned = { folders, items, lastScan: Date.now() };
+      const saved = storeLibrary(startedFor, scanned);
+      if (mounted.current) {
+        setLibrary(scanned);
+        setNotice(saved ? '' : MEDIA_STORAGE_FULL_NOTICE);
+      }
+    }
+    if (mounted.current) {
+      setScanning(false);
+      setProgress('');
+    }
+  };
+
+  const play = async (item: MediaItem) => {
+    setPlaying(null);
+    const extension = extensionOf(item.name);
+    if (proxyPort > 0) {
+      setPlaying({ item, url: proxyStreamUrl(proxyPort, item.path), mode: extension === 'ts' || extension === 'flv' ? 'mpegts' : 'native' });
+      return;
+    }
+    try {
+      const url = await call('media_get_stream_url', { path: item.path });
+      await call('plugin:opener|open_url', { url });
+    } catch (error) {
+      console.error('Play error:', error);
+    }
+  };
+  const fallBackToNative = useCallback(() => setPlaying((now) => (now ? { ...now, mode: 'native' } : now)), []);
+  const closePlayer = useCallback(() => setPlaying(null), []);
+
+  if (pickerOpen)
+    return (
+      <div className="media" data-view="Media">
+        <FolderPicker kind="video" initial={library.folders} showCancel={library.items.length > 0} onStart={(folders) => void scan(folders)} onCancel={() => setPickerOpen(false)} />
+      </div>
+    );
+  if (scanning)
+    return (
+      <div className="media" data-view="Media">
+        <div className="media__scanning" data-testid="media-scanning">
+          <div className="media__scanning-spinner"><div className="media__scanning-ring" /></div>
+          <h2>Scanning Media Library</h2>
+          <p>{progress}</p>
+        </div>
+      </div>
+    );
+
+  const shown = filterItems(library.items, search);
+  const featured = search === '' ? featuredItem(library.items) : undefined;
+  return (
+    <div className="media" data-view="Media">
+      <div className="media__toolbar">
+        <div className="media__tabs" role="tablist">
+          <button type="button" role="tab" aria-selected={tab === 'video'} className={tab === 'video' ? 'media__tab media__tab--active' : 'media__tab'} onClick={() => setTab('video')}>
+            <Film size={12} /> Video
+          </button>
+          <button type="button" role="tab" aria-selected={tab === 'music'} className={tab === 'music' ? 'media__tab media__tab--active' : 'media__tab'} onClick={() => setTab('music')}>
+            <MusicIcon size={12} /> Music
+          </button>
+        </div>
+        <div className="media__toolbar-spacer" />
+        {tab === 'video' && (
+          <>
+            <div className="media__search">
+              <Search size={12} />
+              <input value={search} placeholder="Search movies..." aria-label="Search movies" onChange={(event) => setSearch(event.target.value)} />
+              {search !== '' && <button type="button" aria-label="Clear search" onClick={() => setSearch('')}><X size={12} /></button>}
+            </div>
+            <button type="button" className="btn btn-ghost btn-sm" title="Rescan" onClick={() => void scan(library.folders)}><RefreshCw size={14} /></button>
+            <button type="button" className="btn btn-ghost btn-sm" title="Settings" onClick={() => setPickerOpen(true)}><Settings size={14} /></button>
+          </>
+        )}
+      </div>
+      {notice && <div className="media__notice" role="status">{notice}</div>}
+      {tab === 'music' ? (
+        <div className="media__content media__content--music"><Music /></div>
+      ) : (
+        <div className="media__content">
+          {library.items.length === 0 ? (
+            <div className="media__empty">
+              <Film size={48} />
+              <h3>No media found</h3>
+              <p>Configure your media folders to get started</p>
+              <button type="button" className="btn btn-primary" onClick={() => setPickerOpen(true)}>Setup Library</button>
+            </div>
+          ) : (
+            <>
+              {featured && (
+                <div className="media__hero" data-testid="media-hero" style={{ backgroundImage: heroBackground(featured) }}>
+                  <div className="media__hero-content">
+                    <h2 className="media__hero-title">{featured.cleanName}</h2>
+                    {featured.year && <span className="media__hero-year">{featured.year}</span>}
+                    {featured.rating !== undefined && featured.rating !== 0 && (
+                      <span className="media__hero-rating"><Star size={11} /> {featured.rating.toFixed(1)}</span>
+                    )}
+                    {featured.overview && (
+                      <p className="media__hero-overview">{featured.overview.length > 150 ? `${featured.overview.slice(0, 150)}...` : featured.overview}</p>
+                    )}
+                    <button type="button" className="media__hero-play" onClick={() => void play(featured)}><Play size={14} /> Play Now</button>
+                  </div>
+                </div>
+              )}
+              {search === '' && <MediaRow title="Recently Added" icon={<Clock size={14} />} items={recentlyAdded(shown)} onPlay={(item) => void play(item)} />}
+              {categoryRows(shown).map((row) => (
+                <MediaRow key={row.category} title={row.category} icon={<Film size={14} />} items={row.items} onPlay={(item) => void play(item)} />
+              ))}
+            </>
+          )}
+        </div>
+      )}
+      {playing && <PlayerOverlay item={playing.item} url={playing.url} mode={playing.mode} onFallBackToNative={fallBackToNative} onClose={closePlayer} />}
+    </div>
+  );
 }

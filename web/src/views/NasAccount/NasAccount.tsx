@@ -36,7 +36,9 @@ export function NasAccountScreen({ activeNas, savedConnections }: { activeNas: N
                 {card.rows.map((row) => (
                   <div key={row.label} className="nas-acc-row">
                     <span className="nas-acc-label">{row.label}</span>
-                    <span className={row.className}>{row.value}</span>
+                    <span className={row.className} title={typeof row.value === 'string' ? row.value : undefined}>
+                      {row.value}
+                    </span>
                   </div>
                 ))}
               </div>

@@ -25,20 +25,19 @@ export function GaugeCard({ icon: Icon, label, value, color, details }: GaugeCar
     <div className="gauge-card">
       <div className="gauge-card__ring">
         <svg viewBox="0 0 120 120" aria-hidden="true">
-          <circle cx="60" cy="60" r={RADIUS} fill="none" stroke="rgba(255,255,255,0.04)" strokeWidth="7" />
+          <circle className="gauge-card__track" cx="60" cy="60" r={RADIUS} fill="none" strokeWidth="7" />
           <circle
             className="gauge-card__arc"
             cx="60"
             cy="60"
             r={RADIUS}
             fill="none"
-            stroke={current}
             strokeWidth="7"
             strokeLinecap="round"
             strokeDasharray={CIRCUMFERENCE}
             strokeDashoffset={offset}
             transform="rotate(-90 60 60)"
-            style={{ filter: `drop-shadow(0 0 4px ${current})` }}
+            style={{ stroke: current, filter: `drop-shadow(0 0 4px ${current})` }}
           />
         </svg>
         <div className="gauge-card__value" style={{ color: current }}>

@@ -25,8 +25,8 @@ export function MiniChart({ title, values, color, suffix = '', max = 100 }: Mini
       <svg className="mini-chart__plot" viewBox={`0 0 ${PLOT_WIDTH} ${PLOT_HEIGHT}`} preserveAspectRatio="none" aria-hidden="true">
         <defs>
           <linearGradient id={gradientId} x1="0" y1="0" x2="0" y2="1">
-            <stop offset="0%" stopColor={color} stopOpacity="0.3" />
-            <stop offset="100%" stopColor={color} stopOpacity="0.02" />
+            <stop offset="0%" style={{ stopColor: color }} stopOpacity="0.3" />
+            <stop offset="100%" style={{ stopColor: color }} stopOpacity="0.02" />
           </linearGradient>
         </defs>
         {points.length > 0 && (
@@ -36,7 +36,7 @@ export function MiniChart({ title, values, color, suffix = '', max = 100 }: Mini
               className="mini-chart__line"
               points={linePoints(points)}
               fill="none"
-              stroke={color}
+              style={{ stroke: color }}
               strokeWidth="1.5"
               strokeLinejoin="round"
             />

@@ -45,7 +45,7 @@ export function MiniChartDual({ title, upload, download, uploadColor, downloadCo
                 className={`mini-chart__line mini-chart__line--${line.name}`}
                 points={linePoints(line.points)}
                 fill="none"
-                stroke={line.color}
+                style={{ stroke: line.color }}
                 strokeWidth="1.5"
                 strokeLinejoin="round"
               />

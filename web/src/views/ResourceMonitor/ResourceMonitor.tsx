@@ -14,10 +14,10 @@ import { VolCard } from './VolCard';
 import './status-tag.css';
 import './ResourceMonitor.css';
 
-const CPU_COLOR = '#38bdf8';
-const MEMORY_COLOR = '#a78bfa';
-const UPLOAD_COLOR = '#f472b6';
-const DOWNLOAD_COLOR = '#22d3ee';
+const CPU_COLOR = 'var(--tone-sky)';
+const MEMORY_COLOR = 'var(--tone-violet)';
+const UPLOAD_COLOR = 'var(--tone-pink)';
+const DOWNLOAD_COLOR = 'var(--tone-cyan)';
 
 function percentText(value: number): string {
   return `${value.toFixed(1)}%`;

@@ -50,14 +50,14 @@ export function dualMaximum(upload: readonly number[], download: readonly number
 
 /** Colour of a gauge: red above 90, amber above 70, else its own. */
 export function gaugeColor(value: number, own: string): string {
-  if (value > 90) return '#ef4444';
-  if (value > 70) return '#fbbf24';
+  if (value > 90) return 'var(--tone-red)';
+  if (value > 70) return 'var(--tone-amber)';
   return own;
 }
 
 /** Colour of a volume card's bar and percent: red above 90, amber above 75, else green. */
 export function volumeColor(percent: number): string {
-  if (percent > 90) return '#ef4444';
-  if (percent > 75) return '#fbbf24';
-  return '#4ade80';
+  if (percent > 90) return 'var(--tone-red)';
+  if (percent > 75) return 'var(--tone-amber)';
+  return 'var(--tone-green-bright)';
 }

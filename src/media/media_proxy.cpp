@@ -1,0 +1,294 @@
+#include "media/media_proxy.h"
+
+#include "context/navigation_rules.h"
+#include "media/media_requests.h"
+#include "platform/crypto.h"
+
+#include <openssl/crypto.h>
+#include <strings.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+namespace tarvelo::media {
+
+namespace {
+
+constexpr std::size_t relay_buffer_limit = 1 << 20; // bytes held per stream while the page reads
+
+http::ServerReply plain(int status, std::string text)
+{
+    return { status, {}, std::move(text), {}, std::nullopt };
+}
+
+bool equal_in_constant_time(std::string const& given, std::string const& expected)
+{
+    return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+std::optional<std::uint64_t> length_of(http::Headers const& headers)
+{
+    for (auto const& [name, value] : headers) {
+        if (name.size() != 14 || strncasecmp(name.c_str(), "Content-Length", 14) != 0)
+            continue;
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 19)
+            return std::nullopt;
+        return std::stoull(value);
+    }
+    return std::nullopt;
+}
+
+std::string header_of(http::Headers const& headers, std::string_view wanted)
+{
+    for (auto const& [name, value] : headers) {
+        if (name.size() == wanted.size() && strncasecmp(name.c_str(), wanted.data(), wanted.size()) == 0)
+            return value;
+    }
+    return {};
+}
+
+// One device download, run on a thread of its own and read by the page's connection.
+// The device's bytes wait in `pending` (at most about a megabyte); the download waits
+// while it is full, and ends as soon as the page's side is gone.
+struct Relay {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool has_head { false };
+    long status { 0 };
+    http::Headers headers;
+    std::string pending;
+    bool ended { false };
+    std::optional<std::string> failure;
+    bool cancelled { false };
+
+    void cancel()
+    {
+        std::lock_guard lock(mutex);
+        cancelled = true;
+        changed.notify_all();
+    }
+};
+
+void run_download(std::shared_ptr<Relay> relay, http::Request request)
+{
+    http::Client client({ std::chrono::milliseconds(0), std::chrono::milliseconds(0), http::TlsCheck::AcceptAny });
+    auto outcome = client.stream(
+        request,
+        [&](long status, http::Headers const& headers) {
+            std::lock_guard lock(relay->mutex);
+            relay->has_head = true;
+            relay->status = status;
+            relay->headers = headers;
+            relay->changed.notify_all();
+        },
+        [&](std::string_view piece) {
+            std::unique_lock lock(relay->mutex);
+            relay->changed.wait(lock, [&] { return relay->pending.size() < relay_buffer_limit || relay->cancelled; });
+            if (relay->cancelled)
+                return false;
+            relay->pending.append(piece);
+            relay->changed.notify_all();
+            return true;
+        });
+    std::lock_guard lock(relay->mutex);
+    relay->ended = true;
+    if (!outcome && !relay->cancelled)
+        relay->failure = outcome.error();
+    relay->changed.notify_all();
+}
+
+// Writes what the device sends until it ends; false when it failed or the page left.
+bool pass_on(Relay& relay, std::function<bool(std::string_view)> const& write)
+{
+    std::string piece;
+    while (true) {
+        {
+            std::unique_lock lock(relay.mutex);
+            relay.changed.wait(lock, [&] { return !relay.pending.empty() || relay.ended; });
+            if (relay.pending.empty())
+                return !relay.failure;
+            piece.swap(relay.pending);
+            relay.changed.notify_all();
+        }
+        if (!write(piece))
+            return false;
+        piece.clear();
+    }
+}
+
+// Cancels the download when the reply is dropped, whether or not its body was sent.
+struct CancelOnDrop {
+    std::shared_ptr<Relay> relay;
+    ~CancelOnDrop() { relay->cancel(); }
+};
+
+}
+
+std::string const& proxy_token()
+{
+    static std::string const token = [] {
+        auto bytes = crypto::random_bytes(16);
+        if (!bytes) // no secure randomness: no request can ever match
+            return std::string();
+        static constexpr char digits[] = "0123456789abcdef";
+        std::string text;
+        for (unsigned char byte : *bytes) {
+            text += digits[byte >> 4];
+            text += digits[byte & 0x0F];
+        }
+        return text;
+    }();
+    return token;
+}
+
+struct MediaProxy::Impl {
+    ProxyTarget target;
+    ProxyOptions options;
+    http::HttpServer server;
+    std::uint16_t port { 0 };
+
+    // 403 unless the request names this proxy as its host and carries the token.
+    std::optional<http::ServerReply> refusal(http::ServerRequest const& request) const
+    {
+        auto host = request.header("Host");
+        auto suffix = ":" + std::to_string(port);
+        bool own_host = host == "127.0.0.1" + suffix || host == "localhost" + suffix;
+        if (!own_host || options.token.empty() || !equal_in_constant_time(request.query_value("token"), options.token))
+            return plain(403, "Forbidden");
+        return std::nullopt;
+    }
+
+    std::optional<DeviceAddress> device() const
+    {
+        auto session = target->lock();
+        if (!*session)
+            return std::nullopt;
+        auto const& value = **session;
+        return DeviceAddress { value.https, value.host, value.port, value.sid };
+    }
+
+    void allow_origin(http::Headers& headers) const
+    {
+        headers.emplace_back("Access-Control-Allow-Origin", options.allowed_origin);
+        headers.emplace_back("Vary", "Origin");
+    }
+
+    http::ServerReply thumbnail(http::ServerRequest const& request) const
+    {
+        if (auto refused = refusal(request))
+            return *refused;
+        auto address = device();
+        if (!address)
+            return plain(503, "Not connected");
+        auto url = thumbnail_url(*address, request.query_value("path"), request.query_value("size", "medium"));
+        http::Client client({ std::chrono::seconds(5), std::chrono::milliseconds(0), http::TlsCheck::AcceptAny });
+        long status = 0;
+        http::Headers headers;
+        std::string body;
+        bool has_head = false;
+        auto outcome = client.stream({ "GET", url, {}, {} },
+            [&](long code, http::Headers const& received) {
+                has_head = true;
+                status = code;
+                headers = received;
+            },
+            [&](std::string_view piece) {
+                body.append(piece);
+                return true;
+            });
+        if (!has_head || status < 200 || status > 299)
+            return plain(404, "No thumbnail");
+        if (!outcome)
+            body.clear(); // the head came, the body did not: an empty picture
+        http::ServerReply reply { 200, {}, std::move(body), {}, std::nullopt };
+        reply.headers.emplace_back("Content-Type", content_type_of(headers, "image/jpeg"));
+        allow_origin(reply.headers);
+        reply.headers.emplace_back("Cache-Control", "max-age=3600");
+        return reply;
+    }
+
+    http::ServerReply stream(http::ServerRequest const& request) const
+    {
+        if (auto refused = refusal(request))
+            return *refused;
+        auto address = device();
+        if (!address)
+            return plain(503, "Not connected");
+        http::Request download { "GET", download_url(*address, request.query_value("path")), {}, {} };
+        auto range = request.header("Range");
+        bool wants_range = request.has_header("Range");
+        if (wants_range)
+            download.headers.emplace_back("Range", range);
+
+        auto relay = std::make_shared<Relay>();
+        std::thread(run_download, relay, std::move(download)).detach();
+        auto guard = std::make_shared<CancelOnDrop>(relay);
+        {
+            std::unique_lock lock(relay->mutex);
+            relay->changed.wait(lock, [&] { return relay->has_head || relay->ended; });
+            if (!relay->has_head)
+                return plain(502, "Proxy error: " + relay->failure.value_or("the device closed the connection"));
+        }
+
+        http::ServerReply reply;
+        auto const& headers = relay->headers; // written once, before has_head
+        bool partial = wants_range && (relay->status == 206 || relay->status == 416);
+        reply.status = partial ? static_cast<int>(relay->status) : 200;
+        reply.headers.emplace_back("Content-Type", content_type_of(headers, "application/octet-stream"));
+        allow_origin(reply.headers);
+        // The device's own word on ranges: a player can seek only where the device can.
+        auto device_ranges = header_of(headers, "Accept-Ranges");
+        reply.headers.emplace_back("Accept-Ranges", partial || device_ranges == "bytes" ? "bytes" : "none");
+        if (partial) {
+            if (auto content_range = header_of(headers, "Content-Range"); !content_range.empty())
+                reply.headers.emplace_back("Content-Range", content_range);
+        }
+        reply.length = length_of(headers);
+        if (reply.status == 416) {
+            reply.length = 0;
+            return reply;
+        }
+        reply.source = [guard](std::function<bool(std::string_view)> const& write) { return pass_on(*guard->relay, write); };
+        return reply;
+    }
+};
+
+MediaProxy::MediaProxy(ProxyTarget target, ProxyOptions options)
+    : m_impl(std::make_shared<Impl>())
+{
+    m_impl->target = std::move(target);
+    m_impl->options = std::move(options);
+    auto* impl = m_impl.get();
+    m_impl->server.get("/thumb", [impl](http::ServerRequest const& request) { return impl->thumbnail(request); });
+    m_impl->server.get("/stream", [impl](http::ServerRequest const& request) { return impl->stream(request); });
+}
+
+MediaProxy::~MediaProxy()
+{
+    m_impl->server.stop();
+}
+
+ErrorOr<std::uint16_t> MediaProxy::start()
+{
+    m_impl->port = TRY(m_impl->server.listen_on_loopback());
+    return m_impl->port;
+}
+
+std::uint16_t MediaProxy::port() const
+{
+    return m_impl->port;
+}
+
+ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::ostream& start_line)
+{
+    // Lives until the process ends.
+    static auto* proxy = new MediaProxy(std::move(target), ProxyOptions { proxy_token(), app_origin });
+    auto port = TRY(proxy->start());
+    start_line << "[Tarvelo Pro] Media proxy started on http://localhost:" << port << std::endl;
+    return port;
+}
+
+}

@@ -1,0 +1,165 @@
+// The library walk against the fake device: order, extensions, records, skips and
+// failures.
+
+#include "device.h"
+#include "media/scan.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvelo::media {
+namespace {
+
+using media_testing::Device;
+
+std::vector<std::string> names_of(Json const& records)
+{
+    std::vector<std::string> names;
+    for (auto const& record : records)
+        names.push_back(record["name"].is_string() ? record["name"].get<std::string>() : "(null)");
+    return names;
+}
+
+TEST(MediaScan, WalksDepthFirstFromTheLastNamedFolder)
+{
+    Device device;
+    device.nas.with_state([](fake::NasState& state) {
+        state.files.add_folder("/lib/A");
+        state.files.add_file("/lib/b.mkv", 10);
+        state.files.add_file("/lib/C/d.avi", 20);
+        state.files.add_file("/lib/A/e.mp4", 30);
+        state.files.add_file("/lib/A/Deep/f.webm", 40);
+        state.files.add_folder("/lib/holiday.mp4"); // a folder is never a record
+        state.files.add_file("/lib/notes.txt", 5);
+    });
+    auto reply = scan_library(device.session, "/lib", Library::Video);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(names_of((*reply)["videos"]), (std::vector<std::string> { "b.mkv", "d.avi", "e.mp4", "f.webm" }));
+    std::vector<std::string> folders;
+    for (auto const& record : (*reply)["videos"])
+        folders.push_back(record["folder"]);
+    EXPECT_EQ(folders, (std::vector<std::string> { "/lib", "/lib/C", "/lib/A", "/lib/A/Deep" }));
+    EXPECT_EQ(device.listed_folders(), (std::vector<std::string> { "/lib", "/lib/holiday.mp4", "/lib/C", "/lib/A", "/lib/A/Deep" }));
+    EXPECT_EQ((*reply)["total"], 4);
+    EXPECT_EQ(reply->dump().substr(0, 28), R"({"success":true,"total":4,"v)");
+
+    auto const& first = (*reply)["videos"][0];
+    EXPECT_EQ(first.dump().substr(0, 10), R"({"folder":)");
+    EXPECT_EQ(first["size"], 10);
+    EXPECT_TRUE(first["mtime"].is_number());
+    EXPECT_EQ(first["path"], "/lib/b.mkv");
+
+    auto const request = device.nas.requests_for("SYNO.FileStation.List").front();
+    EXPECT_EQ(request.param("offset"), "0");
+    EXPECT_EQ(request.param("limit"), "2000");
+    EXPECT_EQ(request.param("sort_by"), "name");
+    EXPECT_EQ(request.param("sort_direction"), "asc");
+    EXPECT_EQ(request.param("additional"), R"(["size","time","type","perm","owner"])");
+}
+
+TEST(MediaScan, AudioRecordsCarryTheExtensionAndKeysComeSorted)
+{
+    Device device;
+    device.nas.with_state([](fake::NasState& state) {
+        state.files.add_file("/tunes/Song.FLAC", 7);
+        state.files.add_file("/tunes/clip.mp4", 7);
+        state.files.add_file("/tunes/Sub/b.opus", 7);
+    });
+    auto reply = scan_library(device.session, "/tunes", Library::Audio);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(reply->dump().substr(0, 9), R"({"files":)");
+    EXPECT_EQ((*reply)["total"], 2);
+    auto const& song = (*reply)["files"][0];
+    EXPECT_EQ(song.dump().substr(0, 14), R"({"ext":"flac",)");
+    EXPECT_EQ(song["name"], "Song.FLAC");
+    EXPECT_EQ((*reply)["files"][1]["ext"], "opus");
+}
+
+TEST(MediaScan, SeesOnlyTheFirst2000EntriesOfAFolder)
+{
+    Device device;
+    device.nas.with_state([](fake::NasState& state) {
+        for (int i = 0; i < 2500; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/big/f%04d.%s", i, i % 2 ? "mp3" : "txt");
+            state.files.add_file(name, 1);
+        }
+    });
+    auto reply = scan_library(device.session, "/big", Library::Audio);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ((*reply)["total"], 1000);
+    EXPECT_EQ((*reply)["files"].back()["name"], "f1999.mp3");
+}
+
+TEST(MediaScan, EntriesWithoutDetailsGiveNulls)
+{
+    Device device;
+    device.nas.handle("SYNO.FileStation.List", "list", [](fake::Call& call) {
+        if (call.param("folder_path") != "/x")
+            return fake::fail(408);
+        return fake::ok({ { "files", { { { "name", "bare.mp4" } }, { { "isdir", "true" }, { "name", "odd.mkv" }, { "path", "/x/odd.mkv" } }, { { "isdir", true } } } },
+            { "offset", 0 }, { "total", 3 } });
+    });
+    auto reply = scan_library(device.session, "/x", Library::Video);
+    ASSERT_TRUE(reply) << reply.error();
+    auto const& videos = (*reply)["videos"];
+    ASSERT_EQ(videos.size(), 2u); // "isdir" that is not the boolean true counts as a file
+    EXPECT_TRUE(videos[0]["size"].is_null());
+    EXPECT_TRUE(videos[0]["mtime"].is_null());
+    EXPECT_TRUE(videos[0]["path"].is_null());
+    // The directory without a path is listed as the empty path, once.
+    EXPECT_EQ(device.listed_folders(), (std::vector<std::string> { "/x", "" }));
+}
+
+TEST(MediaScan, AFolderCycleIsListedOnce)
+{
+    Device device;
+    int listings = 0;
+    device.nas.handle("SYNO.FileStation.List", "list", [&listings](fake::Call& call) {
+        ++listings;
+        auto folder = call.param("folder_path");
+        // Every folder holds a file and claims itself and its parent as subfolders.
+        return fake::ok({ { "files", { { { "isdir", true }, { "name", "self" }, { "path", folder } },
+                                         { { "isdir", true }, { "name", "loop" }, { "path", "/loop/inner" } },
+                                         { { "isdir", false }, { "name", "x.mp3" }, { "path", folder + "/x.mp3" } } } },
+            { "offset", 0 }, { "total", 3 } });
+    });
+    auto reply = scan_library(device.session, "/loop", Library::Audio);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(listings, 2);
+    EXPECT_EQ((*reply)["total"], 2);
+}
+
+TEST(MediaScan, RefusedFoldersAreSkippedAndTransportFailuresEndTheScan)
+{
+    Device device;
+    device.nas.with_state([](fake::NasState& state) {
+        for (auto folder : { "/t/a", "/t/b", "/t/c", "/t/d", "/t/e" })
+            state.files.add_file(std::string(folder) + "/x.mp4", 1);
+    });
+    // The second listing is refused: its folder is skipped and the walk goes on.
+    device.nas.script(fake::Fault::delayed("SYNO.FileStation.List", std::chrono::milliseconds(0)));
+    device.nas.script(fake::Fault::error("SYNO.FileStation.List", 408));
+    auto reply = scan_library(device.session, "/t", Library::Video);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ((*reply)["total"], 4);
+
+    // The fifth listing fails in transport: nothing of the walk is answered.
+    device.nas.clear_faults();
+    device.nas.script(fake::Fault::delayed("SYNO.FileStation.List", std::chrono::milliseconds(0)).repeat(4));
+    device.nas.script(fake::Fault::close("SYNO.FileStation.List").repeat(2));
+    auto failed = scan_library(device.session, "/t", Library::Video);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().starts_with("Network error: ")) << failed.error();
+}
+
+TEST(MediaScan, EmptyPathRefusedAnswersNothingFound)
+{
+    Device device;
+    auto reply = scan_library(device.session, "", Library::Video);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(reply->dump(), R"({"success":true,"total":0,"videos":[]})");
+    EXPECT_EQ(device.listed_folders(), (std::vector<std::string> { "" }));
+}
+
+}
+}

@@ -1,0 +1,196 @@
+import { expect, nas, test } from './lib/fixtures.mjs';
+
+// The Media view and the mini player with the fake bridge: the picker, the scans,
+// the decorated library, the player overlay and the music bar.
+
+const SHARES = { success: true, data: { shares: [
+  { isdir: true, name: 'music', path: '/music' },
+  { isdir: true, name: 'video', path: '/video' },
+], total: 2 } };
+
+const listing = (files) => ({ success: true, data: { files, offset: 0, total: files.length } });
+const dir = (path) => ({ isdir: true, name: path.split('/').pop(), path });
+
+const VIDEOS = { success: true, total: 4, videos: [
+  { folder: '/video/Movies', mtime: 100, name: 'Harbour Lights (2024).mp4', path: '/video/Movies/Harbour Lights (2024).mp4', size: 1288490188 },
+  { folder: '/video/Movies', mtime: 300, name: 'The.Quiet.Orbit.2023.1080p.BluRay.x264.mkv', path: '/video/Movies/The.Quiet.Orbit.2023.1080p.BluRay.x264.mkv', size: 400000000 },
+  { folder: '/video/Home', mtime: 200, name: 'garden_party-2.flv', path: '/video/Home/garden_party-2.flv', size: 5000000 },
+  { folder: '/video', mtime: 50, name: 'loose.ts', path: '/video/loose.ts', size: 0 },
+] };
+
+const MOVIES = {
+  'Harbour Lights': { results: [{ title: 'Harbour Lights', poster_path: '/a.jpg', backdrop_path: '/b.jpg', overview: 'A keeper follows the lights.', vote_average: 7.4, release_date: '2024-03-08' }] },
+  'The Quiet Orbit': { results: [{ title: 'The Quiet Orbit', poster_path: "/x.jpg'),url(http://evil.example/", backdrop_path: null, overview: 'Silence.', vote_average: 6.8, release_date: '2023-10-20' }] },
+};
+
+const AUDIO = { files: [
+  { ext: 'flac', folder: '/music/Lumen Drift/Northern Lines', mtime: 1, name: '01 - First Light.flac', path: '/music/Lumen Drift/Northern Lines/01 - First Light.flac', size: 10 },
+  { ext: 'mp3', folder: '/music/Singles', mtime: 2, name: 'Ada Vale - Paper Boats.mp3', path: '/music/Singles/Ada Vale - Paper Boats.mp3', size: 10 },
+], success: true, total: 2 };
+
+// tmdb_search answers by query; other commands come from the scenario table.
+function installMovieService(movies) {
+  let inner = window.__TARVELO_INTERNALS__;
+  const wrapper = {
+    mediaProxyToken: 'feedfacefeedfacefeedfacefeedface',
+    movieImageBase: 'http://127.0.0.1:9/t/p',
+    invoke(cmd, args) {
+      if (cmd !== 'tmdb_search') return inner.invoke(cmd, args);
+      inner.invoke(cmd, args).catch(() => {});
+      const hit = movies[args.query];
+      return hit ? Promise.resolve(hit) : Promise.resolve({ page: 1, results: [] });
+    },
+  };
+  Object.defineProperty(window, '__TARVELO_INTERNALS__', { configurable: true, get: () => wrapper, set: (bridge) => { inner = bridge; } });
+}
+
+const view = (page) => page.locator('[data-view="Media"]');
+const cards = (page) => page.locator('[data-testid="media-card"]');
+const rowTitles = (page) => page.locator('.media-row__title').allTextContents();
+
+test.describe('Media', () => {
+  // Each test scans a library first: more steps than most views need.
+  test.describe.configure({ timeout: 90_000 });
+  let pageErrors;
+  test.beforeEach(async ({ page, bridge }) => {
+    pageErrors = [];
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    bridge.answer('get_proxy_port', { ok: 43210 });
+    bridge.answer('file_list_shares', { ok: SHARES });
+    bridge.answer('file_list', { ok: listing([dir('/video/Movies'), dir('/video/Home')]) });
+    bridge.answer('media_scan_folder', { ok: VIDEOS });
+    bridge.answer('media_get_thumbnail_url', { ok: 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAUwAOw==' });
+    bridge.answer('audio_scan_folder', { ok: AUDIO });
+    bridge.answer('media_get_stream_url', { ok: 'https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=x&_sid=s' });
+    await page.addInitScript(installMovieService, MOVIES);
+  });
+  test.afterEach(() => expect(pageErrors).toEqual([]));
+
+  async function open(page, app) {
+    await app.open('/app/media');
+    await app.setStore({ activeNas: nas() });
+    await expect(view(page)).toBeVisible();
+  }
+
+  async function scanVideo(page) {
+    await expect(page.getByText('Setup Your Media Library')).toBeVisible();
+    await page.getByRole('button', { name: 'Select video' }).click();
+    await expect(page.locator('.media__selected-tag')).toHaveText(['video']);
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    await expect(cards(page).first()).toBeVisible();
+  }
+
+  test('scans the chosen folder and shows a decorated library, stored per device', async ({ page, app, bridge }) => {
+    await open(page, app);
+    await scanVideo(page);
+    await expect(page.locator('.media__hero-title')).toHaveText('Harbour Lights');
+    await expect(page.locator('.media__hero-overview')).toHaveText('A keeper follows the lights.');
+    await expect(page.locator('.media__hero-rating')).toHaveText('7.4');
+    await expect(page.locator('[data-testid="media-hero"]')).toHaveAttribute('style', /url\("http:\/\/127\.0\.0\.1:9\/t\/p\/w780\/b\.jpg"\)/);
+    expect(await rowTitles(page)).toEqual(['Recently Added', 'Movies', 'Home', 'Uncategorized']);
+    await expect(page.locator('[aria-label="Recently Added"] .media-card__name')).toHaveText(['The Quiet Orbit', 'garden party 2', 'Harbour Lights', 'loose']);
+    // One lookup per title and year; an unsafe poster path never becomes a picture address.
+    const lookups = (await bridge.calls((cmd) => cmd === 'tmdb_search')).map((c) => [c.args.query, c.args.year]);
+    expect(lookups).toEqual([['Harbour Lights', '2024'], ['The Quiet Orbit', '2023'], ['garden party 2', null], ['loose', null]]);
+    const orbit = page.locator('[aria-label="Movies"] [data-testid="media-card"]').nth(1);
+    await expect(orbit.locator('img')).toHaveAttribute('src', 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAUwAOw==');
+    const thumbnails = (await bridge.calls((cmd) => cmd === 'media_get_thumbnail_url')).map((c) => c.args.path);
+    expect(thumbnails).toHaveLength(3);
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tarvelos_media_library_nas-1700000000000')));
+    expect(stored.folders).toEqual(['/video']);
+    expect(stored.items).toHaveLength(4);
+
+    // A search hides the featured video and Recently Added.
+    await page.getByLabel('Search movies').fill('orbit');
+    await expect(page.locator('[data-testid="media-hero"]')).toHaveCount(0);
+    expect(await rowTitles(page)).toEqual(['Movies']);
+    await page.getByLabel('Search movies').fill('nothing like it');
+    await expect(page.locator('.media-row')).toHaveCount(0);
+  });
+
+  test('plays through the loopback proxy, mpegts.js for flv, the native element otherwise', async ({ page, app }) => {
+    await page.route('http://127.0.0.1:43210/**', (route) => route.fulfill({ status: 404, body: '' }));
+    await open(page, app);
+    await scanVideo(page);
+    await page.getByRole('button', { name: 'Play Now' }).click();
+    const player = page.locator('[data-testid="media-player"]');
+    await expect(player.locator('.media__player-badge')).toHaveText('MP4');
+    await expect(player.locator('.media__player-title')).toHaveText('Harbour Lights (2024)');
+    await expect(player.locator('.media__player-info')).toHaveText('1.2 GB · Harbour Lights (2024).mp4');
+    await expect(player.locator('video')).toHaveAttribute('src',
+      'http://127.0.0.1:43210/stream?path=%2Fvideo%2FMovies%2FHarbour%20Lights%20(2024).mp4&token=feedfacefeedfacefeedfacefeedface');
+    await player.locator('.media__player-close').click();
+    await expect(player).toHaveCount(0);
+
+    await page.locator('[aria-label="Home"] [data-testid="media-card"]').click();
+    await expect(player.locator('.media__player-badge')).toHaveText('MPEGTS');
+    await expect(player.locator('video')).not.toHaveAttribute('src', /stream/);
+    await player.click({ position: { x: 5, y: 700 } }); // the dark overlay closes it
+    await expect(player).toHaveCount(0);
+  });
+
+  test('without a proxy port a video opens in the browser and no overlay opens', async ({ page, app, bridge }) => {
+    bridge.answer('get_proxy_port', { ok: 0 });
+    await open(page, app);
+    await scanVideo(page);
+    await page.getByRole('button', { name: 'Play Now' }).click();
+    await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'plugin:opener|open_url')).map((c) => c.args.url))
+      .toEqual(['https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=x&_sid=s']);
+    await expect(page.locator('[data-testid="media-player"]')).toHaveCount(0);
+  });
+
+  test('a storage that refuses the library still shows it, with a notice', async ({ page, app }) => {
+    await page.addInitScript(() => {
+      const original = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (String(key).startsWith('tarvelos_media_library_') || String(key).startsWith('tarvelos_audio_library_'))
+          throw new DOMException('full', 'QuotaExceededError');
+        return original.call(this, key, value);
+      };
+    });
+    await open(page, app);
+    await scanVideo(page);
+    await expect(page.locator('.media__notice')).toContainText('storage is full');
+    await expect(cards(page)).not.toHaveCount(0);
+  });
+
+  test('music: scans, lists by track, artist and album, and plays in the bar across views', async ({ page, app, bridge }) => {
+    await page.route('http://127.0.0.1:43210/**', (route) => route.fulfill({ status: 404, body: '' }));
+    await open(page, app);
+    await scanVideo(page);
+    await page.getByRole('tab', { name: 'Music' }).click();
+    await expect(page.getByText('Setup Your Music Library')).toBeVisible();
+    await page.getByRole('button', { name: 'Select music' }).click();
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    const songs = page.locator('[data-testid="music-song"]');
+    await expect(songs).toHaveCount(2);
+    await expect(songs.locator('.music__song-title')).toHaveText(['First Light', 'Paper Boats']);
+    await expect(songs.locator('.music__song-artist')).toHaveText(['01', 'Ada Vale']);
+    await expect(songs.locator('.music__song-album')).toHaveText(['Northern Lines', 'Singles']);
+    await expect(page.locator('.music__stats')).toContainText('2 tracks');
+    await page.getByRole('button', { name: '👤 Artists' }).click();
+    await expect(page.locator('.music__group-name')).toHaveText(['01', 'Ada Vale']);
+    await page.getByRole('button', { name: '💿 Albums' }).click();
+    await expect(page.locator('.music__group-name')).toHaveText(['01 — Northern Lines', 'Ada Vale — Singles']);
+    await page.getByRole('button', { name: '♫ All' }).click();
+
+    await songs.nth(1).click();
+    const bar = page.locator('[data-testid="mini-player"]');
+    await expect(bar.locator('.mini-player__title')).toHaveText('Paper Boats');
+    await expect(bar.locator('.mini-player__counter')).toHaveText('2/2');
+    await expect(bar.locator('audio')).toHaveAttribute('src', /^http:\/\/127\.0\.0\.1:43210\/stream\?path=%2Fmusic%2FSingles%2FAda%20Vale%20-%20Paper%20Boats\.mp3&token=feedface/);
+    // The bar stays when another view is shown.
+    await page.evaluate(() => window.history.pushState({}, '', '/app/files'));
+    await page.evaluate(() => window.dispatchEvent(new PopStateEvent('popstate')));
+    await expect(page.locator('[data-view="Media"]')).toHaveCount(0);
+    await expect(bar).toBeVisible();
+    await bar.getByTitle('Repeat: off').click();
+    await expect(bar.getByTitle('Repeat: all')).toBeVisible();
+    await bar.getByTitle('Mute').click();
+    await expect(bar.getByTitle('Unmute')).toBeVisible();
+    expect(await page.evaluate(() => localStorage.getItem('tarvelos_audio_volume'))).toBe('0');
+    await bar.getByTitle('Unmute').click();
+    expect(await page.evaluate(() => localStorage.getItem('tarvelos_audio_volume'))).toBe('0.7');
+    expect((await bridge.calls((cmd) => cmd === 'audio_scan_folder')).map((c) => c.args)).toEqual([{ folderPath: '/music' }]);
+  });
+});

@@ -1,0 +1,195 @@
+// Every view at the smallest window and at a common desktop size, in both
+// themes: a screenshot of each (kept with the run's test output), a contrast
+// audit with axe-core, and checks that the named regions of a view never
+// overlap each other or run out of their card.
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { CONNECTIONS, MIXED_LOGS, connectionReply, logReply } from './log-center-replies.mjs';
+import { SHARES, filesReply, sharesReply, VIDEO } from './file-station-replies.mjs';
+import { START, systemInfo } from './dashboard-fixtures.mjs';
+import { auditContrast } from './lib/contrast.mjs';
+import { expect, nas, test } from './lib/fixtures.mjs';
+
+const require = createRequire(import.meta.url);
+const AXE_SOURCE = require.resolve('axe-core/axe.min.js');
+const SHOTS = process.env.TARVELO_SCREENSHOTS ?? path.join(process.env.TARVELO_TEST_OUTPUT ?? 'test-results', 'screenshots');
+
+const SIZES = [
+  { width: 960, height: 640 },
+  { width: 1280, height: 800 },
+];
+const THEMES = ['dark', 'light'];
+
+// Graphics that carry meaning and must stand out from their surface (3:1):
+// the empty part of gauges, meters and bars. Badges and buttons carry their
+// meaning in their text, which is audited as text.
+const GRAPHICS = ['.gauge__track', '.gauge-card__track', '.storage-capacity__track', '.resmon__busy-track', '.storage-vol-row__track', '.vol-card__track'];
+
+// Each view: its route, what it needs answered, the element that says it has
+// loaded, and groups of regions that must not overlap (siblings in a row or a
+// column of the layout).
+const VIEWS = [
+  {
+    name: 'dashboard',
+    route: '/app/dashboard',
+    ready: '.hero-card__name',
+    answers: { nas_get_system_info: { ok: systemInfo() } },
+    apart: ['.storage-capacity__row', '.disk-health__row', '.info-card__row'],
+    inside: [['.storage-capacity__row', '.storage-capacity'], ['.info-card__value', '.info-card']],
+  },
+  {
+    name: 'files',
+    route: '/app/files',
+    ready: '.filestation__item',
+    answers: { file_list_shares: { ok: sharesReply(SHARES) }, file_list: { ok: filesReply(VIDEO) } },
+    apart: ['.filestation__item', '.filestation__col-name'],
+    inside: [],
+  },
+  {
+    name: 'monitor',
+    route: '/app/monitor',
+    ready: '.gauge-card',
+    answers: { nas_get_system_info: { ok: systemInfo() } },
+    apart: ['.resmon__disk-card', '.resmon__net-card', '.resmon__net-rates', '.resmon__phys-card', '.resmon__section', '.gauge-card', '.vol-card'],
+    inside: [],
+  },
+  {
+    name: 'logs',
+    route: '/app/logs',
+    ready: '.log-center__table tbody tr',
+    answers: { nas_get_logs: { ok: logReply(MIXED_LOGS) }, nas_get_connections: { ok: connectionReply(CONNECTIONS) } },
+    apart: ['.log-center__table tbody tr'],
+    inside: [],
+  },
+  {
+    name: 'account',
+    route: '/app/settings',
+    ready: '.nas-acc-card',
+    answers: {},
+    apart: ['.nas-acc-card'],
+    inside: [['.nas-acc-row', '.nas-acc-card']],
+  },
+];
+
+/**
+ * Pairs of boxes that overlap: among `selector`'s matches, and among the
+ * children of each match (the parts of one row or card).
+ */
+async function overlaps(page, selector) {
+  return page.locator(selector).evaluateAll((matches) => {
+    const groups = [matches, ...matches.map((match) => [...match.children])];
+    return groups.flatMap((group) => overlapsIn(group));
+
+    function overlapsIn(elements) {
+    const boxes = elements
+      .map((element) => ({ element, box: element.getBoundingClientRect() }))
+      .filter(({ box }) => box.width > 0 && box.height > 0);
+    const found = [];
+    for (let i = 0; i < boxes.length; i += 1) {
+      for (let j = i + 1; j < boxes.length; j += 1) {
+        const a = boxes[i].box;
+        const b = boxes[j].box;
+        const x = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+        const y = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+        if (x > 1 && y > 1) found.push(`${boxes[i].element.textContent.slice(0, 30)} / ${boxes[j].element.textContent.slice(0, 30)}`);
+      }
+    }
+    return found;
+    }
+  });
+}
+
+/** Elements of `selector` that stick out of their `container` ancestor. */
+async function outside(page, selector, container) {
+  return page.locator(selector).evaluateAll(
+    (elements, containerSelector) =>
+      elements
+        .filter((element) => {
+          const parent = element.closest(containerSelector);
+          if (!parent) return false;
+          const box = element.getBoundingClientRect();
+          const frame = parent.getBoundingClientRect();
+          return box.width > 0 && (box.left < frame.left - 1 || box.right > frame.right + 1 || box.bottom > frame.bottom + 1);
+        })
+        .map((element) => element.textContent.slice(0, 40)),
+    container,
+  );
+}
+
+/** Texts cut with an ellipsis that give no way to read them whole. */
+async function unreadableTruncations(page) {
+  return page.evaluate(() =>
+    [...document.querySelectorAll('.app-layout__content *')]
+      .filter((element) => {
+        if (element.children.length > 0 || !element.textContent.trim()) return false;
+        const style = getComputedStyle(element);
+        if (style.textOverflow !== 'ellipsis' || element.scrollWidth <= element.clientWidth + 1) return false;
+        return !element.closest('[title]');
+      })
+      .map((element) => element.textContent.slice(0, 40)),
+  );
+}
+
+/** Scrolls the view's scrolling region to its end; false when nothing scrolls. */
+async function scrollToEnd(page) {
+  return page.evaluate(() => {
+    const scroller = [...document.querySelectorAll('.app-layout__content, .app-layout__content *')].find((element) => {
+      const overflow = getComputedStyle(element).overflowY;
+      return (overflow === 'auto' || overflow === 'scroll') && element.scrollHeight > element.clientHeight + 1;
+    });
+    if (!scroller) return false;
+    scroller.scrollTop = scroller.scrollHeight;
+    return true;
+  });
+}
+
+async function contrastViolations(page) {
+  await page.addScriptTag({ path: AXE_SOURCE });
+  const axe = await page.evaluate(async () => {
+    const result = await window.axe.run(document.querySelector('.app-layout'), {
+      runOnly: { type: 'rule', values: ['color-contrast'] },
+      resultTypes: ['violations'],
+    });
+    return result.violations.flatMap((violation) =>
+      violation.nodes.map((node) => `${violation.id}: ${node.target.join(' ')} (${node.any[0]?.message ?? ''})`),
+    );
+  });
+  return [...axe, ...(await page.evaluate(auditContrast, GRAPHICS))];
+}
+
+test.describe('views at every size, in both themes', () => {
+  for (const view of VIEWS) {
+    for (const theme of THEMES) {
+      for (const size of SIZES) {
+        test(`${view.name}, ${theme}, ${size.width}x${size.height}`, async ({ page, app, bridge }) => {
+          await page.setViewportSize(size);
+          await page.clock.install({ time: START });
+          await page.addInitScript((value) => localStorage.setItem('tarvelo-pro-theme', value), theme);
+          for (const [cmd, answer] of Object.entries(view.answers)) bridge.answer(cmd, answer);
+          await app.open(view.route);
+          await app.setStore({ activeNas: nas(), connections: [nas()] });
+          await expect(page.locator(view.ready).first()).toBeVisible();
+          await page.evaluate(() => document.fonts.ready);
+
+          // Gauges and bars ease to their values; wait until they are there.
+          await page.waitForFunction(() =>
+            document.getAnimations().every((animation) => animation.playState !== 'running' || animation.effect?.getTiming().iterations === Infinity),
+          );
+          const shot = `${view.name}-${theme}-${size.width}x${size.height}`;
+          await page.screenshot({ path: path.join(SHOTS, `${shot}.png`) });
+          // And the end of the view, where it scrolls.
+          if (await scrollToEnd(page)) await page.screenshot({ path: path.join(SHOTS, `${shot}-end.png`) });
+
+          for (const selector of view.apart) {
+            expect(await overlaps(page, selector), `overlapping ${selector}`).toEqual([]);
+          }
+          for (const [selector, container] of view.inside) {
+            expect(await outside(page, selector, container), `${selector} outside ${container}`).toEqual([]);
+          }
+          expect(await unreadableTruncations(page), 'cut texts without a title').toEqual([]);
+          expect(await contrastViolations(page), 'contrast').toEqual([]);
+        });
+      }
+    }
+  }
+});

@@ -1,0 +1,174 @@
+import { describe, expect, it } from 'vitest';
+import {
+  albumGroups,
+  artistGroups,
+  categoryRows,
+  featuredItem,
+  filterItems,
+  filterTracks,
+  formatMediaSize,
+  formatTime,
+  isSafeImagePath,
+  recentlyAdded,
+  type MediaItem,
+} from '../../src/views/Media/libraryLogic';
+import { scanVideoFolders, type VideoScanSteps } from '../../src/views/Media/videoScan';
+import { scanMusicFolders, trackOf } from '../../src/views/Media/musicScan';
+import type { AudioTrack } from '../../src/stores/audioStore';
+
+const item = (name: string, extra: Partial<MediaItem> = {}): MediaItem => ({
+  id: `/v/${name}`,
+  path: `/v/${name}`,
+  name,
+  cleanName: name.replace(/\..*$/, ''),
+  size: 0,
+  mtime: 0,
+  folder: '/v',
+  category: 'Uncategorized',
+  ...extra,
+});
+
+const track = (title: string, artist: string, album: string, name = `${title}.mp3`): AudioTrack => ({
+  id: `audio-/m/${name}`,
+  path: `/m/${name}`,
+  name,
+  title,
+  artist,
+  album,
+  ext: 'mp3',
+  size: 0,
+  mtime: 0,
+  folder: '/m',
+});
+
+describe('video library screen', () => {
+  const items = [item('a.mkv', { mtime: 5, category: 'Films' }), item('b.mkv', { mtime: 9, backdropUrl: 'x', category: 'Series' }), item('c.mkv', { mtime: 5, category: 'Films' })];
+  it('features the first item with a backdrop, else the first', () => {
+    expect(featuredItem(items)?.name).toBe('b.mkv');
+    expect(featuredItem([items[0], items[2]])?.name).toBe('a.mkv');
+    expect(featuredItem([])).toBeUndefined();
+  });
+  it('sorts recently added newest first, ties in scan order, at most 20', () => {
+    expect(recentlyAdded(items).map((i) => i.name)).toEqual(['b.mkv', 'a.mkv', 'c.mkv']);
+    expect(recentlyAdded(Array.from({ length: 30 }, (_, i) => item(`${i}.mp4`)))).toHaveLength(20);
+  });
+  it('rows categories in the order they first occur', () => {
+    expect(categoryRows(items).map((r) => [r.category, r.items.length])).toEqual([['Films', 2], ['Series', 1]]);
+  });
+  it('searches the title and the file name in any case', () => {
+    expect(filterItems([item('Harbour.mkv', { cleanName: 'Harbour Lights' })], 'LIGHTS')).toHaveLength(1);
+    expect(filterItems([item('Harbour.mkv', { cleanName: 'Other' })], 'harb')).toHaveLength(1);
+    expect(filterItems(items, 'zzz')).toEqual([]);
+  });
+  it.each([
+    [0, ''], [-1, ''], [1024 ** 3, '1.0 GB'], [1_288_490_188, '1.2 GB'], [734_003_200, '700 MB'], [1, '0 MB'],
+  ])('size %d → %s', (bytes, shown) => expect(formatMediaSize(bytes)).toBe(shown));
+  it.each([
+    [0, '0:00'], [Number.NaN, '0:00'], [9.7, '0:09'], [65, '1:05'], [3600, '60:00'],
+  ])('time %d → %s', (seconds, shown) => expect(formatTime(seconds)).toBe(shown));
+  it.each([
+    ['/abc.jpg', true], ['/a-b_c.9.png', true], ['abc.jpg', false], ['/a/b.jpg', false], ["/a.jpg') , url(evil", false], ['/..', false], [null, false], [7, false],
+  ])('image path %j safe: %s', (path, safe) => expect(isSafeImagePath(path)).toBe(safe));
+});
+
+describe('music lists', () => {
+  const tracks = [track('Wall', 'Pink', 'Wall'), track('Intro', 'Ada', 'Night'), track('Dawn', 'Pink', 'Sky')];
+  it('groups by artist and by artist and album, sorted by name', () => {
+    expect(artistGroups(tracks).map((g) => [g.name, g.tracks.length])).toEqual([['Ada', 1], ['Pink', 2]]);
+    expect(albumGroups(tracks).map((g) => g.name)).toEqual(['Ada — Night', 'Pink — Sky', 'Pink — Wall']);
+  });
+  it('searches title, artist, album and file name', () => {
+    expect(filterTracks([track('x', 'y', 'z', 'PINK.mp3')], 'pink')).toHaveLength(1);
+    expect(filterTracks(tracks, 'PINK')).toHaveLength(2);
+    expect(filterTracks(tracks, 'sky')).toHaveLength(1);
+  });
+  it('takes the album from the folder unless it names the artist', () => {
+    expect(trackOf({ path: '/music/Pink/Wall/x.mp3', name: 'Pink - x.mp3', folder: '/music/Pink/Wall', ext: 'mp3' }, '/music').album).toBe('Wall');
+    expect(trackOf({ path: '/music/Pink/x.mp3', name: 'Pink - x.mp3', folder: '/music/Pink', ext: 'mp3' }, '/music').album).toBe('Unknown Album');
+    const bare = trackOf({ path: '/m/y.mp3', name: 'y.mp3' }, '/m');
+    expect([bare.folder, bare.ext, bare.size, bare.id]).toEqual(['/m', '', 0, 'audio-/m/y.mp3']);
+  });
+});
+
+function steps(replies: Record<string, (args: Record<string, unknown>) => unknown>, log: string[] = []): VideoScanSteps & { calls: string[]; waits: number[] } {
+  const calls: string[] = [];
+  const waits: number[] = [];
+  return {
+    calls,
+    waits,
+    async call(command, args) {
+      calls.push(command === 'tmdb_search' ? `${command}:${String(args.query)}:${String(args.year)}` : command);
+      const reply = replies[command];
+      if (!reply) throw `no ${command}`;
+      return reply(args);
+    },
+    progress: (text) => log.push(text),
+    wait: async (ms) => void waits.push(ms),
+    stillWanted: () => true,
+    imageBase: 'http://img.test/t/p',
+    log: () => {},
+  };
+}
+
+describe('video scan', () => {
+  it('looks each title and year up once and decorates every file of it', async () => {
+    const run = steps({
+      media_scan_folder: () => ({ success: true, videos: [
+        { path: '/v/Movies/The.Film.2001.1080p.mkv', name: 'The.Film.2001.1080p.mkv', size: 5, mtime: 1, folder: '/v/Movies' },
+        { path: '/v/Movies/The Film (2001).mp4', name: 'The Film (2001).mp4', size: 6, mtime: 2, folder: '/v/Movies' },
+        { path: '/v/home.mov', name: 'home.mov', folder: '/v' },
+      ] }),
+      tmdb_search: (args) => (args.query === 'The Film'
+        ? { results: [{ title: 'The Film!', poster_path: '/p.jpg', backdrop_path: "/b.jpg');x", overview: 'O', vote_average: 7.5, release_date: '2002-01-01' }] }
+        : { results: [] }),
+      media_get_thumbnail_url: () => 'data:image/jpeg;base64,AA==',
+    });
+    const items = await scanVideoFolders(['/v'], run);
+    expect(run.calls.filter((c) => c.startsWith('tmdb'))).toEqual(['tmdb_search:The Film:2001', 'tmdb_search:home:null']);
+    expect(items?.map((i) => [i.cleanName, i.year, i.posterUrl, i.backdropUrl, i.category])).toEqual([
+      ['The Film!', '2002', 'http://img.test/t/p/w300/p.jpg', undefined, 'Movies'],
+      ['The Film!', '2002', 'http://img.test/t/p/w300/p.jpg', undefined, 'Movies'],
+      ['home', undefined, undefined, undefined, 'Uncategorized'],
+    ]);
+    expect(items?.[2].thumbnailUrl).toBe('data:image/jpeg;base64,AA==');
+    expect(items?.[0].thumbnailUrl).toBeUndefined();
+  });
+
+  it('paces lookups and reports progress every fifth title', async () => {
+    const progress: string[] = [];
+    const run = steps({
+      media_scan_folder: () => ({ success: true, videos: Array.from({ length: 25 }, (_, i) => ({ path: `/v/t${i}.mp4`, name: `Title ${i}.mp4` })) }),
+      tmdb_search: () => { throw 'Movie search is off'; },
+      media_get_thumbnail_url: () => { throw 'no'; },
+    }, progress);
+    const items = await scanVideoFolders(['/v'], run);
+    expect(items).toHaveLength(25);
+    expect(run.waits).toEqual([200, 200]);
+    expect(progress.filter((p) => p.startsWith('Fetching metadata...'))).toEqual(['5', '10', '15', '20', '25'].map((c) => `Fetching metadata... (${c}/25)`));
+    expect(progress[0]).toBe('Scanning v (1/1)...');
+  });
+
+  it('goes on past a failed folder and stops when the device changed', async () => {
+    const run = steps({ media_scan_folder: (args) => { if (args.folderPath === '/a') throw 'Network error: x'; return { success: true, videos: [] }; } });
+    expect(await scanVideoFolders(['/a', '/b'], run)).toEqual([]);
+    let wanted = true;
+    const dropped = { ...steps({ media_scan_folder: () => { wanted = false; return { success: true, videos: [] }; } }), stillWanted: () => wanted };
+    expect(await scanVideoFolders(['/a', '/b'], dropped)).toBeNull();
+  });
+});
+
+describe('music scan', () => {
+  it('scans folder by folder and drops a scan whose device changed', async () => {
+    const seen: string[] = [];
+    const tracks = await scanMusicFolders(['/m1', '/m2'], {
+      call: async (_c, args) => { seen.push(String(args.folderPath)); if (args.folderPath === '/m1') throw 'x'; return { success: true, files: [{ path: '/m2/A - b.mp3', name: 'A - b.mp3', folder: '/m2', ext: 'mp3' }] }; },
+      progress: () => {},
+      stillWanted: () => true,
+      log: () => {},
+    });
+    expect(seen).toEqual(['/m1', '/m2']);
+    expect(tracks?.map((t) => [t.title, t.artist, t.album])).toEqual([['b', 'A', 'm2']]);
+    const dropped = await scanMusicFolders(['/m1'], { call: async () => ({ success: true, files: [] }), progress: () => {}, stillWanted: () => false, log: () => {} });
+    expect(dropped).toBeNull();
+  });
+});
