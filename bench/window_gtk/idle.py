@@ -2,13 +2,18 @@
 nothing is touched, against a blank page in the bare WebKitGTK window, all in one run
 on one Xvfb desktop (software rendering). Prints one JSON object.
 
-  python3 idle.py APP BARE FAKE_NAS [SECONDS] [SETTLE_SECONDS]
+  python3 idle.py APP BARE FAKE_NAS PAGE_DIST [SECONDS] [SETTLE_SECONDS]
 
-States measured, each after a settling pause:
-  bare blank page: focused, unfocused (another window active), minimised;
-  the app on its start screen: focused, unfocused, minimised;
-  the app on the Dashboard of the demo device (its polls included): focused,
-  unfocused, minimised.
+States measured, each after a settling pause (15 s by default: the page's ambient
+motion rests 10 s after the last input):
+  focused: the window is active and nobody touches it;
+  in use: the window is active and the pointer moves by a pixel in the title bar
+    every second, as a user's hand would, so the ambient motion keeps running;
+  unfocused: another window is active;
+  minimised;
+for the bare window with a blank page, the bare window with the built page (PAGE_DIST,
+the app's own page) whose ambient motion is held still, the app on its start screen
+and the app on the Dashboard of the demo device (its polls included).
 CPU is user + system time of the program and every process it started (the web and
 network processes), as a share of one core; the X server's share is given beside it.
 """
@@ -16,9 +21,11 @@ network processes), as a share of one core; the X server's share is given beside
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "window"))
@@ -89,6 +96,20 @@ class Bystander:
         self.process.wait(timeout=10)
 
 
+class Hand(threading.Thread):
+    """Moves the pointer by one pixel over `window` every second until stopped."""
+
+    def __init__(self, desktop, window):
+        super().__init__(daemon=True)
+        self.desktop, self.window, self.halt = desktop, window, threading.Event()
+
+    def run(self):
+        x = 0
+        while not self.halt.wait(1.0):
+            x ^= 1
+            xdotool(self.desktop, "mousemove", "--window", self.window, str(600 + x), "22")
+
+
 def measure_states(desktop, session, program, seconds, settle, bystander):
     pid = session.browser_pid()
     window = wait_until(lambda: (windows_of(desktop, program, [bystander.window]) or [None])[0], 90, "window")
@@ -104,6 +125,13 @@ def measure_states(desktop, session, program, seconds, settle, bystander):
 
     xdotool(desktop, "windowactivate", "--sync", window)
     run("focused")
+    hand = Hand(desktop, window)
+    hand.start()
+    try:
+        run("in use")
+    finally:
+        hand.halt.set()
+        hand.join()
     xdotool(desktop, "windowactivate", "--sync", bystander.window)
     run("unfocused")
     xdotool(desktop, "windowactivate", "--sync", window)
@@ -145,6 +173,24 @@ def sign_in_to_demo(session, address):
         raise
 
 
+def start_screen(session):
+    wait_until(lambda: session.execute("return !!document.querySelector('.empty-state')"), 30, "the start screen")
+
+
+def still_page(dist, folder):
+    """A copy of the built page whose ambient motion never starts: the bare window never
+    tells the page that it is active, so a message that it is not holds for good."""
+    shutil.copytree(dist, folder, dirs_exist_ok=True)
+    index = os.path.join(folder, "index.html")
+    with open(index) as page:
+        text = page.read()
+    hold = ("<script>addEventListener('load', () => dispatchEvent("
+            "new CustomEvent('tarvelo-window-state', { detail: { active: false } })));</script>")
+    with open(index, "w") as page:
+        page.write(text.replace("</head>", hold + "</head>"))
+    return folder
+
+
 def start_device(fake_nas):
     device = subprocess.Popen([fake_nas, "--demo", "--address", "127.0.0.1", "--https-port", "0", "--http-port", "0"],
                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -158,11 +204,12 @@ def start_device(fake_nas):
 
 
 def main():
-    app, bare, fake_nas = sys.argv[1:4]
-    seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 30
-    settle = float(sys.argv[5]) if len(sys.argv) > 5 else 10
+    app, bare, fake_nas, dist = sys.argv[1:5]
+    seconds = float(sys.argv[5]) if len(sys.argv) > 5 else 30
+    settle = float(sys.argv[6]) if len(sys.argv) > 6 else 15
     blank_folder = tempfile.TemporaryDirectory(prefix="tarvelo-blank-")
     blank = blank_folder.name
+    still = tempfile.TemporaryDirectory(prefix="tarvelo-still-")
     with open(os.path.join(blank, "index.html"), "w") as page:
         page.write("<!doctype html><html><head><meta charset=utf-8><title>blank</title></head><body></body></html>\n")
 
@@ -172,28 +219,20 @@ def main():
     result = {"seconds": seconds, "settle_seconds": settle, "load_average": os.getloadavg()}
     try:
         bystander = Bystander(desktop, bare, blank)
-        session = Session(desktop, bare, ["--automation", "--root", blank])
-        try:
-            session.wait_for_page()
-            result["bare blank page"] = measure_states(desktop, session, bare, seconds, settle, bystander)
-        finally:
-            session.close()
 
-        session = Session(desktop, app, ["--automation"])
-        try:
-            session.wait_for_page()
-            wait_until(lambda: session.execute("return !!document.querySelector('.empty-state')"), 30, "the start screen")
-            result["app start screen"] = measure_states(desktop, session, app, seconds, settle, bystander)
-        finally:
-            session.close()
+        def measure(subject, program, arguments, reach=lambda session: None):
+            session = Session(desktop, program, ["--automation", *arguments])
+            try:
+                session.wait_for_page()
+                reach(session)
+                result[subject] = measure_states(desktop, session, program, seconds, settle, bystander)
+            finally:
+                session.close()
 
-        session = Session(desktop, app, ["--automation"])
-        try:
-            session.wait_for_page()
-            sign_in_to_demo(session, address)
-            result["app dashboard"] = measure_states(desktop, session, app, seconds, settle, bystander)
-        finally:
-            session.close()
+        measure("bare blank page", bare, ["--root", blank])
+        measure("bare page, motion off", bare, ["--root", still_page(dist, still.name)], start_screen)
+        measure("app start screen", app, [], start_screen)
+        measure("app dashboard", app, [], lambda session: sign_in_to_demo(session, address))
     finally:
         if bystander:
             bystander.close()
@@ -201,11 +240,13 @@ def main():
         device.wait(timeout=10)
         desktop.close()
         blank_folder.cleanup()
+        still.cleanup()
 
     blank_page = result["bare blank page"]
     result["above blank, % of one core"] = {
         f"{subject}: {state}": round(100 * (figures["cpu"] - blank_page[state]["cpu"]), 2)
-        for subject in ("app start screen", "app dashboard") for state, figures in result[subject].items()
+        for subject in ("bare page, motion off", "app start screen", "app dashboard")
+        for state, figures in result[subject].items()
     }
     result["load_average_after"] = os.getloadavg()
     print(json.dumps(result, indent=2), flush=True)

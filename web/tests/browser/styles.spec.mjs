@@ -14,7 +14,7 @@ test.describe('base styles', () => {
     expect(await variable('--color-accent')).toBe('#006ee6');
   });
 
-  test('no endless animation runs at rest; the ambient clock steps the layers and stops when it may not', async ({ page, app }) => {
+  test('no endless animation runs at rest; the ambient clock steps the layers, stops when it may not and rests when nobody uses the window', async ({ page, app }) => {
     test.setTimeout(90_000);
     await app.open('/app');
     await expect(page.locator('.empty-state')).toBeVisible();
@@ -23,6 +23,11 @@ test.describe('base styles', () => {
     expect(await endless()).toBe(0);
     const motion = () => page.evaluate(() => document.documentElement.dataset.motion);
     const line = () => page.evaluate(() => document.querySelector('.titlebar__line').style.transform);
+    const hand = async () => {
+      await page.mouse.move(300, 300);
+      await page.mouse.move(301, 300);
+    };
+    await hand();
     expect(await motion()).toBe('running');
     const first = await line();
     await expect.poll(line).not.toBe(first);
@@ -39,7 +44,15 @@ test.describe('base styles', () => {
     await page.emulateMedia({ reducedMotion: 'reduce' });
     await expect.poll(motion).toBe('still');
     await page.emulateMedia({ reducedMotion: 'no-preference' });
+    await hand();
     await expect.poll(motion).toBe('running');
+
+    // Untouched, the motion rests where it is; the next input moves it on.
+    await expect.poll(motion, { timeout: 30_000 }).toBe('still');
+    const resting = await line();
+    await hand();
+    expect(await motion()).toBe('running');
+    await expect.poll(line).not.toBe(resting);
   });
 
   test('at 1120 px or less the footer drops its session note', async ({ page, app }) => {

@@ -1,7 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import {
+  AMBIENT_IDLE_MS,
   AMBIENT_STEP_MS,
+  coverScale,
+  DRIFT_PX,
   easeInOut,
+  LIGHT_SCALE_X,
+  LIGHT_SCALE_Y,
   motionAllowed,
   showAmbientMoment,
   startAmbientMotion,
@@ -46,6 +51,8 @@ function fakeWindow() {
   };
   const win = {
     document: doc,
+    innerWidth: 1280,
+    innerHeight: 800,
     performance: { now: () => now },
     matchMedia: () => media,
     setTimeout: (run: () => void, delay: number) => {
@@ -74,6 +81,13 @@ function fakeWindow() {
       now = end;
     },
     pendingTimers: () => timers.size,
+    /** Input of a kind the page receives (pointermove, keydown ...). */
+    input: (type: string) => listeners.get(type)?.forEach((listener) => listener({ type } as Event)),
+    resize(width: number, height: number) {
+      win.innerWidth = width;
+      win.innerHeight = height;
+      listeners.get('resize')?.forEach((listener) => listener({ type: 'resize' } as Event));
+    },
     windowState: (detail: unknown) =>
       listeners.get(WINDOW_STATE_EVENT)?.forEach((listener) => listener({ detail } as unknown as Event)),
     setHidden(hidden: boolean) {
@@ -90,14 +104,17 @@ function fakeWindow() {
   };
 }
 
+const VIEWPORT = { width: 1280, height: 800 };
+
 describe('ambient motion conditions', () => {
   it.each([
-    [true, true, false, true],
-    [false, true, false, false],
-    [true, false, false, false],
-    [true, true, true, false],
-  ])('window active %s, document visible %s, reduced motion %s → runs %s', (windowActive, documentVisible, reducedMotion, runs) => {
-    expect(motionAllowed({ windowActive, documentVisible, reducedMotion })).toBe(runs);
+    [true, true, false, true, true],
+    [false, true, false, true, false],
+    [true, false, false, true, false],
+    [true, true, true, true, false],
+    [true, true, false, false, false],
+  ])('window active %s, document visible %s, reduced motion %s, in use %s → runs %s', (windowActive, documentVisible, reducedMotion, inUse, runs) => {
+    expect(motionAllowed({ windowActive, documentVisible, reducedMotion, inUse })).toBe(runs);
   });
 });
 
@@ -126,14 +143,14 @@ describe('ambient clock', () => {
     const seen = (selector: string, from: number, to: number) => {
       const values = new Set<string>();
       for (let time = from; time < to; time += 100) {
-        showAmbientMoment(page.win.document, time);
+        showAmbientMoment(page.win.document, time, VIEWPORT);
         values.add(page.style(selector).transform);
       }
       return values.size;
     };
     expect(seen('.app-layout__backdrop', 10_000, 10_000 + WIDE_STEP_MS)).toBe(1);
     expect(seen('.titlebar__line', 12_000, 12_000 + WIDE_STEP_MS)).toBe(WIDE_STEP_MS / AMBIENT_STEP_MS);
-    showAmbientMoment(page.win.document, 5_000);
+    showAmbientMoment(page.win.document, 5_000, VIEWPORT);
     expect(page.style('.nas-sidebar')['--ambient-ring-angle']).toBe('90deg'); // a quarter turn of four seconds
   });
 
@@ -149,7 +166,8 @@ describe('ambient clock', () => {
     for (const [pause, resume] of [
       [() => page.windowState({ active: false }), () => page.windowState({ active: true })],
       [() => page.setHidden(true), () => page.setHidden(false)],
-      [() => page.setReducedMotion(true), () => page.setReducedMotion(false)],
+      // Lifting reduced motion is no use of the window: the motion resumes at the next input.
+      [() => page.setReducedMotion(true), () => (page.setReducedMotion(false), page.input('pointermove'))],
     ]) {
       pause();
       expect(page.motion()).toBe('still');
@@ -179,5 +197,61 @@ describe('ambient clock', () => {
     page.windowState({ active: false });
     page.windowState({ other: 1 });
     expect(page.motion()).toBe('running');
+  });
+
+  it('rests once nobody has used the window for a while, and goes on where it stopped at the next input', () => {
+    const page = fakeWindow();
+    startAmbientMotion(page.win);
+    const line = () => page.style('.titlebar__line').transform;
+    page.advance(AMBIENT_IDLE_MS - AMBIENT_STEP_MS);
+    page.input('keydown'); // use keeps it going
+    page.advance(AMBIENT_IDLE_MS - AMBIENT_STEP_MS);
+    expect(page.motion()).toBe('running');
+    page.advance(2 * AMBIENT_STEP_MS);
+    expect(page.motion()).toBe('still');
+    expect(page.pendingTimers()).toBe(0);
+    for (const [wake, type] of [[() => page.input('pointermove'), 'an input'], [() => page.windowState({ active: true }), 'focus']] as const) {
+      const held = line();
+      page.advance(60_000);
+      expect(line(), type).toBe(held);
+      wake();
+      expect(page.motion(), type).toBe('running');
+      expect(line(), type).toBe(held); // the time at rest does not count
+      page.advance(AMBIENT_STEP_MS);
+      expect(line(), type).not.toBe(held);
+      page.advance(AMBIENT_IDLE_MS + AMBIENT_STEP_MS);
+      expect(page.motion(), type).toBe('still');
+    }
+  });
+
+  it('keeps the wide layers over the whole window at every moment and size, at most the window large', () => {
+    const numbers = (text: string) => [...text.replace('translate3d', 'translate').matchAll(/-?\d+(?:\.\d+)?/g)].map((match) => Number(match[0]));
+    for (const viewport of [{ width: 960, height: 640 }, { width: 1280, height: 800 }, { width: 2560, height: 1080 }]) {
+      const page = fakeWindow();
+      for (let time = 0; time < 80_000; time += 1_000) {
+        showAmbientMoment(page.win.document, time, viewport);
+        // Backdrop: translate3d(x px, y px, 0) scale(s) about the centre of a window-sized box.
+        const [x, y, , s] = numbers(page.style('.app-layout__backdrop').transform);
+        expect(Math.abs(x)).toBeLessThanOrEqual(DRIFT_PX);
+        expect(((s - 1) * viewport.width) / 2).toBeGreaterThanOrEqual(Math.abs(x) - 1e-6);
+        expect(((s - 1) * viewport.height) / 2).toBeGreaterThanOrEqual(Math.abs(y) - 1e-6);
+        // Light: translate3d(x %, y %, 0) scale(sx, sy), the percentages of the window.
+        const [lx, ly, , sx, sy] = numbers(page.style('.app-layout__light').transform);
+        expect([sx, sy]).toEqual([LIGHT_SCALE_X, LIGHT_SCALE_Y]);
+        expect(((sx - 1) / 2) * 100).toBeGreaterThanOrEqual(Math.abs(lx) - 1e-6);
+        expect(((sy - 1) / 2) * 100).toBeGreaterThanOrEqual(Math.abs(ly) - 1e-6);
+      }
+    }
+    expect(coverScale({ width: 960, height: 640 }, DRIFT_PX)).toBeCloseTo(1.05, 6);
+  });
+
+  it('fits the wide layers to a new window size at once, also at rest', () => {
+    const page = fakeWindow();
+    startAmbientMotion(page.win);
+    page.advance(AMBIENT_IDLE_MS + 2 * AMBIENT_STEP_MS);
+    expect(page.motion()).toBe('still');
+    page.resize(960, 640);
+    expect(page.style('.app-layout__backdrop').transform).toContain('scale(1.0500)');
+    expect(page.motion()).toBe('still');
   });
 });
