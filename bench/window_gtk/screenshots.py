@@ -1,6 +1,7 @@
 """Screenshots of the real window for comparing the look before and after a change:
 the start screen and the Dashboard of the demo device, in both themes, at 960 x 640
-and 1280 x 800, with every animation held at the same moment.
+and 1280 x 800, with every animation held at the same moment and the ambient motion
+held where it is.
 
   python3 screenshots.py APP FAKE_NAS OUT_DIR [MOMENT_MS]
 """
@@ -14,8 +15,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", 
 from desktop import Desktop, Session, wait_until  # noqa: E402
 from idle import sign_in_to_demo, start_device  # noqa: E402
 
+# CSS animations are held at the moment; the ambient clock is held where it is (as
+# when the window loses the focus).
 HOLD = """
 const moment = arguments[0];
+window.dispatchEvent(new CustomEvent('tarvelo-window-state', { detail: { active: false } }));
 for (const animation of document.getAnimations()) { animation.pause(); animation.currentTime = moment; }
 """
 
