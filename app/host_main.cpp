@@ -6,9 +6,11 @@
 // window runs them: task commands on the worker pool, inline commands on this
 // (main) thread. Everything else the core prints goes to standard error.
 
-#include "shell/dispatcher.h"
+#include "app/command_table.h"
+#include "app/startup.h"
+#include "base/diagnostics.h"
+#include "command/dispatcher.h"
 #include "media/media_proxy.h"
-#include "shell/startup.h"
 
 #include <cerrno>
 #include <iostream>
@@ -216,16 +218,16 @@ int main()
     // the window app prints on standard output) are sent to standard error.
     int const answers = ::dup(STDOUT_FILENO);
     if (answers < 0) {
-        std::fprintf(stderr, "[Tarvelo Pro] tarvelo-host cannot open its answer stream\n");
+        write_prefixed_diagnostic("tarvelo-host cannot open its answer stream");
         return 1;
     }
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
 
     AppState state;
     // Tests and benchmarks reach the media proxy with this token.
-    std::cerr << "[Tarvelo Pro] Media proxy token " << media::proxy_token() << std::endl;
+    write_prefixed_diagnostic("Media proxy token " + media::proxy_token());
     start_background_services(state);
-    Dispatcher dispatcher(state);
+    Dispatcher dispatcher(state, command_table());
     AnswerWriter writer(answers);
 
     LineReader reader(STDIN_FILENO);

@@ -1,9 +1,9 @@
 // The application: start-up with the GTK window shell and the page's asset table.
 
-#include "connection/discovery.h"
-#include "context/embedded_assets.h"
-#include "platform/gtk/desktop_shell.h"
-#include "shell/run.h"
+#include "discovery/discovery.h"
+#include "window/embedded_assets.h"
+#include "window/gtk/desktop_shell.h"
+#include "app/run.h"
 
 int main(int argc, char** argv)
 {

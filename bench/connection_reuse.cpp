@@ -10,10 +10,10 @@
 // direct one. Prints the figures; exits 1 when a goal is missed. Run it inside a
 // network namespace of its own (tools/netns.sh).
 
-#include "connection/synology.h"
+#include "session/synology_api.h"
 #include "fake_nas/fake_nas.h"
 #include "fake_nas/host_process.h"
-#include "platform/url.h"
+#include "base/url.h"
 
 #include <curl/curl.h>
 

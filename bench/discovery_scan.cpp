@@ -10,7 +10,7 @@
 //
 // Run inside a network namespace: tools/netns.sh build/<dir>/bench_discovery_scan
 
-#include "connection/discovery.h"
+#include "discovery/discovery.h"
 #include "fake_nas/fake_nas.h"
 
 #include <benchmark/benchmark.h>

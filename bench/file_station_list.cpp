@@ -6,7 +6,8 @@
 // Run inside a network namespace of its own, beside tarvelo-host:
 //     unshare -rn sh -c 'ip link set lo up; build/<dir>/bench_file_station_list'
 
-#include "connection/synology.h"
+#include "file_station/requests.h"
+#include "session/synology_api.h"
 #include "fake_nas/fake_nas.h"
 #include "fake_nas/host_process.h"
 
@@ -38,9 +39,9 @@ fake::FakeNas::Options device_options()
         for (int i = 0; i < entries; ++i) {
             auto name = "clip " + std::to_string(100000 + i) + (i % 10 == 0 ? "" : ".mp4");
             if (i % 10 == 0)
-                options.state.files.add_folder(std::string(folder) + "/" + name);
+                options.state.file_station.files.add_folder(std::string(folder) + "/" + name);
             else
-                options.state.files.add_file(std::string(folder) + "/" + name, 1'000'000ull + static_cast<unsigned>(i) * 4096);
+                options.state.file_station.files.add_file(std::string(folder) + "/" + name, 1'000'000ull + static_cast<unsigned>(i) * 4096);
         }
         return options;
     }
@@ -102,7 +103,7 @@ Json const& listing_reply()
     static Json const reply = [] {
         auto session = SynologyApi::create(device().address(), device().https_port(), SynologyApi::Scheme::Https);
         session.login("admin", "admin-password", std::nullopt, std::nullopt);
-        return session.file_list(folder, 0, entries, "name", "asc").value_or(Json());
+        return session.get(file_station::list(folder, 0, entries, "name", "asc")).value_or(Json());
     }();
     return reply;
 }
@@ -175,7 +176,7 @@ void listing_direct_and_through_host(benchmark::State& state)
         for (int round = 0; round < rounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             auto cpu_before = thread_cpu_milliseconds();
-            auto reply = session.file_list(folder, 0, entries, "name", "asc");
+            auto reply = session.get(file_station::list(folder, 0, entries, "name", "asc"));
             direct.push_back(milliseconds_since(start));
             direct_cpu += thread_cpu_milliseconds() - cpu_before;
             if (!reply) {

@@ -4,7 +4,7 @@
 #include "platform/countdown.h"
 #include "platform/fifo_mutex.h"
 #include "platform/worker_pool.h"
-#include "shell/dispatcher.h"
+#include "command/dispatcher.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +15,8 @@ using namespace tarvelo;
 CommandList const& bench_table()
 {
     static CommandList const table = {
-        { "nas_logout", RunMode::Task, [](Json const&, AppState&) -> CommandResult { return Value(nullptr); } },
-        { "secure_load", RunMode::Inline, [](Json const&, AppState&) -> CommandResult { return Value(nullptr); } },
+        { "nas_logout", RunMode::Task, [](Call const&) -> CommandResult { return Value(nullptr); } },
+        { "secure_load", RunMode::Inline, [](Call const&) -> CommandResult { return Value(nullptr); } },
     };
     return table;
 }

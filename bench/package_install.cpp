@@ -4,10 +4,11 @@
 // ends (read from the device's records).
 
 #include "admin/packages.h"
+#include "app/command_table.h"
 #include "admin/request.h"
 #include "fake_nas/fake_nas.h"
-#include "shell/app_state.h"
-#include "shell/command.h"
+#include "command/app_state.h"
+#include "command/command.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,9 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 CommandResult run(std::string_view name, Json const& args, AppState& state)
 {
-    static CommandList const table = admin_commands();
+    auto const& table = command_table();
     auto spec = std::ranges::find_if(table, [&](CommandSpec const& s) { return s.name == name; });
-    return spec->body(args, state);
+    return spec->body(Call { spec->name, args, state });
 }
 
 void install_hold(benchmark::State& state)
@@ -52,7 +53,7 @@ void install_hold(benchmark::State& state)
     }
     std::ranges::sort(replies);
     double reply_ms = replies[replies.size() / 2];
-    *app.api->lock() = std::move(session);
+    *app.session->lock() = std::move(session);
     admin::packages::set_polling({ interval, checks });
 
     double ratio = 0;
@@ -60,7 +61,7 @@ void install_hold(benchmark::State& state)
     for (auto _ : state) {
         nas.with_state([](fake::NasState& s) {
             s.admin.download_checks = checks - 1;
-            std::erase_if(s.packages, [](fake::Package const& p) { return p.id == "NoteStation"; });
+            std::erase_if(s.system.packages, [](fake::Package const& p) { return p.id == "NoteStation"; });
         });
         nas.clear_requests();
         Json args = { { "id", "NoteStation" }, { "url", "https://packages.tarvelo.test/NoteStation-2.6.4-10627.spk" },
@@ -77,7 +78,7 @@ void install_hold(benchmark::State& state)
         for (int i = 0; i < queued; ++i) {
             readers.emplace_back([&app, i] { (void)run("docker_get_container", { { "name", "poll-" + std::to_string(i) } }, app); });
             // The next read asks only once this one waits in the lock's queue.
-            while (app.api->mutex().queue_length() < static_cast<std::uint64_t>(2 + i))
+            while (app.session->mutex().queue_length() < static_cast<std::uint64_t>(2 + i))
                 std::this_thread::sleep_for(100us);
         }
         installer.join();

@@ -6,8 +6,8 @@
 // resolution (resolve_ms), and resolve_ms / (directory_ms + 20), which should stay
 // at or below 1.2. Run inside a network namespace: tools/netns.sh build/.../bench_quickconnect_race
 
-#include "connection/quickconnect.h"
-#include "fake_nas/fake_quickconnect.h"
+#include "signin/quickconnect.h"
+#include "fake_nas/quickconnect/fake_quickconnect.h"
 
 #include <benchmark/benchmark.h>
 

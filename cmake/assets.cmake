@@ -2,12 +2,12 @@
 # source (brotli-compressed bytes under a perfect hash).
 #
 # - asset-pack: the generator.
-# - tarvelo_fixture_assets: the table of tests/unit/context/fixture_page, which the
+# - tarvelo_fixture_assets: the table of tests/unit/window/fixture_page, which the
 #   context tests read (built in every configuration, without node).
 # - tarvelo_assets (only with TARVELO_WINDOW): the page's table, from TARVELO_WEB_DIST
 #   when set, else from web/dist built by `npm run build` whenever the web sources change.
 
-add_executable(asset-pack tools/asset_pack/main.cpp src/context/perfect_hash.cpp)
+add_executable(asset-pack tools/asset_pack/main.cpp src/window/perfect_hash.cpp)
 target_include_directories(asset-pack PRIVATE src)
 target_link_libraries(asset-pack PRIVATE PkgConfig::BROTLI OpenSSL::Crypto)
 
@@ -28,16 +28,18 @@ function(tarvelo_pack_assets target function folder)
   target_link_libraries(${target} PUBLIC tarvelo_core)
 endfunction()
 
-set(TARVELO_FIXTURE_PAGE ${CMAKE_SOURCE_DIR}/tests/unit/context/fixture_page)
+set(TARVELO_FIXTURE_PAGE ${CMAKE_SOURCE_DIR}/tests/unit/window/fixture_page)
 file(GLOB_RECURSE fixture_files CONFIGURE_DEPENDS ${TARVELO_FIXTURE_PAGE}/*)
 tarvelo_pack_assets(tarvelo_fixture_assets tarvelo::fixture_asset_table ${TARVELO_FIXTURE_PAGE} DEPENDS ${fixture_files})
 
-# The context tests read the fixture table; their program is made after this file.
+# The window and app tests read the fixture table; their programs are made after this file.
 function(tarvelo_link_fixture_assets)
-  if(TARGET test_context)
-    target_link_libraries(test_context PRIVATE tarvelo_fixture_assets)
-    target_compile_definitions(test_context PRIVATE TARVELO_FIXTURE_PAGE="${TARVELO_FIXTURE_PAGE}")
-  endif()
+  foreach(test test_window test_app)
+    if(TARGET ${test})
+      target_link_libraries(${test} PRIVATE tarvelo_fixture_assets)
+      target_compile_definitions(${test} PRIVATE TARVELO_FIXTURE_PAGE="${TARVELO_FIXTURE_PAGE}")
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tarvelo_link_fixture_assets)
 

@@ -1,9 +1,9 @@
-# The application itself: the GTK 3 + WebKitGTK window shell (src/platform/gtk, the only
+# The application itself: the GTK 3 + WebKitGTK window shell (src/window/gtk, the only
 # code that includes GTK or WebKit), linked with the core and the page's asset table.
 
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
 
-file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gtk/*.cpp)
+file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/window/gtk/*.cpp)
 add_library(tarvelo_window STATIC ${WINDOW_SOURCES})
 target_link_libraries(tarvelo_window PUBLIC tarvelo_core PkgConfig::WEBKIT)
 

@@ -3,7 +3,7 @@
 //
 //   bench_window_assets --dist=web/dist
 
-#include "context/embedded_assets.h"
+#include "window/embedded_assets.h"
 
 #include <benchmark/benchmark.h>
 

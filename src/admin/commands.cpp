@@ -1,4 +1,4 @@
-// The commands of this subsystem, as entries of the command table.
+#include "admin/commands.h"
 
 #include "admin/docker.h"
 #include "admin/packages.h"

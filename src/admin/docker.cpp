@@ -1,7 +1,7 @@
 #include "admin/docker.h"
 
-#include "admin/session.h"
-#include "shell/args.h"
+#include "admin/relay.h"
+#include "command/args.h"
 
 namespace tarvelo::admin {
 
@@ -41,23 +41,16 @@ std::string failed_to_stop(Json const& stop_reply)
 
 namespace {
 
-template<Request (*build)(std::string const&)>
-CommandResult by_name(Json const& args, AppState& state, std::string_view command)
-{
-    auto name = TRY(args::text(args, command, "name"));
-    return pass_through(state, build(name));
-}
-
 // Stop, then start at once under the same hold of the session lock; the start goes
 // out only when the device confirmed the stop.
-CommandResult docker_restart(Json const& args, AppState& state)
+CommandResult docker_restart(Call const& call)
 {
-    auto name = TRY(args::text(args, "docker_restart", "name"));
-    auto session = TRY(open_session(state));
-    auto stopped = TRY(send(**session, docker::stop(name)));
+    auto name = TRY(args::text(call, "name"));
+    auto session = TRY(open_session(call));
+    auto stopped = TRY(send(*session, docker::stop(name)));
     if (!is_success(stopped))
         return std::unexpected(docker::failed_to_stop(stopped));
-    return envelope(send(**session, docker::start(name)));
+    return envelope(send(*session, docker::start(name)));
 }
 
 }
@@ -65,12 +58,12 @@ CommandResult docker_restart(Json const& args, AppState& state)
 CommandList docker_commands()
 {
     return {
-        { "docker_list", RunMode::Task, [](Json const&, AppState& state) { return pass_through(state, docker::list()); } },
-        { "docker_get_container", RunMode::Task, [](Json const& args, AppState& state) { return by_name<docker::get>(args, state, "docker_get_container"); } },
-        { "docker_start", RunMode::Task, [](Json const& args, AppState& state) { return by_name<docker::start>(args, state, "docker_start"); } },
-        { "docker_stop", RunMode::Task, [](Json const& args, AppState& state) { return by_name<docker::stop>(args, state, "docker_stop"); } },
+        { "docker_list", RunMode::Task, [](Call const& call) { return relay(call, docker::list()); } },
+        { "docker_get_container", RunMode::Task, with_name<docker::get> },
+        { "docker_start", RunMode::Task, with_name<docker::start> },
+        { "docker_stop", RunMode::Task, with_name<docker::stop> },
         { "docker_restart", RunMode::Task, docker_restart },
-        { "docker_get_resource", RunMode::Task, [](Json const&, AppState& state) { return pass_through(state, docker::resources()); } },
+        { "docker_get_resource", RunMode::Task, [](Call const& call) { return relay(call, docker::resources()); } },
     };
 }
 

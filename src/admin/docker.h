@@ -2,7 +2,7 @@
 // Docker containers: the request builders and the six commands.
 
 #include "admin/request.h"
-#include "shell/command.h"
+#include "command/command.h"
 
 namespace tarvelo::admin {
 

@@ -4,8 +4,8 @@
 
 #include "admin/packages.h"
 
-#include "connection/diagnostics.h"
-#include "connection/errors.h"
+#include "base/diagnostics.h"
+#include "session/texts.h"
 
 #include <atomic>
 #include <thread>
@@ -52,7 +52,7 @@ std::string escaped(std::string const& text)
 
 void progress(std::string const& line)
 {
-    write_diagnostic(std::string(connection_text::diagnostic_prefix) + line);
+    write_diagnostic(std::string(diagnostic_prefix) + line);
 }
 
 // A member's text, or empty when it is absent or of another type.

@@ -1,7 +1,7 @@
 #include "admin/packages.h"
 
-#include "admin/session.h"
-#include "shell/args.h"
+#include "admin/relay.h"
+#include "command/args.h"
 
 namespace tarvelo::admin {
 
@@ -62,25 +62,17 @@ Request install_file(std::string const& filename, std::string const& volume)
 
 namespace {
 
-template<Request (*build)(std::string const&)>
-CommandResult by_id(Json const& args, AppState& state, std::string_view command)
+CommandResult package_install(Call const& call)
 {
-    auto id = TRY(args::text(args, command, "id"));
-    return pass_through(state, build(id));
-}
-
-CommandResult package_install(Json const& args, AppState& state)
-{
-    constexpr std::string_view command = "package_install";
     packages::InstallRequest install {
-        TRY(args::text(args, command, "id")),
-        TRY(args::text(args, command, "url")),
-        TRY(args::text(args, command, "volume")),
-        TRY(args::size(args, command, "size")),
-        TRY(args::text(args, command, "checksum")),
+        TRY(args::text(call, "id")),
+        TRY(args::text(call, "url")),
+        TRY(args::text(call, "volume")),
+        TRY(args::size(call, "size")),
+        TRY(args::text(call, "checksum")),
     };
-    auto session = TRY(open_session(state));
-    return envelope(packages::install(**session, install));
+    auto session = TRY(open_session(call));
+    return envelope(packages::install(*session, install));
 }
 
 }
@@ -88,12 +80,12 @@ CommandResult package_install(Json const& args, AppState& state)
 CommandList package_commands()
 {
     return {
-        { "package_list_installed", RunMode::Task, [](Json const&, AppState& state) { return pass_through(state, packages::list_installed()); } },
-        { "package_list_server", RunMode::Task, [](Json const&, AppState& state) { return pass_through(state, packages::list_server()); } },
+        { "package_list_installed", RunMode::Task, [](Call const& call) { return relay(call, packages::list_installed()); } },
+        { "package_list_server", RunMode::Task, [](Call const& call) { return relay(call, packages::list_server()); } },
         { "package_install", RunMode::Task, package_install },
-        { "package_uninstall", RunMode::Task, [](Json const& args, AppState& state) { return by_id<packages::uninstall>(args, state, "package_uninstall"); } },
-        { "package_start", RunMode::Task, [](Json const& args, AppState& state) { return by_id<packages::start>(args, state, "package_start"); } },
-        { "package_stop", RunMode::Task, [](Json const& args, AppState& state) { return by_id<packages::stop>(args, state, "package_stop"); } },
+        { "package_uninstall", RunMode::Task, with_id<packages::uninstall> },
+        { "package_start", RunMode::Task, with_id<packages::start> },
+        { "package_stop", RunMode::Task, with_id<packages::stop> },
     };
 }
 

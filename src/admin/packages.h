@@ -2,7 +2,7 @@
 // Packages: the request builders, the installation flow and the six commands.
 
 #include "admin/request.h"
-#include "shell/command.h"
+#include "command/command.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "admin/permissions.h"
 
-#include "admin/session.h"
-#include "shell/args.h"
+#include "admin/relay.h"
+#include "command/args.h"
 
 namespace tarvelo::admin {
 
@@ -75,44 +75,42 @@ Json rules_answer(Json const& reply, std::vector<std::string> const& app_ids)
 
 namespace {
 
-CommandResult share_permissions_by_user(Json const& args, AppState& state)
+CommandResult share_permissions_by_user(Call const& call)
 {
-    auto name = TRY(args::text(args, "share_permissions_by_user", "name"));
-    auto session = TRY(open_session(state));
-    auto reply = TRY((*session)->compound_get(Json::array({ permissions::list_by_user(name) })));
+    auto name = TRY(args::text(call, "name"));
+    auto session = TRY(open_session(call));
+    auto reply = TRY(session->compound_get(Json::array({ permissions::list_by_user(name) })));
     return Value(permissions::permissions_answer(reply));
 }
 
-CommandResult share_permission_set(Json const& args, AppState& state)
+CommandResult share_permission_set(Call const& call)
 {
-    constexpr std::string_view command = "share_permission_set";
-    auto share = TRY(args::text(args, command, "shareName"));
-    auto user = TRY(args::text(args, command, "userName"));
-    auto perm = TRY(args::text(args, command, "perm"));
-    auto session = TRY(open_session(state));
-    auto reply = TRY((*session)->compound_get(Json::array({ permissions::set(share, user, perm) })));
+    auto share = TRY(args::text(call, "shareName"));
+    auto user = TRY(args::text(call, "userName"));
+    auto perm = TRY(args::text(call, "perm"));
+    auto session = TRY(open_session(call));
+    auto reply = TRY(session->compound_get(Json::array({ permissions::set(share, user, perm) })));
     return Value(Json { { "success", first_result_succeeded(reply) } });
 }
 
-CommandResult app_priv_rules_batch(Json const& args, AppState& state)
+CommandResult app_priv_rules_batch(Call const& call)
 {
-    auto app_ids = TRY(args::text_list(args, "app_priv_rules_batch", "appIds"));
+    auto app_ids = TRY(args::text_list(call, "appIds"));
     Json requests = Json::array();
     for (auto const& id : app_ids)
         requests.push_back(permissions::rules_of(id));
-    auto session = TRY(open_session(state));
-    auto reply = TRY((*session)->compound_get(requests));
+    auto session = TRY(open_session(call));
+    auto reply = TRY(session->compound_get(requests));
     return Value(permissions::rules_answer(reply, app_ids));
 }
 
-CommandResult app_priv_set_rule(Json const& args, AppState& state)
+CommandResult app_priv_set_rule(Call const& call)
 {
-    constexpr std::string_view command = "app_priv_set_rule";
-    auto app_id = TRY(args::text(args, command, "appId"));
-    auto user = TRY(args::text(args, command, "userName"));
-    auto action = TRY(args::text(args, command, "action"));
-    auto session = TRY(open_session(state));
-    auto reply = TRY((*session)->compound_get(Json::array({ permissions::set_rule(app_id, user, action) })));
+    auto app_id = TRY(args::text(call, "appId"));
+    auto user = TRY(args::text(call, "userName"));
+    auto action = TRY(args::text(call, "action"));
+    auto session = TRY(open_session(call));
+    auto reply = TRY(session->compound_get(Json::array({ permissions::set_rule(app_id, user, action) })));
     return Value(Json { { "success", first_result_succeeded(reply) } });
 }
 
@@ -123,8 +121,8 @@ CommandList permission_commands()
     return {
         { "share_permissions_by_user", RunMode::Task, share_permissions_by_user },
         { "share_permission_set", RunMode::Task, share_permission_set },
-        { "share_list", RunMode::Task, [](Json const&, AppState& state) { return pass_through(state, permissions::share_list()); } },
-        { "app_priv_list", RunMode::Task, [](Json const&, AppState& state) { return pass_through(state, permissions::app_list()); } },
+        { "share_list", RunMode::Task, [](Call const& call) { return relay(call, permissions::share_list()); } },
+        { "app_priv_list", RunMode::Task, [](Call const& call) { return relay(call, permissions::app_list()); } },
         { "app_priv_rules_batch", RunMode::Task, app_priv_rules_batch },
         { "app_priv_set_rule", RunMode::Task, app_priv_set_rule },
     };

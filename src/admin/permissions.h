@@ -3,7 +3,7 @@
 // readers of the compound replies, and the six commands.
 
 #include "admin/request.h"
-#include "shell/command.h"
+#include "command/command.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // parameters. The request builders of each family are pure functions that answer
 // these, so every parameter text can be checked without a device.
 
-#include "connection/synology.h"
+#include "session/synology_api.h"
 
 #include <string>
 #include <string_view>

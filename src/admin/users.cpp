@@ -1,7 +1,7 @@
 #include "admin/users.h"
 
-#include "admin/session.h"
-#include "shell/args.h"
+#include "admin/relay.h"
+#include "command/args.h"
 
 namespace tarvelo::admin {
 
@@ -92,60 +92,48 @@ Json set(std::string const& user, std::string const& volume, std::uint64_t quota
 
 namespace {
 
-template<Request (*build)(std::string const&)>
-CommandBody by_name(std::string_view command)
+CommandResult user_create(Call const& call)
 {
-    return [command](Json const& args, AppState& state) -> CommandResult {
-        auto name = TRY(args::text(args, command, "name"));
-        return pass_through(state, build(name));
-    };
+    auto name = TRY(args::text(call, "name"));
+    auto password = TRY(args::text(call, "password"));
+    auto email = TRY(args::text(call, "email"));
+    auto description = TRY(args::text(call, "description"));
+    return relay(call, users::create(name, password, email, description));
 }
 
-CommandResult user_create(Json const& args, AppState& state)
+CommandResult user_edit(Call const& call)
 {
-    constexpr std::string_view command = "user_create";
-    auto name = TRY(args::text(args, command, "name"));
-    auto password = TRY(args::text(args, command, "password"));
-    auto email = TRY(args::text(args, command, "email"));
-    auto description = TRY(args::text(args, command, "description"));
-    return pass_through(state, users::create(name, password, email, description));
+    auto name = TRY(args::text(call, "name"));
+    auto email = TRY(args::optional_text(call, "email"));
+    auto description = TRY(args::optional_text(call, "description"));
+    return relay(call, users::edit(name, email, description));
 }
 
-CommandResult user_edit(Json const& args, AppState& state)
+CommandResult user_set_enabled(Call const& call)
 {
-    constexpr std::string_view command = "user_edit";
-    auto name = TRY(args::text(args, command, "name"));
-    auto email = TRY(args::optional_text(args, command, "email"));
-    auto description = TRY(args::optional_text(args, command, "description"));
-    return pass_through(state, users::edit(name, email, description));
+    auto name = TRY(args::text(call, "name"));
+    auto enabled = TRY(args::flag(call, "enabled"));
+    return relay(call, users::set_enabled(name, enabled));
 }
 
-CommandResult user_set_enabled(Json const& args, AppState& state)
+CommandResult group_member_list(Call const& call)
 {
-    auto name = TRY(args::text(args, "user_set_enabled", "name"));
-    auto enabled = TRY(args::flag(args, "user_set_enabled", "enabled"));
-    return pass_through(state, users::set_enabled(name, enabled));
-}
-
-CommandResult group_member_list(Json const& args, AppState& state)
-{
-    auto group = TRY(args::text(args, "group_member_list", "group"));
-    return pass_through(state, groups::members(group));
+    auto group = TRY(args::text(call, "group"));
+    return relay(call, groups::members(group));
 }
 
 // The quota in bytes must fit in 64 bits: a larger one is refused before anything
 // is sent, never wrapped.
-CommandResult user_quota_set(Json const& args, AppState& state)
+CommandResult user_quota_set(Call const& call)
 {
-    constexpr std::string_view command = "user_quota_set";
-    auto user = TRY(args::text(args, command, "userName"));
-    auto volume = TRY(args::text(args, command, "volume"));
-    auto quota_mb = TRY(args::size(args, command, "quotaMb"));
+    auto user = TRY(args::text(call, "userName"));
+    auto volume = TRY(args::text(call, "volume"));
+    auto quota_mb = TRY(args::size(call, "quotaMb"));
     if (quota_mb > quotas::largest_mb)
-        return std::unexpected("invalid args `quotaMb` for command `user_quota_set`: " + std::to_string(quota_mb)
-            + " MiB is more than 64 bits of bytes hold (at most " + std::to_string(quotas::largest_mb) + ")");
-    auto session = TRY(open_session(state));
-    auto reply = TRY((*session)->compound_get(Json::array({ quotas::set(user, volume, quota_mb) })));
+        return std::unexpected(args::rejection("quotaMb", call.name,
+            std::to_string(quota_mb) + " MiB is more than 64 bits of bytes hold (at most " + std::to_string(quotas::largest_mb) + ")"));
+    auto session = TRY(open_session(call));
+    auto reply = TRY(session->compound_get(Json::array({ quotas::set(user, volume, quota_mb) })));
     return Value(Json { { "success", first_result_succeeded(reply) } });
 }
 
@@ -154,16 +142,16 @@ CommandResult user_quota_set(Json const& args, AppState& state)
 CommandList user_commands()
 {
     return {
-        { "user_list", RunMode::Task, [](Json const&, AppState& state) { return pass_through(state, users::list()); } },
-        { "user_get", RunMode::Task, by_name<users::get>("user_get") },
-        { "user_quota", RunMode::Task, by_name<quotas::by_user>("user_quota") },
+        { "user_list", RunMode::Task, [](Call const& call) { return relay(call, users::list()); } },
+        { "user_get", RunMode::Task, with_name<users::get> },
+        { "user_quota", RunMode::Task, with_name<quotas::by_user> },
         { "user_create", RunMode::Task, user_create },
         { "user_edit", RunMode::Task, user_edit },
-        { "user_delete", RunMode::Task, by_name<users::remove>("user_delete") },
+        { "user_delete", RunMode::Task, with_name<users::remove> },
         { "user_set_enabled", RunMode::Task, user_set_enabled },
-        { "user_quota_dsm", RunMode::Task, by_name<quotas::by_name>("user_quota_dsm") },
+        { "user_quota_dsm", RunMode::Task, with_name<quotas::by_name> },
         { "user_quota_set", RunMode::Task, user_quota_set },
-        { "group_list", RunMode::Task, [](Json const&, AppState& state) { return pass_through(state, groups::list()); } },
+        { "group_list", RunMode::Task, [](Call const& call) { return relay(call, groups::list()); } },
         { "group_member_list", RunMode::Task, group_member_list },
     };
 }

@@ -2,7 +2,7 @@
 // Users, groups and quotas: the request builders and the eleven commands.
 
 #include "admin/request.h"
-#include "shell/command.h"
+#include "command/command.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,89 @@
-// The commands of the media subsystem, as entries of the command table.
+#include "media/commands.h"
 
-#include "media/media_commands.h"
-#include "shell/command.h"
+#include "command/args.h"
+#include "command/session.h"
+#include "media/media_requests.h"
+#include "media/movie_search.h"
+#include "media/scan.h"
+
+#include <chrono>
 
 namespace tarvelo {
+
+namespace {
+
+media::DeviceAddress address_of(SynologyApi const& session)
+{
+    return { session.https, session.host, session.port, session.sid.value_or("") };
+}
+
+// GET with a client of its own (device certificates accepted); the body as a data URL.
+ErrorOr<std::string> fetch_data_url(std::string const& url, std::chrono::seconds timeout, std::string_view fallback_type,
+    std::string_view failure)
+{
+    http::Client client({ timeout, std::chrono::milliseconds(0), http::TlsCheck::AcceptAny });
+    auto response = TRY(client.send({ "GET", url, {}, {} }));
+    if (response.status < 200 || response.status > 299)
+        return std::unexpected(std::string(failure) + media::status_text(response.status));
+    return media::data_url(media::content_type_of(response.headers, fallback_type), response.body);
+}
+
+CommandResult scan(Call const& call, media::Library library)
+{
+    auto folder = TRY(args::text(call, "folderPath"));
+    auto session = TRY(open_session(call));
+    return Value(TRY(media::scan_library(*session, folder, library)));
+}
+
+CommandResult media_scan_folder(Call const& call)
+{
+    return scan(call, media::Library::Video);
+}
+
+CommandResult audio_scan_folder(Call const& call)
+{
+    return scan(call, media::Library::Audio);
+}
+
+CommandResult media_get_thumbnail_url(Call const& call)
+{
+    auto path = TRY(args::text(call, "path"));
+    // The session lock is held across the fetch.
+    auto session = TRY(open_session(call));
+    auto url = media::thumbnail_url(address_of(*session), path, "medium");
+    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(5), "image/jpeg", "Thumbnail fetch failed: "))));
+}
+
+CommandResult media_get_stream_url(Call const& call)
+{
+    auto path = TRY(args::text(call, "path"));
+    auto session = TRY(open_session(call));
+    return Value(Json(media::download_url(address_of(*session), path)));
+}
+
+CommandResult media_proxy_stream(Call const& call)
+{
+    auto path = TRY(args::text(call, "path"));
+    auto session = TRY(open_session(call));
+    auto url = media::download_url(address_of(*session), path);
+    session.release(); // the download runs beside other commands
+    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(120), "video/mp4", "Download failed: "))));
+}
+
+CommandResult get_proxy_port(Call const& call)
+{
+    return Value(Json(static_cast<unsigned>(*call.state.proxy_port->lock())));
+}
+
+CommandResult tmdb_search(Call const& call)
+{
+    auto query = TRY(args::text(call, "query"));
+    auto year = TRY(args::optional_text(call, "year"));
+    auto settings = TRY(media::movie_service_settings());
+    return Value(TRY(media::search_movie(settings, query, year)));
+}
+
+}
 
 CommandList media_commands()
 {

@@ -1,6 +1,6 @@
 #include "media/media_proxy.h"
 
-#include "context/navigation_rules.h"
+#include "base/app_info.h"
 #include "media/media_requests.h"
 #include "platform/crypto.h"
 
@@ -285,7 +285,7 @@ std::uint16_t MediaProxy::port() const
 ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::ostream& start_line)
 {
     // Lives until the process ends.
-    static auto* proxy = new MediaProxy(std::move(target), ProxyOptions { proxy_token(), app_origin });
+    static auto* proxy = new MediaProxy(std::move(target), ProxyOptions { proxy_token(), app_info::page_origin });
     auto port = TRY(proxy->start());
     start_line << "[Tarvelo Pro] Media proxy started on http://localhost:" << port << std::endl;
     return port;

@@ -8,7 +8,7 @@
 // query) and a Host header naming the proxy itself; anything else is answered 403
 // before the device hears of it. Success replies allow only the app's own origin.
 
-#include "connection/proxy_session.h"
+#include "session/proxy_session.h"
 #include "platform/fifo_mutex.h"
 #include "platform/http_server.h"
 

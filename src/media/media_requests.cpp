@@ -1,7 +1,7 @@
 #include "media/media_requests.h"
 
-#include "platform/base64.h"
-#include "platform/url.h"
+#include "base/base64.h"
+#include "base/url.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +9,19 @@
 #include <utility>
 
 namespace tarvelo::media {
+
+DsmRequest folder_listing(std::string const& folder, std::uint32_t limit)
+{
+    return entry_request("SYNO.FileStation.List", "2", "list",
+        {
+            { "folder_path", folder },
+            { "offset", "0" },
+            { "limit", std::to_string(limit) },
+            { "sort_by", "name" },
+            { "sort_direction", "asc" },
+            { "additional", R"(["size","time","type","perm","owner"])" },
+        });
+}
 
 namespace {
 

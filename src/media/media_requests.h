@@ -4,6 +4,7 @@
 // Pure functions, tested from tables.
 
 #include "platform/http_client.h"
+#include "session/request.h"
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,10 @@ enum class Library {
 std::string extension_of(std::string_view name);
 // Whether a lower-cased extension belongs to the library.
 bool in_library(std::string_view extension, Library library);
+
+// One folder's listing for a library scan: name order, at most `limit` entries, with
+// the size, time, type, permission and owner of each.
+DsmRequest folder_listing(std::string const& folder, std::uint32_t limit);
 
 // The device a URL points at.
 struct DeviceAddress {

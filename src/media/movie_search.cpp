@@ -1,7 +1,7 @@
 #include "media/movie_search.h"
 
 #include "platform/http_client.h"
-#include "platform/url.h"
+#include "base/url.h"
 
 #include <algorithm>
 #include <cctype>

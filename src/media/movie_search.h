@@ -1,7 +1,7 @@
 #pragma once
 // The movie-metadata search behind the video library's posters.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <optional>
 #include <string>

@@ -44,7 +44,7 @@ ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder
         stack.pop_back();
         if (!listed.insert(current).second)
             continue;
-        auto reply = TRY(session.file_list(current, 0, listing_limit, "name", "asc"));
+        auto reply = TRY(session.get(folder_listing(current, listing_limit)));
         if (!is_success(reply))
             continue;
         auto const& files = member_or_null(member_or_null(reply, "data"), "files");

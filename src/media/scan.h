@@ -1,7 +1,7 @@
 #pragma once
 // The walk of a folder tree for the video and music libraries.
 
-#include "connection/synology.h"
+#include "session/synology_api.h"
 #include "media/media_requests.h"
 
 namespace tarvelo::media {

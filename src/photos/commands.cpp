@@ -1,6 +1,4 @@
-// The commands of this subsystem, as entries of the command table.
-
-#include "shell/command.h"
+#include "photos/commands.h"
 
 namespace tarvelo {
 

@@ -2,7 +2,7 @@
 // The few cryptographic primitives the encrypted store needs, on OpenSSL.
 // Bytes travel as std::string.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <array>
 #include <cstddef>

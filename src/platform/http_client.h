@@ -3,7 +3,7 @@
 // requests; copies share them. Error texts describe the failure and never carry the
 // request's URL (device URLs carry session ids, sign-in URLs carry passwords).
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <chrono>
 #include <functional>

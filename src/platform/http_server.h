@@ -9,7 +9,7 @@
 // server never cuts a body by the request's Range header itself.
 
 #include "platform/http_client.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <functional>

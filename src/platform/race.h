@@ -7,7 +7,7 @@
 
 #include "platform/deadline.h"
 #include "platform/worker_pool.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <condition_variable>
 #include <cstddef>

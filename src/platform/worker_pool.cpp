@@ -1,5 +1,7 @@
 #include "platform/worker_pool.h"
 
+#include "base/diagnostics.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -109,9 +111,9 @@ void run_job(Job& job) noexcept
     try {
         job();
     } catch (std::exception const& error) {
-        std::fprintf(stderr, "[Tarvelo Pro] A background job failed: %s\n", error.what());
+        write_prefixed_diagnostic(std::string("A background job failed: ") + error.what());
     } catch (...) {
-        std::fprintf(stderr, "[Tarvelo Pro] A background job failed with an unknown fault\n");
+        write_prefixed_diagnostic("A background job failed with an unknown fault");
     }
     // The job's captures end here, outside the pool's lock.
     job = nullptr;
@@ -235,7 +237,7 @@ void WorkerPool::spawn(std::function<void()> job)
             work(state, std::move(own_job));
         }).detach();
     } catch (std::system_error const& error) {
-        std::fprintf(stderr, "[Tarvelo Pro] Could not start a worker thread: %s\n", error.what());
+        write_prefixed_diagnostic(std::string("Could not start a worker thread: ") + error.what());
         lock.lock();
         --m_state->workers;
         // A running worker takes it when it is next free; an idle one now.

@@ -1,12 +1,12 @@
 #include "store/encrypted_store.h"
 
-#include "context/app_info.h"
-#include "platform/base64.h"
+#include "base/app_info.h"
+#include "base/base64.h"
 #include "platform/crypto.h"
 #include "store/file_name.h"
 #include "store/files.h"
 #include "store/texts.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 #include <cstdlib>
 

@@ -11,7 +11,7 @@
 // Nothing is cached: every operation reads the files anew. The store commands run on
 // the main thread one at a time, so the files need no lock.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <filesystem>
 #include <map>

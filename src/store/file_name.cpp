@@ -1,6 +1,6 @@
 #include "store/file_name.h"
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace tarvelo::encrypted_store {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes for the store's small files.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <filesystem>
 #include <optional>

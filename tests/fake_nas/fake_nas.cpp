@@ -2,7 +2,7 @@
 
 #include "fake_nas/certificate.h"
 #include "fake_nas/registry.h"
-#include "platform/url.h"
+#include "base/url.h"
 
 #include <httplib.h>
 

@@ -13,7 +13,7 @@
 // empty reply.
 //
 //     fake::FakeNas nas;                                   // serving when constructed
-//     nas.with_state([](fake::NasState& s) { s.accounts.push_back({ "bob", "pw" }); });
+//     nas.with_state([](fake::NasState& s) { s.auth.accounts.push_back({ "bob", "pw" }); });
 //     nas.script(fake::Fault::error("SYNO.Storage.CGI.Storage", 105));
 //     ... talk to https://127.0.0.1:{nas.https_port()} ...
 //     EXPECT_EQ(nas.requests_for("SYNO.API.Auth").size(), 1u);

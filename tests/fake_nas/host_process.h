@@ -2,7 +2,7 @@
 // tarvelo-host as a child process, for tests and benchmarks: started on pipes, then
 // spoken to in JSON lines, one call line in and its answer line out.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <cstdio>
 #include <optional>

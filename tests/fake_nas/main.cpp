@@ -3,7 +3,7 @@
 // is a pipe or a terminal (so a parent that dies takes it along).
 
 #include "fake_nas/fake_nas.h"
-#include "fake_nas/fake_quickconnect.h"
+#include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "fake_nas/media/fake_movie_service.h"
 
 #include <charconv>

@@ -41,8 +41,8 @@ Json Registry::dispatch(Call& call) const
         return fail(knows_api(call.api) ? dsm_error::no_such_method : dsm_error::no_such_api);
     }
     if (route->access != Access::Public) {
-        auto session = call.state.sessions.find(call.sid);
-        if (call.sid.empty() || session == call.state.sessions.end())
+        auto session = call.state.auth.sessions.find(call.sid);
+        if (call.sid.empty() || session == call.state.auth.sessions.end())
             return fail(dsm_error::sid_not_found);
         if (session->second.expired)
             return fail(dsm_error::session_timeout);
@@ -51,7 +51,7 @@ Json Registry::dispatch(Call& call) const
             return fail(dsm_error::sid_not_found);
         call.account = session->second.account;
         if (route->access == Access::Admin) {
-            auto const* account = call.state.find_account(*call.account);
+            auto const* account = call.state.auth.find_account(*call.account);
             if (!account || !account->admin)
                 return fail(dsm_error::permission_denied);
         }

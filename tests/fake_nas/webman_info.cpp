@@ -7,7 +7,7 @@ namespace tarvelo::fake {
 
 Json webman_info(NasState const& state)
 {
-    auto const& device = state.device;
+    auto const& device = state.system.device;
     Json data = Json::object();
     data["model"] = device.model;
     // Without a host name or a release text the member is left out, so that readers

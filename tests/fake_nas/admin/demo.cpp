@@ -1,7 +1,7 @@
 // The demo device's administration content: a few users and groups, shares with
 // permissions, application privileges, containers and the package catalogue.
 
-#include "fake_nas/admin/admin_state.h"
+#include "fake_nas/admin/state.h"
 
 #include <ctime>
 

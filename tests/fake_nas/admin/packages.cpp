@@ -15,15 +15,15 @@ namespace {
 
 Package* find_package(NasState& state, std::string const& id)
 {
-    auto found = std::ranges::find_if(state.packages, [&](Package const& p) { return p.id == id; });
-    return found == state.packages.end() ? nullptr : &*found;
+    auto found = std::ranges::find_if(state.system.packages, [&](Package const& p) { return p.id == id; });
+    return found == state.system.packages.end() ? nullptr : &*found;
 }
 
 Json list(Call& call)
 {
     Json packages = Json::array();
     std::int64_t timestamp = 1'765'000'000'000;
-    for (auto const& package : call.state.packages) {
+    for (auto const& package : call.state.system.packages) {
         packages.push_back({
             { "additional", {
                                 { "ctl_uninstall", package.install_type != "system" },
@@ -88,7 +88,7 @@ Json uninstall(Call& call)
     if (package->install_type == "system")
         return fail(admin_error::package_refused);
     auto id = package->id;
-    std::erase_if(call.state.packages, [&](Package const& p) { return p.id == id; });
+    std::erase_if(call.state.system.packages, [&](Package const& p) { return p.id == id; });
     return ok({ { "message", "" }, { "worker_message", Json::array() } });
 }
 
@@ -117,7 +117,7 @@ Json install_file(Call& call)
     auto volume = quoted_text_param(call, "volume");
     if (!path || !volume)
         return fail(dsm_error::bad_parameter);
-    if (std::ranges::none_of(state.storage.volumes, [&](Volume const& v) { return v.vol_path == *volume; }))
+    if (std::ranges::none_of(state.system.storage.volumes, [&](Volume const& v) { return v.vol_path == *volume; }))
         return fail(dsm_error::bad_parameter);
     auto task = std::ranges::find_if(state.admin.downloads, [&](auto const& entry) {
         return !entry.second.filename.empty() && entry.second.filename == *path && entry.second.checks_left < 0;
@@ -125,11 +125,11 @@ Json install_file(Call& call)
     if (task == state.admin.downloads.end())
         return fail(admin_error::no_such_task);
     auto const& offered = *std::ranges::find_if(state.admin.server_packages, [&](ServerPackage const& p) { return p.id == task->second.package_id; });
-    std::erase_if(state.packages, [&](Package const& p) { return p.id == offered.id; });
+    std::erase_if(state.system.packages, [&](Package const& p) { return p.id == offered.id; });
     Package package { offered.id, offered.dname, offered.version, "running", "", true };
     package.volume = *volume;
     package.description = offered.desc;
-    state.packages.push_back(package);
+    state.system.packages.push_back(package);
     state.admin.downloads.erase(task);
     return ok({ { "packageName", offered.dname }, { "worker_message", Json::array() } });
 }

@@ -78,7 +78,7 @@ Json user_create(Call& call)
     auto name = call.param("name");
     if (name.empty())
         return fail(dsm_error::bad_parameter);
-    if (admin.find_user(name) || call.state.find_account(name))
+    if (admin.find_user(name) || call.state.auth.find_account(name))
         return fail(admin_error::user_exists);
     auto password = call.param("password");
     if (weak(password))
@@ -89,7 +89,7 @@ Json user_create(Call& call)
         if (group.name == "users")
             group.members.push_back(name);
     }
-    call.state.accounts.push_back({ name, password, false, std::nullopt, false });
+    call.state.auth.accounts.push_back({ name, password, false, std::nullopt, false });
     return ok({ { "name", user.name }, { "uid", user.uid } });
 }
 
@@ -107,7 +107,7 @@ Json user_set(Call& call)
         if (expired != "true" && expired != "false")
             return fail(dsm_error::bad_parameter);
         user->expired = expired == "true" ? "now" : "normal";
-        for (auto& account : call.state.accounts) {
+        for (auto& account : call.state.auth.accounts) {
             if (account.username == user->name)
                 account.disabled = expired == "true";
         }
@@ -132,7 +132,7 @@ Json user_delete(Call& call)
     for (auto& share : admin.shares)
         share.permissions.erase(name);
     std::erase_if(admin.rules, [&](AppRule const& rule) { return rule.entity_type == "user" && rule.entity_name == name; });
-    std::erase_if(call.state.accounts, [&](Account const& account) { return account.username == name; });
+    std::erase_if(call.state.auth.accounts, [&](Account const& account) { return account.username == name; });
     return ok(reply);
 }
 
@@ -170,7 +170,7 @@ Json quota_get(Call& call)
     if (!state.admin.find_user(name))
         return fail(admin_error::no_such_user);
     Json volumes = Json::array();
-    for (auto const& volume : state.storage.volumes) {
+    for (auto const& volume : state.system.storage.volumes) {
         auto found = state.admin.quotas.find({ name, volume.vol_path });
         auto quota = found == state.admin.quotas.end() ? Quota {} : found->second;
         volumes.push_back({ { "deduped", false }, { "quota_status", "v1" }, { "quota_value", quota.limit },
@@ -193,7 +193,7 @@ Json quota_set(Call& call)
             || !entry["volume"].is_string())
             return fail(dsm_error::bad_parameter);
         auto volume = entry["volume"].get<std::string>();
-        if (std::ranges::none_of(state.storage.volumes, [&](Volume const& v) { return v.vol_path == volume; }))
+        if (std::ranges::none_of(state.system.storage.volumes, [&](Volume const& v) { return v.vol_path == volume; }))
             return fail(dsm_error::bad_parameter);
         state.admin.quotas[{ name, volume }].limit = entry["quota"].get<std::uint64_t>();
     }

@@ -1,7 +1,7 @@
 #include "fake_nas/media/fake_movie_service.h"
 
-#include "fake_nas/fake_quickconnect.h"
-#include "fake_nas/fake_quickconnect_ca.h"
+#include "fake_nas/quickconnect/fake_quickconnect.h"
+#include "fake_nas/quickconnect/fake_quickconnect_ca.h"
 #include "fake_nas/media/media.h"
 
 #include <httplib.h>

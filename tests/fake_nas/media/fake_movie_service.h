@@ -13,7 +13,7 @@
 //     movies.export_environment();   // TARVELO_TMDB_HOST, TARVELO_TMDB_API_KEY, TARVELO_CA_FILE
 //     movies.on_multi("Some Title", Json { {"page", 1}, {"results", ...} });
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <map>

@@ -65,14 +65,14 @@ void add_demo_media(NasState& state)
         return; // without the made media the demo keeps its placeholder files
     // The placeholders of the video and music folders make way for playable files.
     for (auto const* share : { "video", "music" }) {
-        if (auto* folder = state.files.find(std::string("/") + share))
+        if (auto* folder = state.file_station.files.find(std::string("/") + share))
             folder->children.clear();
     }
     for (auto const& file : demo_files) {
         auto bytes = test_media(file.media);
         if (!bytes)
             continue;
-        state.files.add_file(file.path, 0, *bytes);
+        state.file_station.files.add_file(file.path, 0, *bytes);
         if (thumbnail && std::string_view(file.path).starts_with("/video/"))
             state.media.thumbnails[file.path] = Thumbnail { *thumbnail, "image/jpeg" };
     }

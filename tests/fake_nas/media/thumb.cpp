@@ -2,7 +2,7 @@
 // as plain text; `size` ("small", "medium", "large", "original") is accepted and the
 // fake answers the same picture for every size.
 
-#include "fake_nas/file_station_replies.h"
+#include "fake_nas/file_station/replies.h"
 #include "fake_nas/media/media.h"
 
 namespace tarvelo::fake {
@@ -19,8 +19,8 @@ bool is_picture(std::string const& name)
 Json thumbnail(Call& call)
 {
     auto path = call.param("path");
-    auto const* node = call.state.files.find(path);
-    if (!node || node == &call.state.files.root || node->is_directory)
+    auto const* node = call.state.file_station.files.find(path);
+    if (!node || node == &call.state.file_station.files.root || node->is_directory)
         return fail(files::file_error::no_such_file);
     RawReply reply;
     if (auto found = call.state.media.thumbnails.find(path); found != call.state.media.thumbnails.end()) {

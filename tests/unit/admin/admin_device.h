@@ -2,10 +2,12 @@
 // A fake device with an administrator signed in, and the administration commands
 // called by name.
 
-#include "connection/synology.h"
+#include "session/synology_api.h"
 #include "fake_nas/fake_nas.h"
-#include "shell/app_state.h"
-#include "shell/command.h"
+#include "command/app_state.h"
+#include "admin/commands.h"
+#include "command/command.h"
+#include "support/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +17,6 @@
 namespace tarvelo::admin_testing {
 
 using Parameters = std::map<std::string, std::string>;
-
-inline CommandResult run(std::string_view name, Json const& args, AppState& state)
-{
-    static CommandList const table = admin_commands();
-    for (auto const& spec : table) {
-        if (spec.name == name)
-            return spec.body(args, state);
-    }
-    ADD_FAILURE() << "no command " << name;
-    return std::unexpected(std::string("no command"));
-}
 
 struct AdminDevice {
     fake::FakeNas nas;
@@ -38,11 +29,11 @@ struct AdminDevice {
         auto session = SynologyApi::create(nas.address(), nas.https_port(), SynologyApi::Scheme::Https);
         auto reply = session.login(account, password, std::nullopt, std::nullopt);
         EXPECT_TRUE(reply && is_success(*reply)) << (reply ? reply->dump() : reply.error());
-        *state.api->lock() = std::move(session);
+        *state.session->lock() = std::move(session);
         nas.clear_requests();
     }
 
-    CommandResult call(std::string_view name, Json const& args = Json::object()) { return run(name, args, state); }
+    CommandResult call(std::string_view name, Json const& args = Json::object()) { return testing_support::run_command(name, args, state); }
 
     // The answer of a call that must succeed, as JSON.
     Json value(std::string_view name, Json const& args = Json::object())

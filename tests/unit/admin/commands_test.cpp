@@ -9,7 +9,6 @@ namespace {
 
 using admin_testing::AdminDevice;
 using admin_testing::Parameters;
-using admin_testing::run;
 using admin_testing::sent;
 
 Parameters dsm(char const* api, char const* version, char const* method, Parameters own = {})
@@ -131,7 +130,7 @@ TEST(AdminCommands, AreTheTwentyNineAndAnswerNotConnectedWithoutASession)
     EXPECT_EQ(admin_commands().size(), std::size(all_commands));
     AppState state;
     for (auto const* name : all_commands) {
-        auto result = run(name, full_arguments(), state);
+        auto result = testing_support::run_command(name, full_arguments(), state);
         ASSERT_FALSE(result.has_value()) << name;
         EXPECT_EQ(result.error(), "Not connected") << name;
     }

@@ -172,7 +172,7 @@ TEST_F(PackageInstall, WritesNothingWithoutASession)
 {
     AppState empty;
     ::testing::internal::CaptureStderr();
-    auto result = admin_testing::run("package_install", args(), empty);
+    auto result = testing_support::run_command("package_install", args(), empty);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), "Not connected");

@@ -1,7 +1,7 @@
 // Address sources: the token rule, the interface-listing line rule and the scan plan,
 // against the listings that real tools print (fixtures/).
 
-#include "connection/discovery_addresses.h"
+#include "discovery/addresses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
 // `nas_discover` as the programs run it: outside the window app it scans only the
 // fixture named by TARVELO_DISCOVERY_FIXTURE, and refuses without one.
 
-#include "connection/discovery.h"
-#include "connection/discovery_fixture.h"
-#include "connection/discovery_texts.h"
+#include "discovery/discovery.h"
+#include "discovery/fixture.h"
+#include "discovery/texts.h"
 #include "discovery_device.h"
-#include "shell/app_state.h"
+#include "fake_nas/host_process.h"
+#include "command/app_state.h"
+#include "support/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 
 namespace tarvelo::discovery {
 namespace {
+
+using testing_support::command;
 
 class FixtureFile {
 public:
@@ -80,12 +84,12 @@ TEST(DiscoveryCommand, WithoutAFixtureRefusesAndScansNothing)
 {
     ::unsetenv(discovery_text::fixture_variable);
     AppState state;
-    auto const outcome = nas_discover(Json::object(), state);
+    auto const outcome = command("nas_discover")(Json::object(), state);
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(), discovery_text::no_fixture);
 
     ::setenv(discovery_text::fixture_variable, "/nonexistent/fixture.json", 1);
-    auto const missing = nas_discover(Json::object(), state);
+    auto const missing = command("nas_discover")(Json::object(), state);
     ::unsetenv(discovery_text::fixture_variable);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "Discovery fixture /nonexistent/fixture.json is unusable: cannot be read");
@@ -97,7 +101,7 @@ TEST(DiscoveryCommand, AnswersTheReplyRecordForTheFixturesAddresses)
     FixtureFile fixture(R"({"own":["127.61.30.1"],"private":["127.61.30.0/24"]})");
 
     AppState state;
-    auto const outcome = nas_discover(Json { { "ignored", true } }, state);
+    auto const outcome = command("nas_discover")(Json { { "ignored", true } }, state);
     ASSERT_TRUE(outcome) << outcome.error();
     auto const text = outcome->dump();
     // Declared field order, not ascending key order.
@@ -112,7 +116,7 @@ TEST(DiscoveryCommand, TheAppsSystemSourcesGiveWayToAFixture)
     FixtureFile fixture(R"({"own":["127.61.32.1"],"private":["127.61.32.0/24"]})");
     use_system_discovery();
     AppState state;
-    auto const outcome = nas_discover(Json::object(), state);
+    auto const outcome = command("nas_discover")(Json::object(), state);
     use_fixture_discovery();
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(outcome->json()["devices"].size(), 1u);
@@ -123,7 +127,7 @@ TEST(DiscoveryCommand, TarveloHostScansTheFixture)
     testing::DiscoveryDevice device({ .address = "127.61.31.200", .serve_https = false });
     FixtureFile fixture(R"({"own":["127.61.31.1"],"private":["127.61.31.0/24"]})");
 
-    std::string const command = std::string("echo '{\"id\":1,\"cmd\":\"nas_discover\",\"args\":{}}' | ") + TARVELO_HOST_BIN + " 2>/dev/null";
+    std::string const command = std::string("echo '{\"id\":1,\"cmd\":\"nas_discover\",\"args\":{}}' | ") + testing_host::host_beside_this_program() + " 2>/dev/null";
     std::FILE* host = ::popen(command.c_str(), "r");
     ASSERT_TRUE(host);
     std::string output;

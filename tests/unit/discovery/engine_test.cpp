@@ -1,8 +1,8 @@
 // The discovery run with an injected probe: which probes start and in what order,
 // the probe limit, the merge of outcomes and the order of the reply.
 
-#include "connection/discovery.h"
-#include "connection/discovery_texts.h"
+#include "discovery/discovery.h"
+#include "discovery/texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What the info page tells about a device: the key lookups, the model names, and
 // the name, model and version of the listed entry.
 
-#include "connection/discovery_info.h"
-#include "connection/discovery_text.h"
-#include "platform/utf8.h"
+#include "discovery/info.h"
+#include "discovery/decode.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -131,8 +131,8 @@ TEST(DiscoveryText, InvalidBytesBecomeReplacementCharacters)
         EXPECT_EQ(utf8::decode_lossy(c.bytes), c.text) << c.text;
         EXPECT_TRUE(utf8::is_valid(utf8::decode_lossy(c.bytes)));
     }
-    EXPECT_EQ(trim_white_space("\u00a0\t x y \u3000\n"), "x y");
-    EXPECT_EQ(trim_white_space(" \u2003 "), "");
+    EXPECT_EQ(utf8::trim_white_space("\u00a0\t x y \u3000\n"), "x y");
+    EXPECT_EQ(utf8::trim_white_space(" \u2003 "), "");
 }
 
 }

@@ -2,7 +2,7 @@
 // tests run inside a network namespace of their own; each test uses its own /24).
 // Every other host of the subnet refuses at once.
 
-#include "connection/discovery.h"
+#include "discovery/discovery.h"
 #include "discovery_device.h"
 #include "fake_nas/fake_nas.h"
 

@@ -1,7 +1,7 @@
 // The machine's own sources, read inside the test's network namespace (loopback
 // only), and the tool runner. Nothing here probes anything.
 
-#include "connection/discovery_system.h"
+#include "discovery/system.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "fake_nas/fake_nas.h"
 #include "platform/http_client.h"
-#include "platform/url.h"
+#include "base/url.h"
 
 #include <gtest/gtest.h>
 

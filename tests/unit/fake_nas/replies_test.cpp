@@ -30,9 +30,9 @@ TEST_F(FakeNasReplies, DeviceInformationLeavesOutWhatTheDeviceDoesNotKnow)
     EXPECT_TRUE(data["temperature"].is_number_integer());
 
     nas.with_state([](NasState& state) {
-        state.device.version_string.reset();
-        state.device.hostname.reset();
-        state.device.version = "7.2.1";
+        state.system.device.version_string.reset();
+        state.system.device.hostname.reset();
+        state.system.device.version = "7.2.1";
     });
     data = device.api("SYNO.DSM.Info", "getinfo", {}, "2")["data"];
     EXPECT_FALSE(data.contains("version_string"));
@@ -68,7 +68,7 @@ TEST_F(FakeNasReplies, UtilizationListsTheTotalFirstAndMovesBetweenReads)
     }
     EXPECT_TRUE(moved);
 
-    nas.with_state([](NasState& state) { state.utilization.live = false; });
+    nas.with_state([](NasState& state) { state.system.utilization.live = false; });
     auto still = device.api("SYNO.Core.System.Utilization", "get")["data"];
     auto again = device.api("SYNO.Core.System.Utilization", "get")["data"];
     EXPECT_EQ(still["cpu"], again["cpu"]);
@@ -104,7 +104,7 @@ TEST_F(FakeNasReplies, LogsPageAndFilter)
 {
     auto all = device.api("SYNO.Core.SyslogClient.Log", "list", { { "offset", "0" }, { "limit", "100" }, { "logtype", "general" } })["data"];
     std::size_t count = 0;
-    nas.with_state([&](NasState& state) { count = state.logs.size(); });
+    nas.with_state([&](NasState& state) { count = state.system.logs.size(); });
     EXPECT_EQ(all["total"], count);
     EXPECT_EQ(all["items"].size(), count);
     EXPECT_EQ(all["errorCount"].get<int>() + all["warnCount"].get<int>() + all["infoCount"].get<int>(), static_cast<int>(count));

@@ -11,7 +11,7 @@ namespace {
 NasState accounts_state()
 {
     auto state = default_state();
-    state.accounts = {
+    state.auth.accounts = {
         { "alice", "wonder", true, std::nullopt, false },
         { "bob", "builder", false, std::nullopt, false },
         { "carol", "secret", true, std::string("246810"), false },
@@ -49,7 +49,7 @@ TEST(FakeNasSignIn, RefusalsCarryTheCodesRealDevicesAnswer)
         EXPECT_EQ(reply["success"], false) << c.account;
         EXPECT_EQ(error_code_of(reply), c.code) << c.account;
     }
-    nas.with_state([](NasState& state) { EXPECT_TRUE(state.sessions.empty()); });
+    nas.with_state([](NasState& state) { EXPECT_TRUE(state.auth.sessions.empty()); });
 }
 
 TEST(FakeNasSignIn, SuccessGivesSessionIdAndTokenOnlyWhenAsked)
@@ -85,7 +85,7 @@ TEST(FakeNasSignIn, TwoStepCodeCanRememberTheDevice)
     reply = later.login("carol", "secret", { { "device_id", token.get<std::string>() }, { "device_name", "Test" } });
     EXPECT_EQ(reply["success"], true) << reply;
     // The token belongs to carol; another two-step account still needs its code.
-    nas.with_state([](NasState& state) { state.accounts.push_back({ "erin", "pw", true, std::string("111111"), false }); });
+    nas.with_state([](NasState& state) { state.auth.accounts.push_back({ "erin", "pw", true, std::string("111111"), false }); });
     DeviceClient other(nas);
     EXPECT_EQ(error_code_of(other.login("erin", "pw", { { "device_id", token.get<std::string>() } })), 403);
 
@@ -99,7 +99,7 @@ TEST(FakeNasSignIn, TwoStepCodeCanRememberTheDevice)
 TEST(FakeNasSignIn, OlderDevicesNameTheTokenDid)
 {
     auto options = with_accounts();
-    options.state.names_device_token_did = true;
+    options.state.auth.names_device_token_did = true;
     FakeNas nas(std::move(options));
     DeviceClient device(nas);
     auto reply = device.login("carol", "secret", { { "otp_code", "246810" }, { "enable_device_token", "yes" } });
@@ -110,7 +110,7 @@ TEST(FakeNasSignIn, OlderDevicesNameTheTokenDid)
 TEST(FakeNasSignIn, RefusedSessionNameAnswers402AndOthersStillWork)
 {
     auto options = with_accounts();
-    options.state.refused_sessions = { "Core" };
+    options.state.auth.refused_sessions = { "Core" };
     FakeNas nas(std::move(options));
     DeviceClient core(nas);
     EXPECT_EQ(error_code_of(core.login("alice", "wonder")), 402);
@@ -158,7 +158,7 @@ TEST(FakeNasSession, LaterCallsNeedTheSessionAndItsToken)
     by_parameter.set_session(sid, "");
     EXPECT_EQ(by_parameter.api("SYNO.DSM.Info", "getinfo", { { "SynoToken", token } }, "2")["success"], true);
 
-    nas.with_state([&](NasState& state) { state.sessions.at(sid).expired = true; });
+    nas.with_state([&](NasState& state) { state.auth.sessions.at(sid).expired = true; });
     EXPECT_EQ(error_code_of(device.api("SYNO.DSM.Info", "getinfo", {}, "2")), 106);
 }
 
@@ -183,7 +183,7 @@ TEST(FakeNasSession, LogoutEndsTheSession)
     auto reply = device.call("auth.cgi", { { "api", "SYNO.API.Auth" }, { "version", "6" }, { "method", "logout" }, { "session", "Core" } });
     EXPECT_EQ(reply, (Json { { "success", true } }));
     EXPECT_EQ(error_code_of(device.api("SYNO.DSM.Info", "getinfo", {}, "2")), 119);
-    nas.with_state([](NasState& state) { EXPECT_TRUE(state.sessions.empty()); });
+    nas.with_state([](NasState& state) { EXPECT_TRUE(state.auth.sessions.empty()); });
 }
 
 }

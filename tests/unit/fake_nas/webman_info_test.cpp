@@ -29,9 +29,9 @@ TEST(FakeNasWebmanInfo, TellsModelNameAndReleaseOfTheCurrentState)
     // The page follows the state; a device without host name or release text leaves
     // those members out rather than sending empty or null ones.
     nas.with_state([](NasState& state) {
-        state.device.model = "RS1221+";
-        state.device.hostname.reset();
-        state.device.version_string.reset();
+        state.system.device.model = "RS1221+";
+        state.system.device.hostname.reset();
+        state.system.device.version_string.reset();
     });
     auto reply = fetch(nas, Scheme::Https, "GET", "/webman/info.cgi");
     ASSERT_TRUE(reply) << reply.error();

@@ -1,8 +1,7 @@
 // What each File Station command sends, and the failures it answers.
 
-#include "files_media/file_station.h"
-#include "files_media/file_station_requests.h"
-#include "session.h"
+#include "file_station/requests.h"
+#include "support/signed_in_device.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,9 @@
 namespace tarvelo {
 namespace {
 
-using file_station_testing::SignedInDevice;
-using Body = CommandResult (*)(Json const&, AppState&);
+using testing_support::SignedInDevice;
+using testing_support::command;
+using Body = testing_support::CommandByName;
 using Parameters = std::map<std::string, std::string>;
 
 struct Command {
@@ -21,16 +21,16 @@ struct Command {
 };
 
 Command const all_commands[] = {
-    { "file_list_shares", file_list_shares },
-    { "file_list", file_list },
-    { "file_create_folder", file_create_folder },
-    { "file_rename", file_rename },
-    { "file_delete", file_delete },
-    { "file_download_url", file_download_url },
-    { "file_copy_move", file_copy_move },
-    { "file_share_link", file_share_link },
-    { "file_get_info", file_get_info },
-    { "file_compress", file_compress },
+    { "file_list_shares", command("file_list_shares") },
+    { "file_list", command("file_list") },
+    { "file_create_folder", command("file_create_folder") },
+    { "file_rename", command("file_rename") },
+    { "file_delete", command("file_delete") },
+    { "file_download_url", command("file_download_url") },
+    { "file_copy_move", command("file_copy_move") },
+    { "file_share_link", command("file_share_link") },
+    { "file_get_info", command("file_get_info") },
+    { "file_compress", command("file_compress") },
 };
 
 // The parameters a request carried, without the session id.
@@ -51,47 +51,47 @@ TEST(FileStationCommands, SendTheirRequestWithExactParameters)
     };
     auto const entry_fields = R"(["size","time","type","perm","owner"])";
     Case const cases[] = {
-        { "shares", file_list_shares, Json::object(),
+        { "shares", command("file_list_shares"), Json::object(),
             { { "api", "SYNO.FileStation.List" }, { "version", "2" }, { "method", "list_share" }, { "additional", R"(["size","time","perm","owner"])" } } },
-        { "list with defaults", file_list, { { "request", { { "folder_path", "/docs" } } } },
+        { "list with defaults", command("file_list"), { { "request", { { "folder_path", "/docs" } } } },
             { { "api", "SYNO.FileStation.List" }, { "version", "2" }, { "method", "list" }, { "folder_path", "/docs" }, { "offset", "0" },
                 { "limit", "200" }, { "sort_by", "name" }, { "sort_direction", "asc" }, { "additional", entry_fields } } },
-        { "list with nulls", file_list, { { "request", { { "folder_path", "/docs" }, { "offset", nullptr }, { "limit", nullptr }, { "sort_by", nullptr }, { "sort_direction", nullptr } } } },
+        { "list with nulls", command("file_list"), { { "request", { { "folder_path", "/docs" }, { "offset", nullptr }, { "limit", nullptr }, { "sort_by", nullptr }, { "sort_direction", nullptr } } } },
             { { "api", "SYNO.FileStation.List" }, { "version", "2" }, { "method", "list" }, { "folder_path", "/docs" }, { "offset", "0" },
                 { "limit", "200" }, { "sort_by", "name" }, { "sort_direction", "asc" }, { "additional", entry_fields } } },
-        { "list with every field, empty sort", file_list,
+        { "list with every field, empty sort", command("file_list"),
             { { "request", { { "folder_path", "/video/a b" }, { "offset", 4000000000u }, { "limit", 2000 }, { "sort_by", "" }, { "sort_direction", "desc" } } } },
             { { "api", "SYNO.FileStation.List" }, { "version", "2" }, { "method", "list" }, { "folder_path", "/video/a b" }, { "offset", "4000000000" },
                 { "limit", "2000" }, { "sort_by", "" }, { "sort_direction", "desc" }, { "additional", entry_fields } } },
-        { "list in array form", file_list, { { "request", Json::array({ "/docs", 5, nullptr, "size", nullptr }) } },
+        { "list in array form", command("file_list"), { { "request", Json::array({ "/docs", 5, nullptr, "size", nullptr }) } },
             { { "api", "SYNO.FileStation.List" }, { "version", "2" }, { "method", "list" }, { "folder_path", "/docs" }, { "offset", "5" },
                 { "limit", "200" }, { "sort_by", "size" }, { "sort_direction", "asc" }, { "additional", entry_fields } } },
-        { "create folder", file_create_folder, { { "request", { { "folder_path", "/docs" }, { "name", "New \"one\"" } } } },
+        { "create folder", command("file_create_folder"), { { "request", { { "folder_path", "/docs" }, { "name", "New \"one\"" } } } },
             { { "api", "SYNO.FileStation.CreateFolder" }, { "version", "2" }, { "method", "create" }, { "folder_path", "/docs" }, { "name", "New \"one\"" } } },
-        { "rename, plain path", file_rename, { { "request", { { "path", "/docs/a,b \"c\"" }, { "name", "" } } } },
+        { "rename, plain path", command("file_rename"), { { "request", { { "path", "/docs/a,b \"c\"" }, { "name", "" } } } },
             { { "api", "SYNO.FileStation.Rename" }, { "version", "2" }, { "method", "rename" }, { "path", "/docs/a,b \"c\"" }, { "name", "" } } },
-        { "delete nothing", file_delete, { { "request", { { "paths", Json::array() } } } },
+        { "delete nothing", command("file_delete"), { { "request", { { "paths", Json::array() } } } },
             { { "api", "SYNO.FileStation.Delete" }, { "version", "2" }, { "method", "start" }, { "path", "[]" } } },
-        { "delete two", file_delete, { { "request", { { "paths", { "/a", "/b" } } } } },
+        { "delete two", command("file_delete"), { { "request", { { "paths", { "/a", "/b" } } } } },
             { { "api", "SYNO.FileStation.Delete" }, { "version", "2" }, { "method", "start" }, { "path", R"(["/a","/b"])" } } },
-        { "delete escaped", file_delete, { { "request", { { "paths", { "/home/say \"hi\"", "/home/back\\slash", "/home/tab\there" } } } } },
+        { "delete escaped", command("file_delete"), { { "request", { { "paths", { "/home/say \"hi\"", "/home/back\\slash", "/home/tab\there" } } } } },
             { { "api", "SYNO.FileStation.Delete" }, { "version", "2" }, { "method", "start" },
                 { "path", R"(["/home/say \"hi\"","/home/back\\slash","/home/tab\there"])" } } },
-        { "copy without overwrite", file_copy_move, { { "request", { { "paths", { "/home/a", "/home/b c" } }, { "dest_folder", "/docs" }, { "remove_src", false } } } },
+        { "copy without overwrite", command("file_copy_move"), { { "request", { { "paths", { "/home/a", "/home/b c" } }, { "dest_folder", "/docs" }, { "remove_src", false } } } },
             { { "api", "SYNO.FileStation.CopyMove" }, { "version", "3" }, { "method", "start" }, { "path", R"(["/home/a","/home/b c"])" },
                 { "dest_folder_path", "/docs" }, { "overwrite", "false" }, { "remove_src", "false" } } },
-        { "move with overwrite", file_copy_move, { { "request", { { "paths", { "/x" } }, { "dest_folder", "" }, { "overwrite", true }, { "remove_src", true } } } },
+        { "move with overwrite", command("file_copy_move"), { { "request", { { "paths", { "/x" } }, { "dest_folder", "" }, { "overwrite", true }, { "remove_src", true } } } },
             { { "api", "SYNO.FileStation.CopyMove" }, { "version", "3" }, { "method", "start" }, { "path", R"(["/x"])" },
                 { "dest_folder_path", "" }, { "overwrite", "true" }, { "remove_src", "true" } } },
-        { "move, overwrite null", file_copy_move, { { "request", { { "paths", { "/x" } }, { "dest_folder", "/y" }, { "overwrite", nullptr }, { "remove_src", true } } } },
+        { "move, overwrite null", command("file_copy_move"), { { "request", { { "paths", { "/x" } }, { "dest_folder", "/y" }, { "overwrite", nullptr }, { "remove_src", true } } } },
             { { "api", "SYNO.FileStation.CopyMove" }, { "version", "3" }, { "method", "start" }, { "path", R"(["/x"])" },
                 { "dest_folder_path", "/y" }, { "overwrite", "false" }, { "remove_src", "true" } } },
-        { "compress", file_compress, { { "request", { { "paths", { "/docs/readme.txt" } }, { "dest_file_path", "/docs/Pack.zip" } } } },
+        { "compress", command("file_compress"), { { "request", { { "paths", { "/docs/readme.txt" } }, { "dest_file_path", "/docs/Pack.zip" } } } },
             { { "api", "SYNO.FileStation.Compress" }, { "version", "3" }, { "method", "start" }, { "path", R"(["/docs/readme.txt"])" },
                 { "dest_file_path", "/docs/Pack.zip" } } },
-        { "get info", file_get_info, { { "paths", { "/docs", "/photo/ü.jpg" } } },
+        { "get info", command("file_get_info"), { { "paths", { "/docs", "/photo/ü.jpg" } } },
             { { "api", "SYNO.FileStation.List" }, { "version", "2" }, { "method", "getinfo" }, { "path", R"(["/docs","/photo/ü.jpg"])" }, { "additional", entry_fields } } },
-        { "share link, plain path", file_share_link, { { "path", "/docs/readme.txt" } },
+        { "share link, plain path", command("file_share_link"), { { "path", "/docs/readme.txt" } },
             { { "api", "SYNO.FileStation.Sharing" }, { "version", "3" }, { "method", "create" }, { "path", "/docs/readme.txt" } } },
     };
     SignedInDevice device;
@@ -108,7 +108,7 @@ TEST(FileStationCommands, SendTheirRequestWithExactParameters)
         EXPECT_EQ(sent.query.at("_sid"), device.sid) << example.label;
         EXPECT_EQ(sent.header("x-syno-token"), device.synotoken) << example.label;
         EXPECT_FALSE(sent.unhandled) << example.label;
-        EXPECT_EQ(device.state.api->mutex().queue_length(), 0u) << example.label << " kept the session lock";
+        EXPECT_EQ(device.state.session->mutex().queue_length(), 0u) << example.label << " kept the session lock";
     }
 }
 
@@ -135,18 +135,18 @@ TEST(FileStationCommands, PathListTextIsCompactJson)
 TEST(FileStationCommands, AnswerTheEnvelopeUnchangedAlsoWhenTheDeviceRefuses)
 {
     SignedInDevice device;
-    auto listing = file_list({ { "request", { { "folder_path", "/docs" } } } }, device.state);
+    auto listing = command("file_list")({ { "request", { { "folder_path", "/docs" } } } }, device.state);
     ASSERT_TRUE(listing);
     auto reply = listing->json();
     EXPECT_EQ(reply["success"], true);
     EXPECT_EQ(reply["data"]["total"], 3);
 
     // A folder that is not there, and a session the device has forgotten.
-    auto missing = file_list({ { "request", { { "folder_path", "/nowhere" } } } }, device.state);
+    auto missing = command("file_list")({ { "request", { { "folder_path", "/nowhere" } } } }, device.state);
     ASSERT_TRUE(missing) << missing.error();
     EXPECT_EQ(missing->json(), Json::parse(R"({"error":{"code":408},"success":false})"));
-    device.nas.with_state([](fake::NasState& state) { state.sessions.clear(); });
-    auto forgotten = file_list_shares(Json::object(), device.state);
+    device.nas.with_state([](fake::NasState& state) { state.auth.sessions.clear(); });
+    auto forgotten = command("file_list_shares")(Json::object(), device.state);
     ASSERT_TRUE(forgotten) << forgotten.error();
     EXPECT_EQ(forgotten->json(), Json::parse(R"({"error":{"code":119},"success":false})"));
 }
@@ -155,17 +155,17 @@ TEST(FileStationCommands, RejectTransportFailuresWithTheClientText)
 {
     SignedInDevice device;
     device.nas.script(fake::Fault::not_json("SYNO.FileStation.Delete"));
-    auto not_json = file_delete({ { "request", { { "paths", { "/docs/readme.txt" } } } } }, device.state);
+    auto not_json = command("file_delete")({ { "request", { { "paths", { "/docs/readme.txt" } } } } }, device.state);
     ASSERT_FALSE(not_json);
     EXPECT_TRUE(not_json.error().starts_with("JSON parse error: ")) << not_json.error();
 
     device.nas.script(fake::Fault::drop("SYNO.FileStation.List"));
-    auto cut_short = file_get_info({ { "paths", { "/docs" } } }, device.state);
+    auto cut_short = command("file_get_info")({ { "paths", { "/docs" } } }, device.state);
     ASSERT_FALSE(cut_short);
     EXPECT_TRUE(cut_short.error().starts_with("JSON parse error: ")) << cut_short.error();
 
     // The session survives both.
-    auto after = file_list_shares(Json::object(), device.state);
+    auto after = command("file_list_shares")(Json::object(), device.state);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->json()["success"], true);
 
@@ -175,8 +175,8 @@ TEST(FileStationCommands, RejectTransportFailuresWithTheClientText)
         fake::FakeNas gone;
         closed_port = gone.https_port();
     }
-    device.state.api->lock()->value().port = closed_port;
-    auto unreachable = file_rename({ { "request", { { "path", "/docs/a" }, { "name", "b" } } } }, device.state);
+    device.state.session->lock()->value().port = closed_port;
+    auto unreachable = command("file_rename")({ { "request", { { "path", "/docs/a" }, { "name", "b" } } } }, device.state);
     ASSERT_FALSE(unreachable);
     EXPECT_TRUE(unreachable.error().starts_with("Network error: ")) << unreachable.error();
     EXPECT_EQ(unreachable.error().find(device.sid), std::string::npos) << "the text must not carry the URL";
@@ -203,7 +203,7 @@ TEST(FileStationCommands, AnswerNotConnectedWithoutASessionAndSendNothing)
         auto result = all_commands[i].body(good_args[i], state);
         ASSERT_FALSE(result) << all_commands[i].name;
         EXPECT_EQ(result.error(), "Not connected") << all_commands[i].name;
-        EXPECT_EQ(state.api->mutex().queue_length(), 0u) << all_commands[i].name << " kept the session lock";
+        EXPECT_EQ(state.session->mutex().queue_length(), 0u) << all_commands[i].name << " kept the session lock";
     }
     EXPECT_TRUE(nas.requests().empty());
 }
@@ -216,29 +216,29 @@ TEST(FileStationCommands, RejectBadArgumentsBeforeAnythingElse)
         std::string expected;
     };
     Case const cases[] = {
-        { file_list, Json::object(),
+        { command("file_list"), Json::object(),
             "invalid args `request` for command `file_list`: command file_list missing required key request" },
-        { file_list, { { "request", nullptr } }, "invalid args `request` for command `file_list`: invalid type: null, expected struct FileListRequest" },
-        { file_list, { { "request", { { "folderPath", "/docs" } } } }, "invalid args `request` for command `file_list`: missing field `folder_path`" },
-        { file_list, { { "request", { { "folder_path", "/docs" }, { "limit", -1 } } } },
+        { command("file_list"), { { "request", nullptr } }, "invalid args `request` for command `file_list`: invalid type: null, expected struct FileListRequest" },
+        { command("file_list"), { { "request", { { "folderPath", "/docs" } } } }, "invalid args `request` for command `file_list`: missing field `folder_path`" },
+        { command("file_list"), { { "request", { { "folder_path", "/docs" }, { "limit", -1 } } } },
             "invalid args `request` for command `file_list`: invalid value: integer `-1`, expected u32" },
-        { file_create_folder, { { "request", { { "folder_path", "/docs" } } } },
+        { command("file_create_folder"), { { "request", { { "folder_path", "/docs" } } } },
             "invalid args `request` for command `file_create_folder`: missing field `name`" },
-        { file_rename, { { "request", { { "path", 7 }, { "name", "b" } } } },
+        { command("file_rename"), { { "request", { { "path", 7 }, { "name", "b" } } } },
             "invalid args `request` for command `file_rename`: invalid type: integer `7`, expected a string" },
-        { file_delete, { { "request", Json::array({ "/a", "/b" }) } },
+        { command("file_delete"), { { "request", Json::array({ "/a", "/b" }) } },
             "invalid args `request` for command `file_delete`: invalid type: string \"/a\", expected a sequence" },
-        { file_delete, { { "request", Json::array() } },
+        { command("file_delete"), { { "request", Json::array() } },
             "invalid args `request` for command `file_delete`: invalid length 0, expected struct FileDeleteRequest with 1 element" },
-        { file_download_url, { { "path", nullptr } }, "invalid args `path` for command `file_download_url`: invalid type: null, expected a string" },
-        { file_copy_move, { { "request", { { "paths", { "/a" } }, { "dest_folder", "/b" } } } },
+        { command("file_download_url"), { { "path", nullptr } }, "invalid args `path` for command `file_download_url`: invalid type: null, expected a string" },
+        { command("file_copy_move"), { { "request", { { "paths", { "/a" } }, { "dest_folder", "/b" } } } },
             "invalid args `request` for command `file_copy_move`: missing field `remove_src`" },
-        { file_copy_move, { { "request", { { "paths", { "/a" } }, { "dest_folder", "/b" }, { "remove_src", nullptr } } } },
+        { command("file_copy_move"), { { "request", { { "paths", { "/a" } }, { "dest_folder", "/b" }, { "remove_src", nullptr } } } },
             "invalid args `request` for command `file_copy_move`: invalid type: null, expected a boolean" },
-        { file_share_link, Json::object(), "invalid args `path` for command `file_share_link`: command file_share_link missing required key path" },
-        { file_get_info, { { "paths", "/docs" } }, "invalid args `paths` for command `file_get_info`: invalid type: string \"/docs\", expected a sequence" },
-        { file_get_info, { { "paths", { "/docs", 3 } } }, "invalid args `paths` for command `file_get_info`: invalid type: integer `3`, expected a string" },
-        { file_compress, { { "request", { { "paths", { "/a" } }, { "dest_file_path", false } } } },
+        { command("file_share_link"), Json::object(), "invalid args `path` for command `file_share_link`: command file_share_link missing required key path" },
+        { command("file_get_info"), { { "paths", "/docs" } }, "invalid args `paths` for command `file_get_info`: invalid type: string \"/docs\", expected a sequence" },
+        { command("file_get_info"), { { "paths", { "/docs", 3 } } }, "invalid args `paths` for command `file_get_info`: invalid type: integer `3`, expected a string" },
+        { command("file_compress"), { { "request", { { "paths", { "/a" } }, { "dest_file_path", false } } } },
             "invalid args `request` for command `file_compress`: invalid type: boolean `false`, expected a string" },
     };
     SignedInDevice device;
@@ -280,15 +280,15 @@ TEST(FileStationCommands, DownloadUrlIsBuiltFromTheSessionAndSendsNothing)
         auto session = SynologyApi::create(example.host, example.port, example.scheme);
         session.sid = example.sid;
         session.synotoken = "token-never-in-url";
-        *state.api->lock() = std::move(session);
-        auto result = file_download_url({ { "path", example.path } }, state);
+        *state.session->lock() = std::move(session);
+        auto result = command("file_download_url")({ { "path", example.path } }, state);
         ASSERT_TRUE(result) << example.label << ": " << result.error();
         EXPECT_EQ(result->json(), Json(example.expected)) << example.label;
-        EXPECT_EQ(state.api->mutex().queue_length(), 0u) << example.label;
+        EXPECT_EQ(state.session->mutex().queue_length(), 0u) << example.label;
     }
 
     SignedInDevice device;
-    auto url = file_download_url({ { "path", "/docs/readme.txt" } }, device.state);
+    auto url = command("file_download_url")({ { "path", "/docs/readme.txt" } }, device.state);
     ASSERT_TRUE(url);
     EXPECT_EQ(url->json(), Json(device.nas.https_url() + "/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download"
                                    "&path=%2Fdocs%2Freadme.txt&_sid=" + device.sid));

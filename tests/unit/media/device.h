@@ -1,7 +1,7 @@
 #pragma once
 // A fake device with a signed-in session, for the media tests.
 
-#include "connection/synology.h"
+#include "session/synology_api.h"
 #include "fake_nas/fake_nas.h"
 
 #include <gtest/gtest.h>

@@ -52,9 +52,9 @@ struct SignedInProxy : Proxy {
         for (std::size_t i = 0; i < media.size(); ++i)
             media[i] = static_cast<char>(i * 7 + i / 251);
         nas.with_state([&](fake::NasState& state) {
-            state.files.add_file("/video/clip.mp4", 0, media);
+            state.file_station.files.add_file("/video/clip.mp4", 0, media);
             state.media.thumbnails["/video/clip.mp4"] = { "JPEGBYTES", "image/jpeg" };
-            state.sessions["SID42"] = fake::Session { "admin", "Core", std::nullopt, false };
+            state.auth.sessions["SID42"] = fake::Session { "admin", "Core", std::nullopt, false };
         });
         sid = "SID42";
         aim_at("127.0.0.1", nas.https_port(), true, sid);

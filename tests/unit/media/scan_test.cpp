@@ -23,13 +23,13 @@ TEST(MediaScan, WalksDepthFirstFromTheLastNamedFolder)
 {
     Device device;
     device.nas.with_state([](fake::NasState& state) {
-        state.files.add_folder("/lib/A");
-        state.files.add_file("/lib/b.mkv", 10);
-        state.files.add_file("/lib/C/d.avi", 20);
-        state.files.add_file("/lib/A/e.mp4", 30);
-        state.files.add_file("/lib/A/Deep/f.webm", 40);
-        state.files.add_folder("/lib/holiday.mp4"); // a folder is never a record
-        state.files.add_file("/lib/notes.txt", 5);
+        state.file_station.files.add_folder("/lib/A");
+        state.file_station.files.add_file("/lib/b.mkv", 10);
+        state.file_station.files.add_file("/lib/C/d.avi", 20);
+        state.file_station.files.add_file("/lib/A/e.mp4", 30);
+        state.file_station.files.add_file("/lib/A/Deep/f.webm", 40);
+        state.file_station.files.add_folder("/lib/holiday.mp4"); // a folder is never a record
+        state.file_station.files.add_file("/lib/notes.txt", 5);
     });
     auto reply = scan_library(device.session, "/lib", Library::Video);
     ASSERT_TRUE(reply) << reply.error();
@@ -60,9 +60,9 @@ TEST(MediaScan, AudioRecordsCarryTheExtensionAndKeysComeSorted)
 {
     Device device;
     device.nas.with_state([](fake::NasState& state) {
-        state.files.add_file("/tunes/Song.FLAC", 7);
-        state.files.add_file("/tunes/clip.mp4", 7);
-        state.files.add_file("/tunes/Sub/b.opus", 7);
+        state.file_station.files.add_file("/tunes/Song.FLAC", 7);
+        state.file_station.files.add_file("/tunes/clip.mp4", 7);
+        state.file_station.files.add_file("/tunes/Sub/b.opus", 7);
     });
     auto reply = scan_library(device.session, "/tunes", Library::Audio);
     ASSERT_TRUE(reply) << reply.error();
@@ -81,7 +81,7 @@ TEST(MediaScan, SeesOnlyTheFirst2000EntriesOfAFolder)
         for (int i = 0; i < 2500; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "/big/f%04d.%s", i, i % 2 ? "mp3" : "txt");
-            state.files.add_file(name, 1);
+            state.file_station.files.add_file(name, 1);
         }
     });
     auto reply = scan_library(device.session, "/big", Library::Audio);
@@ -134,7 +134,7 @@ TEST(MediaScan, RefusedFoldersAreSkippedAndTransportFailuresEndTheScan)
     Device device;
     device.nas.with_state([](fake::NasState& state) {
         for (auto folder : { "/t/a", "/t/b", "/t/c", "/t/d", "/t/e" })
-            state.files.add_file(std::string(folder) + "/x.mp4", 1);
+            state.file_station.files.add_file(std::string(folder) + "/x.mp4", 1);
     });
     // The second listing is refused: its folder is skipped and the walk goes on.
     device.nas.script(fake::Fault::delayed("SYNO.FileStation.List", std::chrono::milliseconds(0)));

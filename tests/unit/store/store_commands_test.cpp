@@ -2,7 +2,7 @@
 
 #include "store/encrypted_store.h"
 #include "store/file_name.h"
-#include "platform/base64.h"
+#include "base/base64.h"
 #include "platform/crypto.h"
 #include "store_fixture.h"
 

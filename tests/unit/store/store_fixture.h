@@ -1,9 +1,10 @@
 #pragma once
 // Every store test runs with its own empty configuration folder.
 
-#include "context/app_info.h"
-#include "shell/app_state.h"
-#include "shell/command.h"
+#include "base/app_info.h"
+#include "command/app_state.h"
+#include "command/command.h"
+#include "store/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
     {
         for (auto const& command : store_commands()) {
             if (command.name == name)
-                return command.body(arguments, m_state);
+                return command.body(Call { command.name, arguments, m_state });
         }
         ADD_FAILURE() << "no command " << name;
         return std::unexpected(std::string("no command"));

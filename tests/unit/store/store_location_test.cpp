@@ -1,6 +1,6 @@
 // Where the store lives, and the Base64 codec under its entries.
 
-#include "platform/base64.h"
+#include "base/base64.h"
 #include "store/encrypted_store.h"
 #include "store_fixture.h"
 

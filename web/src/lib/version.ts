@@ -1,2 +1,5 @@
-export const APP_VERSION = '2.1.0';
+// The version has one source, package.json (the native build reads it too).
+import { version } from '../../package.json';
+
+export const APP_VERSION: string = version;
 export const VERSION_LABEL = `v${APP_VERSION}`;

@@ -1,0 +1,22 @@
+#include "command/session.h"
+
+#include "session/texts.h"
+
+namespace tarvelo {
+
+ErrorOr<OpenSession> open_session(Call const& call)
+{
+    auto lock = call.state.session->lock();
+    if (!*lock)
+        return std::unexpected(std::string(session_text::not_connected));
+    return OpenSession(std::move(lock));
+}
+
+CommandResult envelope(ErrorOr<Json> reply)
+{
+    if (!reply)
+        return std::unexpected(std::move(reply.error()));
+    return Value(std::move(*reply));
+}
+
+}

@@ -1,0 +1,87 @@
+#include "discovery/fixture.h"
+#include "discovery/texts.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace tarvelo::discovery {
+
+namespace {
+
+ErrorOr<std::vector<std::string>> text_list(Json const& fixture, char const* key, bool required)
+{
+    auto const member = fixture.find(key);
+    if (member == fixture.end() || member->is_null()) {
+        if (required)
+            return std::unexpected(std::string("`") + key + "` is missing");
+        return std::vector<std::string> {};
+    }
+    if (!member->is_array())
+        return std::unexpected(std::string("`") + key + "` is not a list of texts");
+    std::vector<std::string> texts;
+    for (auto const& element : *member) {
+        if (!element.is_string())
+            return std::unexpected(std::string("`") + key + "` is not a list of texts");
+        texts.push_back(element.get<std::string>());
+    }
+    return texts;
+}
+
+ErrorOr<std::vector<Ipv4Address>> address_list(Json const& fixture, char const* key, bool required)
+{
+    std::vector<Ipv4Address> addresses;
+    for (auto const& text : TRY(text_list(fixture, key, required))) {
+        auto address = parse_ipv4(text);
+        if (!address)
+            return std::unexpected(std::string("`") + key + "` holds " + text + ", which is not an IPv4 address");
+        addresses.push_back(*address);
+    }
+    return addresses;
+}
+
+ErrorOr<std::uint16_t> port(Json const& fixture, char const* key, std::uint16_t fallback)
+{
+    auto const member = fixture.find(key);
+    if (member == fixture.end() || member->is_null())
+        return fallback;
+    if (!member->is_number_unsigned() || member->get<std::uint64_t>() == 0 || member->get<std::uint64_t>() > 65535)
+        return std::unexpected(std::string("`") + key + "` is not a port number");
+    return static_cast<std::uint16_t>(member->get<std::uint64_t>());
+}
+
+}
+
+ErrorOr<DiscoverySetup> parse_discovery_fixture(std::string_view json_text)
+{
+    Json const fixture = Json::parse(json_text, nullptr, false);
+    if (fixture.is_discarded() || !fixture.is_object())
+        return std::unexpected(std::string("not a JSON object"));
+    auto own = TRY(address_list(fixture, "own", true));
+    auto neighbours = TRY(address_list(fixture, "neighbours", false));
+    DiscoverySetup setup;
+    setup.sources.private_networks = TRY(PrivateNetworks::from_prefixes(TRY(text_list(fixture, "private", true))));
+    setup.sources.own_addresses = [own] { return own; };
+    setup.sources.neighbour_addresses = [neighbours] { return neighbours; };
+    setup.options.https_port = TRY(port(fixture, "https_port", setup.options.https_port));
+    setup.options.http_port = TRY(port(fixture, "http_port", setup.options.http_port));
+    return setup;
+}
+
+ErrorOr<DiscoverySetup> fixture_discovery_setup()
+{
+    char const* path = std::getenv(discovery_text::fixture_variable);
+    if (!path || !*path)
+        return std::unexpected(std::string(discovery_text::no_fixture));
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::unexpected(discovery_text::fixture_unreadable(path, "cannot be read"));
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    auto setup = parse_discovery_fixture(contents.str());
+    if (!setup)
+        return std::unexpected(discovery_text::fixture_unreadable(path, setup.error()));
+    return setup;
+}
+
+}

@@ -1,0 +1,138 @@
+#include "file_station/requests.h"
+
+#include "base/url.h"
+
+namespace tarvelo::file_station {
+
+namespace {
+
+// One JSON string. Written here rather than by the JSON writer, which throws on bytes
+// that are not UTF-8: a path is sent exactly as the page gave it.
+void append_json_string(std::string& text, std::string_view value)
+{
+    static constexpr char hex_digits[] = "0123456789abcdef";
+    text += '"';
+    for (unsigned char byte : value) {
+        switch (byte) {
+        case '"':
+            text += "\\\"";
+            break;
+        case '\\':
+            text += "\\\\";
+            break;
+        case '\b':
+            text += "\\b";
+            break;
+        case '\f':
+            text += "\\f";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
+        default:
+            if (byte < 0x20) {
+                text += "\\u00";
+                text += hex_digits[byte >> 4];
+                text += hex_digits[byte & 0xF];
+            } else {
+                text += static_cast<char>(byte);
+            }
+        }
+    }
+    text += '"';
+}
+
+char const* word_for(bool flag)
+{
+    return flag ? "true" : "false";
+}
+
+}
+
+std::string path_list_text(std::vector<std::string> const& paths)
+{
+    std::string text = "[";
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        if (index > 0)
+            text += ',';
+        append_json_string(text, paths[index]);
+    }
+    text += ']';
+    return text;
+}
+
+std::string download_url(SynologyApi const& session, std::string_view path)
+{
+    return session.webapi_url("entry.cgi") + "?api=SYNO.FileStation.Download&version=2&method=download&path="
+        + url::percent_encode(path) + "&_sid=" + session.sid.value_or("");
+}
+
+DsmRequest list_shares()
+{
+    return entry_request("SYNO.FileStation.List", "2", "list_share", { { "additional", share_fields } });
+}
+
+DsmRequest list(std::string const& folder_path, std::uint32_t offset, std::uint32_t limit,
+    std::string const& sort_by, std::string const& sort_direction)
+{
+    return entry_request("SYNO.FileStation.List", "2", "list",
+        {
+            { "folder_path", folder_path },
+            { "offset", std::to_string(offset) },
+            { "limit", std::to_string(limit) },
+            { "sort_by", sort_by },
+            { "sort_direction", sort_direction },
+            { "additional", entry_fields },
+        });
+}
+
+DsmRequest create_folder(std::string const& folder_path, std::string const& name)
+{
+    return entry_request("SYNO.FileStation.CreateFolder", "2", "create", { { "folder_path", folder_path }, { "name", name } });
+}
+
+DsmRequest rename(std::string const& path, std::string const& name)
+{
+    return entry_request("SYNO.FileStation.Rename", "2", "rename", { { "path", path }, { "name", name } });
+}
+
+DsmRequest delete_paths(std::vector<std::string> const& paths)
+{
+    return entry_request("SYNO.FileStation.Delete", "2", "start", { { "path", path_list_text(paths) } });
+}
+
+DsmRequest copy_move(std::vector<std::string> const& paths, std::string const& destination_folder,
+    Overwrite overwrite, RemoveSource remove_source)
+{
+    return entry_request("SYNO.FileStation.CopyMove", "3", "start",
+        {
+            { "path", path_list_text(paths) },
+            { "dest_folder_path", destination_folder },
+            { "overwrite", word_for(overwrite == Overwrite::Yes) },
+            { "remove_src", word_for(remove_source == RemoveSource::Yes) },
+        });
+}
+
+DsmRequest compress(std::vector<std::string> const& paths, std::string const& destination_file_path)
+{
+    return entry_request("SYNO.FileStation.Compress", "3", "start",
+        { { "path", path_list_text(paths) }, { "dest_file_path", destination_file_path } });
+}
+
+DsmRequest get_info(std::vector<std::string> const& paths)
+{
+    return entry_request("SYNO.FileStation.List", "2", "getinfo", { { "path", path_list_text(paths) }, { "additional", entry_fields } });
+}
+
+DsmRequest share_link(std::string const& path)
+{
+    return entry_request("SYNO.FileStation.Sharing", "3", "create", { { "path", path } });
+}
+
+}

@@ -1,0 +1,291 @@
+#include "session/synology_api.h"
+
+#include "base/diagnostics.h"
+#include "session/texts.h"
+#include "base/url.h"
+#include "base/utf8.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tarvelo {
+
+namespace {
+
+constexpr auto session_timeout = std::chrono::seconds(180);
+
+// Collects the description of a parse failure; ignores everything else.
+class ParseFailureListener final : public nlohmann::json_sax<Json> {
+public:
+    std::string description;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, string_t const&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const& failure) override
+    {
+        description = failure.what();
+        return false;
+    }
+};
+
+// The parser's description quotes the token it stopped at ("last read: '...'"), which
+// is device text; only the position and the kind of the failure are kept.
+std::string without_quoted_input(std::string description)
+{
+    if (auto at = description.find("; last read:"); at != std::string::npos)
+        description.erase(at);
+    if (description.starts_with("[json.exception.")) {
+        if (auto close = description.find("] "); close != std::string::npos)
+            description.erase(0, close + 2);
+    }
+    return description;
+}
+
+// The first byte at which a text of the tree is not UTF-8, described as the JSON
+// writer would; none when the tree can be written.
+std::optional<std::string> invalid_text_in(Json const& value)
+{
+    auto check = [](std::string const& text) -> std::optional<std::string> {
+        auto malformation = utf8::find_malformation(text);
+        if (!malformation)
+            return std::nullopt;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(text[malformation->valid_up_to]));
+        return "invalid UTF-8 byte at index " + std::to_string(malformation->valid_up_to) + ": 0x" + hex;
+    };
+    if (value.is_string())
+        return check(value.get_ref<std::string const&>());
+    if (value.is_object()) {
+        for (auto const& [key, member] : value.items()) {
+            if (auto failure = check(key))
+                return failure;
+            if (auto failure = invalid_text_in(member))
+                return failure;
+        }
+    }
+    if (value.is_array()) {
+        for (auto const& element : value) {
+            if (auto failure = invalid_text_in(element))
+                return failure;
+        }
+    }
+    return std::nullopt;
+}
+
+}
+
+http::ClientOptions session_client_options()
+{
+    return http::ClientOptions { .timeout = session_timeout, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny };
+}
+
+bool is_success(Json const& reply)
+{
+    if (!reply.is_object())
+        return false;
+    auto found = reply.find("success");
+    return found != reply.end() && found->is_boolean() && found->get<bool>();
+}
+
+std::optional<std::string> text_member(Json const& object, char const* name)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    auto found = object.find(name);
+    if (found == object.end() || !found->is_string())
+        return std::nullopt;
+    return found->get<std::string>();
+}
+
+Json data_of(Json const& reply)
+{
+    if (reply.is_object()) {
+        if (auto found = reply.find("data"); found != reply.end())
+            return *found;
+    }
+    return Json();
+}
+
+std::optional<std::int64_t> error_code_of(Json const& reply)
+{
+    if (!reply.is_object())
+        return std::nullopt;
+    auto error = reply.find("error");
+    if (error == reply.end() || !error->is_object())
+        return std::nullopt;
+    auto code = error->find("code");
+    if (code == error->end())
+        return std::nullopt;
+    if (code->is_number_integer() && !code->is_number_unsigned())
+        return code->get<std::int64_t>();
+    if (code->is_number_unsigned() && code->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        return static_cast<std::int64_t>(code->get<std::uint64_t>());
+    return std::nullopt;
+}
+
+void hide_secret_members(Json& value)
+{
+    // A refusal that asks for a two-step code carries `errors.token`; the sign-in
+    // line says what was refused, never with which token.
+    static constexpr std::string_view secret_keys[] = { "token", "sid", "synotoken", "did", "device_id", "passwd", "password" };
+    if (value.is_object()) {
+        for (auto& [key, member] : value.items()) {
+            if (member.is_string() && std::ranges::find(secret_keys, key) != std::ranges::end(secret_keys))
+                member = "(hidden)";
+            else
+                hide_secret_members(member);
+        }
+    } else if (value.is_array()) {
+        for (auto& element : value)
+            hide_secret_members(element);
+    }
+}
+
+ErrorOr<Json> parse_reply_body(std::string_view body)
+{
+    Json value = Json::parse(body, nullptr, false);
+    if (!value.is_discarded())
+        return value;
+    ParseFailureListener listener;
+    Json::sax_parse(body, &listener, nlohmann::detail::input_format_t::json, true, false);
+    return std::unexpected(session_text::json_parse_error(without_quoted_input(listener.description)));
+}
+
+SynologyApi SynologyApi::create(std::string host, std::uint16_t port, Scheme scheme)
+{
+    SynologyApi api;
+    api.host = std::move(host);
+    api.port = port;
+    api.https = scheme == Scheme::Https;
+    return api;
+}
+
+std::string SynologyApi::origin() const
+{
+    return std::string(https ? "https" : "http") + "://" + host + ":" + std::to_string(port);
+}
+
+std::string SynologyApi::webapi_url(std::string_view path) const
+{
+    return origin() + "/webapi/" + std::string(path);
+}
+
+ErrorOr<Json> SynologyApi::send(Method method, DsmRequest const& dsm_request) const
+{
+    DsmParameters parameters = dsm_request.params;
+    std::string_view const path = dsm_request.script;
+    if (sid)
+        parameters["_sid"] = *sid;
+    http::Request request;
+    if (method == Method::Get) {
+        request.method = "GET";
+        request.url = url::with_query(webapi_url(path), parameters);
+    } else {
+        request.method = "POST";
+        request.url = webapi_url(path);
+        request.body = url::form_encode(parameters);
+        request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    }
+    if (synotoken)
+        request.headers.emplace_back("X-SYNO-TOKEN", *synotoken);
+
+    // A failure before the reply's head is a network failure; once the head is in,
+    // a body that cannot be read to its end is a reply that cannot be parsed.
+    bool head_received = false;
+    std::string body;
+    auto status = client.stream(
+        request, [&](long, http::Headers const&) { head_received = true; },
+        [&](std::string_view chunk) {
+            body.append(chunk);
+            return true;
+        });
+    if (!status) {
+        if (head_received)
+            return std::unexpected(session_text::json_parse_error(status.error()));
+        return std::unexpected(session_text::network_error(status.error()));
+    }
+    // The status is not looked at: devices answer some refusals as JSON error pages.
+    return parse_reply_body(body);
+}
+
+ErrorOr<Json> SynologyApi::get(DsmRequest const& request) const
+{
+    return send(Method::Get, request);
+}
+
+ErrorOr<Json> SynologyApi::post(DsmRequest const& request) const
+{
+    return send(Method::Post, request);
+}
+
+ErrorOr<Json> SynologyApi::compound_get(Json const& requests) const
+{
+    if (auto failure = invalid_text_in(requests))
+        return std::unexpected(session_text::json_encode_error(*failure));
+    return get(entry_request("SYNO.Entry.Request", "1", "request",
+        { { "stop_when_error", "false" }, { "compound", requests.dump() } }));
+}
+
+ErrorOr<Json> SynologyApi::login_with_session(std::string const& account, std::string const& password,
+    std::string const& session, std::string const& version,
+    std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token)
+{
+    DsmParameters parameters {
+        { "api", "SYNO.API.Auth" },
+        { "version", version },
+        { "method", "login" },
+        { "account", account },
+        { "passwd", password },
+        { "session", session },
+        { "format", "sid" },
+    };
+    if (session == "Core" || session == "DSM")
+        parameters["enable_syno_token"] = "yes";
+    if (device_token && !device_token->empty()) {
+        parameters["device_id"] = *device_token;
+        parameters["device_name"] = device_name_for_tokens;
+    }
+    if (otp_code && !otp_code->empty()) {
+        parameters["otp_code"] = *otp_code;
+        parameters["enable_device_token"] = "yes";
+        parameters["device_name"] = device_name_for_tokens;
+    }
+
+    // The password travels in the form body, never in the URL: a URL ends up in the
+    // device's access logs and in proxies' logs, a body does not.
+    auto reply = TRY(post(DsmRequest { "auth.cgi", std::move(parameters) }));
+
+    if (is_success(reply)) {
+        Json const data = data_of(reply);
+        sid = text_member(data, "sid");
+        synotoken = text_member(data, "synotoken");
+        session_name = session;
+        using session_text::Received;
+        auto device_token_received = text_member(data, "did") || text_member(data, "device_id") ? Received::Yes : Received::No;
+        write_diagnostic(session_text::sign_in_succeeded_line(session, device_token_received, synotoken ? Received::Yes : Received::No));
+    } else {
+        Json error = reply.is_object() && reply.contains("error") ? reply["error"] : Json();
+        hide_secret_members(error);
+        write_diagnostic(session_text::sign_in_failed_line(session, error_code_of(reply).value_or(0),
+            error.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    }
+    return reply;
+}
+
+ErrorOr<Json> SynologyApi::login(std::string const& account, std::string const& password,
+    std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token)
+{
+    return login_with_session(account, password, "Core", "7", otp_code, device_token);
+}
+
+}

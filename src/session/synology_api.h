@@ -1,0 +1,97 @@
+#pragma once
+// The DSM Web API session client: one per signed-in device.
+//
+// It holds the device's address and scheme, the session id and anti-forgery token of
+// the last successful sign-in, and one HTTP client whose connections all requests of
+// the session reuse (copies of a session share that client). Every operation answers
+// the device's JSON reply unchanged, or one of the error texts of session/texts.h,
+// which never carry the request's URL. It is a transport only: what to ask is built
+// by each family as `DsmRequest` values (see session/request.h).
+
+#include "platform/http_client.h"
+#include "base/result.h"
+#include "session/request.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvelo {
+
+// The device name under which a remembered-device token is registered.
+inline constexpr char const* device_name_for_tokens = "Tarvelo Pro Desktop";
+
+// The client of a session: whole-request time-out 180 s, any certificate accepted
+// (devices present self-signed ones).
+http::ClientOptions session_client_options();
+
+class SynologyApi {
+public:
+    enum class Scheme {
+        Http,
+        Https,
+    };
+
+    // A new session: `session_name` "Core", no sid, no synotoken, its own client.
+    static SynologyApi create(std::string host, std::uint16_t port, Scheme scheme);
+
+    std::string host;
+    std::string session_name { "Core" };
+    std::optional<std::string> sid;
+    std::optional<std::string> synotoken;
+    http::Client client { session_client_options() };
+    std::uint16_t port { 5001 };
+    bool https { true };
+
+    // "{scheme}://{host}:{port}"
+    std::string origin() const;
+    // "{scheme}://{host}:{port}/webapi/{path}"
+    std::string webapi_url(std::string_view path) const;
+
+    // One request; the session id and anti-forgery token are added when held.
+    ErrorOr<Json> get(DsmRequest const& request) const;
+    ErrorOr<Json> post(DsmRequest const& request) const;
+    ErrorOr<Json> get(std::string script, DsmParameters params) const { return get(DsmRequest { std::move(script), std::move(params) }); }
+    ErrorOr<Json> post(std::string script, DsmParameters params) const { return post(DsmRequest { std::move(script), std::move(params) }); }
+    // SYNO.Entry.Request: the `requests` (a JSON array of {api, method, version, ...})
+    // run on the device in one call.
+    ErrorOr<Json> compound_get(Json const& requests) const;
+
+    // Signs in and, when the device accepts, takes over sid, synotoken and the session
+    // name from the reply. A refusal is answered as the device's envelope and changes
+    // nothing. An empty one-time code or device token counts as absent.
+    ErrorOr<Json> login_with_session(std::string const& account, std::string const& password,
+        std::string const& session, std::string const& version,
+        std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token);
+    ErrorOr<Json> login(std::string const& account, std::string const& password,
+        std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token);
+
+private:
+    enum class Method {
+        Get,
+        Post,
+    };
+    ErrorOr<Json> send(Method, DsmRequest const& request) const;
+};
+
+// A reply counts as successful only when its `success` member is the JSON value true.
+bool is_success(Json const& reply);
+
+// The member `name` of an object when it is a text; none otherwise.
+std::optional<std::string> text_member(Json const& object, char const* name);
+
+// The `data` member of a reply; null when the reply is no object or carries none.
+Json data_of(Json const& reply);
+
+// `error.code` of a reply when it is an integer in the signed 64-bit range.
+std::optional<std::int64_t> error_code_of(Json const& reply);
+
+// Replaces, at any depth, the text values of members that name a secret (tokens,
+// session ids, passwords) with a placeholder, for diagnostic lines.
+void hide_secret_members(Json& value);
+
+// Parses a reply body; the description of a failure never quotes the body.
+ErrorOr<Json> parse_reply_body(std::string_view body);
+
+}

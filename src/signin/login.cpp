@@ -1,0 +1,216 @@
+#include "signin/login.h"
+
+#include "base/diagnostics.h"
+#include "base/utf8.h"
+#include "command/record.h"
+#include "session/synology_api.h"
+#include "signin/quickconnect.h"
+#include "signin/requests.h"
+#include "signin/texts.h"
+
+#include <cctype>
+#include <optional>
+
+namespace tarvelo {
+
+namespace {
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t index = 0; index < prefix.size(); ++index) {
+        if (std::tolower(static_cast<unsigned char>(text[index])) != prefix[index])
+            return false;
+    }
+    return true;
+}
+
+// An unsigned 16-bit decimal number: an optional "+", then digits only.
+std::optional<std::uint16_t> read_port(std::string_view text)
+{
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (char digit : text) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint32_t>(digit - '0');
+        if (value > 65535)
+            return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+LoginResponse refused(std::string error, std::optional<std::int64_t> error_code = std::nullopt)
+{
+    LoginResponse response;
+    response.success = false;
+    response.error = std::move(error);
+    response.error_code = error_code;
+    return response;
+}
+
+SynologyApi new_session(ParsedAddress const& address)
+{
+    return SynologyApi::create(address.host, address.port,
+        address.https ? SynologyApi::Scheme::Https : SynologyApi::Scheme::Http);
+}
+
+bool answers_administrator_calls(SynologyApi const& session)
+{
+    auto reply = session.get(signin_requests::administrator_probe());
+    return reply && is_success(*reply);
+}
+
+void fill_device_information(LoginResponse& response, SynologyApi const& session)
+{
+    auto reply = session.get(signin_requests::device_information());
+    if (!reply || !is_success(*reply))
+        return;
+    Json data = data_of(*reply);
+    response.model = text_member(data, "model");
+    response.dsm_version = text_member(data, "version_string");
+    if (!response.dsm_version) {
+        if (auto version = text_member(data, "version"))
+            response.dsm_version = "DSM " + *version;
+    }
+    response.serial = text_member(data, "serial");
+    response.hostname = text_member(data, "hostname");
+}
+
+}
+
+ParsedAddress parse_address(std::string_view text)
+{
+    text = utf8::trim_white_space(text);
+    ParsedAddress address;
+    if (starts_with_ignoring_case(text, "https://")) {
+        address.https = true;
+        text.remove_prefix(8);
+    } else if (starts_with_ignoring_case(text, "http://")) {
+        address.https = false;
+        text.remove_prefix(7);
+    }
+    while (text.ends_with('/'))
+        text.remove_suffix(1);
+
+    std::uint16_t const default_port = address.https ? 5001 : 5000;
+    auto first_colon = text.find(':');
+    address.host = std::string(text.substr(0, first_colon));
+    address.port = default_port;
+    if (first_colon != std::string_view::npos) {
+        auto rest = text.substr(first_colon + 1);
+        auto port_text = rest.substr(0, rest.find(':'));
+        address.port = read_port(port_text).value_or(default_port);
+    }
+    return address;
+}
+
+LoginResponse sign_in(LoginRequest const& request, AppState& state)
+{
+    std::string_view const typed = utf8::trim_white_space(request.address);
+
+    ParsedAddress address;
+    if (quickconnect::is_quickconnect(typed)) {
+        auto endpoint = quickconnect::resolve(quickconnect::extract_id(typed));
+        if (!endpoint)
+            return refused(signin_text::quickconnect_failed(endpoint.error()));
+        address = { endpoint->host, endpoint->port, endpoint->https };
+    } else {
+        address = parse_address(typed);
+    }
+    // Only a scheme typed in lower case counts as the user's choice of scheme.
+    bool const scheme_typed = typed.starts_with("https://") || typed.starts_with("http://");
+
+    auto session = new_session(address);
+    auto outcome = session.login(request.username, request.password, request.otp_code, request.device_id);
+
+    // HTTPS did not answer like DSM and the user chose no scheme: try plain HTTP on
+    // the same port, once.
+    if (!outcome && address.https && !scheme_typed) {
+        address.https = false;
+        session = new_session(address);
+        outcome = session.login(request.username, request.password, request.otp_code, request.device_id);
+    }
+
+    bool through_file_station = false;
+    if (outcome && !is_success(*outcome) && error_code_of(*outcome) == 402) {
+        write_diagnostic(signin_text::file_station_fallback_line());
+        auto fallback = new_session(address);
+        auto fallback_outcome = fallback.login_with_session(request.username, request.password, "FileStation", "3",
+            request.otp_code, request.device_id);
+        if (fallback_outcome && is_success(*fallback_outcome)) {
+            session = std::move(fallback);
+            outcome = std::move(fallback_outcome);
+            through_file_station = true;
+        }
+    }
+
+    if (!outcome)
+        return refused(outcome.error());
+    if (!is_success(*outcome)) {
+        auto code = error_code_of(*outcome);
+        return refused(signin_text::sign_in_refusal(code), code);
+    }
+
+    LoginResponse response;
+    response.success = true;
+    response.host = address.host;
+    response.port = address.port;
+    response.use_https = address.https;
+    response.is_admin = !through_file_station && session.sid && answers_administrator_calls(session);
+    fill_device_information(response, session);
+
+    {
+        auto current = state.session->lock();
+        *current = std::move(session);
+    }
+    update_proxy_state(state);
+
+    Json data = data_of(*outcome);
+    response.did = text_member(data, "did");
+    if (!response.did)
+        response.did = text_member(data, "device_id");
+    return response;
+}
+
+void update_proxy_state(AppState& state)
+{
+    auto current = state.session->lock();
+    if (!*current)
+        return;
+    auto target = state.proxy_session->lock();
+    *target = ProxySession {
+        .host = (*current)->host,
+        .port = (*current)->port,
+        .https = (*current)->https,
+        .sid = (*current)->sid.value_or(""),
+    };
+}
+
+void sign_out(AppState& state)
+{
+    auto current = state.session->lock();
+    if (*current && (*current)->sid) {
+        // The reply does not matter: the session is dropped whatever the device says.
+        (void)(*current)->get(signin_requests::sign_out((*current)->session_name));
+    }
+    current->reset();
+}
+
+CommandResult nas_login(Call const& call)
+{
+    auto request = TRY(args::record<LoginRequest>(call));
+    return Value::raw(write_login_response(sign_in(request, call.state)));
+}
+
+CommandResult nas_logout(Call const& call)
+{
+    sign_out(call.state);
+    return Value(Json());
+}
+
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The records of sign-in: the request of nas_login and its typed reply.
+
+#include "command/record.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+
+namespace tarvelo {
+
+struct LoginRequest {
+    std::string address;
+    std::string username;
+    std::string password;
+    std::optional<std::string> otp_code;
+    std::optional<std::string> device_id;
+};
+
+// The reply of nas_login; written with all twelve keys in this order, absent values as null.
+struct LoginResponse {
+    bool success { false };
+    std::optional<std::string> error;
+    std::optional<std::int64_t> error_code;
+    std::optional<std::string> host;
+    std::optional<std::uint16_t> port;
+    std::optional<bool> use_https;
+    std::optional<std::string> model;
+    std::optional<std::string> dsm_version;
+    std::optional<std::string> serial;
+    std::optional<std::string> hostname;
+    std::optional<bool> is_admin;
+    std::optional<std::string> did;
+};
+
+std::string write_login_response(LoginResponse const&);
+
+}
+
+namespace tarvelo::args {
+
+template<>
+struct RecordFields<LoginRequest> {
+    static constexpr std::string_view name = "LoginRequest";
+    static constexpr auto fields = std::tuple {
+        field("address", &LoginRequest::address),
+        field("username", &LoginRequest::username),
+        field("password", &LoginRequest::password),
+        field("otp_code", &LoginRequest::otp_code),
+        field("device_id", &LoginRequest::device_id),
+    };
+};
+
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The texts of signing in: the refusal messages of nas_login and its diagnostic line.
+
+#include "base/diagnostics.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvelo::signin_text {
+
+inline std::string quickconnect_failed(std::string_view description)
+{
+    return "QuickConnect resolution failed: " + std::string(description);
+}
+
+// The `error` text of a refused sign-in, by the device's error code.
+inline std::string sign_in_refusal(std::optional<std::int64_t> code)
+{
+    switch (code.value_or(0)) {
+    case 400:
+        return "No such account or incorrect password";
+    case 401:
+        return "Account is disabled";
+    case 402:
+        return "Permission denied";
+    case 403:
+    case 406:
+        return "2FA_REQUIRED";
+    case 404:
+        return "2-step verification failed";
+    case 407:
+        return "Max login attempts reached \u2014 try later";
+    case 408:
+        return "IP blocked \u2014 too many failed attempts";
+    default:
+        return "Login failed";
+    }
+}
+
+inline std::string file_station_fallback_line()
+{
+    return std::string(diagnostic_prefix) + "Core session denied (402), trying FileStation fallback...";
+}
+
+}

@@ -1,0 +1,78 @@
+#include "system/commands.h"
+
+#include "command/args.h"
+#include "command/session.h"
+#include "system/requests.h"
+
+namespace tarvelo {
+
+namespace {
+
+// The `data` member of a read's reply; null when the read failed, was refused (and so
+// carries no `data`) or answered something other than an object.
+Json data_or_null(ErrorOr<Json> const& outcome)
+{
+    return outcome ? data_of(*outcome) : Json();
+}
+
+CommandResult nas_get_system_info(Call const& call)
+{
+    auto session = TRY(open_session(call));
+
+    // One after another: a refused or broken read only empties its own member.
+    Json dsm = data_or_null(session->get(system_requests::dsm_info()));
+    Json utilization = data_or_null(session->get(system_requests::utilization()));
+    Json storage = data_or_null(session->get(system_requests::storage()));
+    Json packages = data_or_null(session->get(system_requests::packages()));
+
+    Json reply = Json::object();
+    reply["dsm"] = std::move(dsm);
+    reply["packages"] = std::move(packages);
+    reply["storage"] = std::move(storage);
+    reply["utilization"] = std::move(utilization);
+    return Value(std::move(reply));
+}
+
+CommandResult nas_get_logs(Call const& call)
+{
+    auto offset = TRY(args::optional_count(call, "offset"));
+    auto limit = TRY(args::optional_count(call, "limit"));
+    auto logtype = TRY(args::optional_text(call, "logtype"));
+    auto session = TRY(open_session(call));
+    return envelope(session->get(system_requests::logs(offset.value_or(0), limit.value_or(100), logtype.value_or("general"))));
+}
+
+CommandResult nas_get_log_status(Call const& call)
+{
+    auto session = TRY(open_session(call));
+    return envelope(session->get(system_requests::log_status()));
+}
+
+CommandResult nas_get_latest_logs(Call const& call)
+{
+    auto session = TRY(open_session(call));
+    return envelope(session->get(system_requests::latest_logs()));
+}
+
+CommandResult nas_get_connections(Call const& call)
+{
+    auto offset = TRY(args::optional_count(call, "offset"));
+    auto limit = TRY(args::optional_count(call, "limit"));
+    auto session = TRY(open_session(call));
+    return envelope(session->get(system_requests::connections(offset.value_or(0), limit.value_or(50))));
+}
+
+}
+
+CommandList system_commands()
+{
+    return {
+        { "nas_get_system_info", RunMode::Task, nas_get_system_info },
+        { "nas_get_logs", RunMode::Task, nas_get_logs },
+        { "nas_get_log_status", RunMode::Task, nas_get_log_status },
+        { "nas_get_latest_logs", RunMode::Task, nas_get_latest_logs },
+        { "nas_get_connections", RunMode::Task, nas_get_connections },
+    };
+}
+
+}

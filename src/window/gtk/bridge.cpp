@@ -1,0 +1,181 @@
+#include "window/gtk/bridge.h"
+
+#include "window/navigation_rules.h"
+#include "window/texts.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace tarvelo::gtk {
+
+namespace {
+
+constexpr char const* handler_name = "tarvelo";
+
+std::string random_token()
+{
+    std::random_device source; // the kernel's random source
+    std::string token;
+    constexpr char digits[] = "0123456789abcdef";
+    for (int i = 0; i < 32; ++i)
+        token.push_back(digits[source() % 16]);
+    return token;
+}
+
+// One reply handed to WebKit on the main thread.
+struct Delivery {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    std::string envelope;
+};
+
+gboolean deliver(gpointer data)
+{
+    auto* delivery = static_cast<Delivery*>(data);
+    GBytes* bytes = g_bytes_new(delivery->envelope.data(), delivery->envelope.size());
+    JSCValue* value = jsc_value_new_string_from_bytes(delivery->context, bytes);
+    webkit_script_message_reply_return_value(delivery->reply, value);
+    g_object_unref(value);
+    g_bytes_unref(bytes);
+    return G_SOURCE_REMOVE;
+}
+
+void free_delivery(gpointer data)
+{
+    auto* delivery = static_cast<Delivery*>(data);
+    webkit_script_message_reply_unref(delivery->reply);
+    g_object_unref(delivery->context);
+    delete delivery;
+}
+
+// The page's pending promise for one call. It is answered exactly once, from any
+// thread; if every holder lets go without answering, the call is rejected rather than
+// left waiting.
+class PendingReply {
+public:
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context, std::string command)
+        : m_reply(webkit_script_message_reply_ref(reply))
+        , m_context(JSC_CONTEXT(g_object_ref(context)))
+        , m_command(std::move(command))
+    {
+    }
+    PendingReply(PendingReply const&) = delete;
+    PendingReply& operator=(PendingReply const&) = delete;
+
+    ~PendingReply()
+    {
+        if (!m_answered.exchange(true))
+            send("0" + shell_texts::ended_without_answer(m_command));
+        else if (m_reply) {
+            webkit_script_message_reply_unref(m_reply);
+            g_object_unref(m_context);
+        }
+    }
+
+    void resolve(std::string const& json) { finish("1" + json); }
+    void reject(std::string const& text) { finish("0" + text); }
+    void answer(std::expected<std::string, std::string> const& outcome)
+    {
+        if (outcome)
+            resolve(*outcome);
+        else
+            reject(outcome.error());
+    }
+
+private:
+    void finish(std::string envelope)
+    {
+        if (m_answered.exchange(true))
+            return;
+        send(std::move(envelope));
+    }
+
+    // Runs at once when called on the main thread, else queues to it; the delivery
+    // takes over the references.
+    void send(std::string envelope)
+    {
+        auto* delivery = new Delivery { std::exchange(m_reply, nullptr), m_context, std::move(envelope) };
+        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, deliver, delivery, free_delivery);
+    }
+
+    WebKitScriptMessageReply* m_reply;
+    JSCContext* m_context;
+    std::string m_command;
+    std::atomic<bool> m_answered { false };
+};
+
+}
+
+Bridge::Bridge(AppContext const& context, Dispatcher& dispatcher, ShellCommands& shell_commands)
+    : m_context(context)
+    , m_dispatcher(dispatcher)
+    , m_shell_commands(shell_commands)
+    , m_token(random_token())
+{
+}
+
+void Bridge::install(WebKitUserContentManager* content, WebKitWebView* view)
+{
+    m_view = view;
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name, nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::tarvelo", G_CALLBACK(on_message), this);
+
+    std::string const pages = std::string(app_origin) + "/*";
+    char const* allow_list[] = { pages.c_str(), nullptr };
+    std::string const source = bridge_script(m_token);
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self)
+{
+    static_cast<Bridge*>(self)->handle(message, reply);
+    return TRUE;
+}
+
+void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply)
+{
+    Json call;
+    if (jsc_value_is_string(message)) {
+        char* text = jsc_value_to_string(message);
+        call = Json::parse(text, nullptr, false);
+        g_free(text);
+    }
+    bool const well_formed = call.is_array() && call.size() == 3 && call[0].is_string() && call[1].is_string();
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message), well_formed ? call[1].get<std::string>() : "");
+    if (!well_formed) {
+        pending->reject(shell_texts::malformed_message);
+        return;
+    }
+    std::string const name = call[1].get<std::string>();
+    Json args = std::move(call[2]);
+
+    // A frame that never received the page script (another origin) cannot know the token.
+    char const* uri = webkit_web_view_get_uri(m_view);
+    auto const origin = call[0].get<std::string>() == m_token && uri ? origin_of(uri) : PageOrigin::Remote;
+    auto route = route_call(m_context.access, name, m_context.configuration.windows.at(0).label, m_context.configuration.windows.at(0).label, origin);
+
+    if (auto const* refused = std::get_if<RefusedCall>(&route)) {
+        pending->reject(refused->text);
+        return;
+    }
+    if (auto const* shell = std::get_if<ShellCall>(&route)) {
+        auto result = m_shell_commands.run(shell->group, shell->command, args);
+        if (result)
+            pending->resolve(result->dump());
+        else
+            pending->reject(result.error());
+        return;
+    }
+    bool const handled = m_dispatcher.handle(name, std::move(args), [pending](std::expected<std::string, std::string> outcome) {
+        pending->answer(outcome);
+    });
+    if (!handled)
+        pending->reject(command_not_found_text(name));
+}
+
+}

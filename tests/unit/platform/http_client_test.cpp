@@ -1,0 +1,299 @@
+// The HTTP client against real sockets on loopback.
+
+#include "fake_nas/fake_nas.h"
+#include "fake_nas/quickconnect/fake_quickconnect.h"
+#include "platform/http_client.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace tarvelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A plain-HTTP server on 127.0.0.1 that echoes requests and remembers the client
+// ports it saw (one per TCP connection).
+class EchoServer {
+public:
+    EchoServer()
+    {
+        m_server.Get("/echo", [this](httplib::Request const& request, httplib::Response& response) { echo(request, response); });
+        m_server.Post("/echo", [this](httplib::Request const& request, httplib::Response& response) { echo(request, response); });
+        m_server.Put("/echo", [this](httplib::Request const& request, httplib::Response& response) { echo(request, response); });
+        m_server.Get("/large", [this](httplib::Request const& request, httplib::Response& response) {
+            note_port(request);
+            response.set_header("X-Size", std::to_string(large_size));
+            response.set_content_provider(large_size, "application/octet-stream",
+                [](size_t offset, size_t length, httplib::DataSink& sink) {
+                    std::string block(std::min<size_t>(length, 16384), 'x');
+                    block[0] = static_cast<char>('a' + (offset / 16384) % 26);
+                    return sink.write(block.data(), block.size());
+                });
+        });
+        m_server.Get("/hang", [this](httplib::Request const&, httplib::Response& response) {
+            std::unique_lock guard(m_lock);
+            m_released.wait(guard, [this] { return m_release; });
+            response.set_content("late", "text/plain");
+        });
+        m_server.set_keep_alive_max_count(1000);
+        m_server.set_tcp_nodelay(true);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // A stop() before the accept loop runs would be lost.
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~EchoServer()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_release = true;
+        }
+        m_released.notify_all();
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string url(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path); }
+    std::size_t connections_seen() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_ports.size();
+    }
+
+    static constexpr size_t large_size = 1 << 20;
+
+private:
+    void note_port(httplib::Request const& request)
+    {
+        std::lock_guard guard(m_lock);
+        m_ports.insert(request.remote_port);
+    }
+    void echo(httplib::Request const& request, httplib::Response& response)
+    {
+        note_port(request);
+        Json headers = Json::object();
+        for (auto const& [name, value] : request.headers)
+            headers[name] = value;
+        Json params = Json::object();
+        for (auto const& [name, value] : request.params)
+            params[name] = value;
+        response.status = request.has_param("status") ? std::stoi(request.get_param_value("status")) : 200;
+        response.set_header("X-Echo", "yes");
+        response.set_content(Json { { "method", request.method }, { "headers", headers }, { "params", params }, { "body", request.body } }.dump(),
+            "application/json");
+    }
+
+    httplib::Server m_server;
+    int m_port { 0 };
+    std::thread m_thread;
+    mutable std::mutex m_lock;
+    std::condition_variable m_released;
+    bool m_release { false };
+    std::set<int> m_ports;
+};
+
+TEST(HttpClient, SendsMethodHeadersQueryAndBody)
+{
+    EchoServer server;
+    http::Client client;
+
+    auto got = client.send({ .method = "GET", .url = server.url("/echo?a=1&b=two+words"), .headers = { { "X-Custom", "value" } }, .body = {} });
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->header("x-echo"), "yes"); // any letter case
+    EXPECT_EQ(got->header("X-Absent"), "");
+    auto echo = Json::parse(got->body);
+    EXPECT_EQ(echo["method"], "GET");
+    EXPECT_EQ(echo["params"], (Json { { "a", "1" }, { "b", "two words" } }));
+    EXPECT_EQ(echo["headers"]["X-Custom"], "value");
+
+    for (std::string method : { "POST", "PUT" }) {
+        auto sent = client.send({ .method = method, .url = server.url("/echo"),
+            .headers = { { "Content-Type", "application/x-www-form-urlencoded" } }, .body = "x=1&y=%26" });
+        ASSERT_TRUE(sent) << sent.error();
+        auto reply = Json::parse(sent->body);
+        EXPECT_EQ(reply["method"], method);
+        EXPECT_EQ(reply["body"], "x=1&y=%26");
+        EXPECT_EQ(reply["headers"]["Content-Type"], "application/x-www-form-urlencoded");
+        EXPECT_FALSE(reply["headers"].contains("Expect"));
+    }
+
+    // A status other than 2xx is a reply, not a failure.
+    auto error_page = client.send({ .method = "GET", .url = server.url("/echo?status=500"), .headers = {}, .body = {} });
+    ASSERT_TRUE(error_page) << error_page.error();
+    EXPECT_EQ(error_page->status, 500);
+    EXPECT_FALSE(error_page->body.empty());
+}
+
+TEST(HttpClient, ReusesOneConnectionAcrossRequestsAndCopies)
+{
+    EchoServer server;
+    http::Client client;
+    http::Client copy = client;
+    for (int round = 0; round < 10; ++round) {
+        auto const& used = round % 2 ? copy : client;
+        ASSERT_TRUE(used.send({ .method = round % 3 ? "GET" : "POST", .url = server.url("/echo"), .headers = {}, .body = "b" }));
+    }
+    EXPECT_EQ(server.connections_seen(), 1u);
+
+    // A separate client has connections of its own.
+    http::Client other;
+    ASSERT_TRUE(other.send({ .method = "GET", .url = server.url("/echo"), .headers = {}, .body = {} }));
+    EXPECT_EQ(server.connections_seen(), 2u);
+}
+
+TEST(HttpClient, ServesConcurrentRequestsOnOneClient)
+{
+    EchoServer server;
+    http::Client client;
+    std::atomic<int> answered { 0 };
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 6; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 10; ++round) {
+                auto got = client.send({ .method = "GET", .url = server.url("/echo?n=" + std::to_string(thread)), .headers = {}, .body = {} });
+                if (got && Json::parse(got->body)["params"]["n"] == std::to_string(thread))
+                    ++answered;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(answered, 60);
+    EXPECT_LE(server.connections_seen(), 6u); // a connection per concurrent request at most
+}
+
+TEST(HttpClient, StreamsTheBodyAndStopsWhenAsked)
+{
+    EchoServer server;
+    http::Client client;
+
+    long head_status = 0;
+    std::string size_header;
+    std::string received;
+    int chunks = 0;
+    auto status = client.stream({ .method = "GET", .url = server.url("/large"), .headers = {}, .body = {} },
+        [&](long status, http::Headers const& headers) {
+            EXPECT_TRUE(received.empty()) << "the head comes before the first chunk";
+            head_status = status;
+            for (auto const& [name, value] : headers) {
+                if (name == "X-Size")
+                    size_header = value;
+            }
+        },
+        [&](std::string_view chunk) {
+            ++chunks;
+            received.append(chunk);
+            return true;
+        });
+    ASSERT_TRUE(status) << status.error();
+    EXPECT_EQ(*status, 200);
+    EXPECT_EQ(head_status, 200);
+    EXPECT_EQ(size_header, std::to_string(EchoServer::large_size));
+    EXPECT_EQ(received.size(), EchoServer::large_size);
+    EXPECT_GT(chunks, 1);
+
+    std::size_t kept = 0;
+    auto stopped = client.stream({ .method = "GET", .url = server.url("/large"), .headers = {}, .body = {} }, {},
+        [&](std::string_view chunk) {
+            kept += chunk.size();
+            return false;
+        });
+    ASSERT_TRUE(stopped) << "a reader that stops is not a failure: " << stopped.error();
+    EXPECT_EQ(*stopped, 200);
+    EXPECT_LT(kept, EchoServer::large_size);
+
+    // The client still works after a stopped stream.
+    EXPECT_TRUE(client.send({ .method = "GET", .url = server.url("/echo"), .headers = {}, .body = {} }));
+}
+
+// Transport failures are described without the URL, whose query may carry an account,
+// a password or a session id.
+void expect_no_secret(std::string const& text, std::string const& url)
+{
+    for (std::string secret : { std::string("Sup3r-S3cret"), std::string("sid-0123456789"), std::string("tok-abcdef"),
+             std::string("webapi"), std::string("passwd"), std::string("account=bob"), url }) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << "'" << secret << "' in: " << text;
+    }
+}
+
+TEST(HttpClient, FailureTextsNeverCarryTheUrl)
+{
+    std::string const query = "/webapi/auth.cgi?api=SYNO.API.Auth&account=bob&passwd=Sup3r-S3cret&_sid=sid-0123456789&token=tok-abcdef";
+
+    { // nothing listens
+        auto url = "http://127.0.0.1:" + std::to_string(fake::closed_port()) + query;
+        auto got = http::Client({ .timeout = 5s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny }).send({ .method = "GET", .url = url, .headers = {}, .body = {} });
+        ASSERT_FALSE(got);
+        EXPECT_FALSE(got.error().empty());
+        expect_no_secret(got.error(), url);
+    }
+    fake::FakeNas nas;
+    { // the device's self-signed certificate, checked
+        auto url = nas.https_url() + query;
+        auto got = http::Client({ .timeout = 5s, .connect_timeout = {}, .tls = http::TlsCheck::Verify }).send({ .method = "GET", .url = url, .headers = {}, .body = {} });
+        ASSERT_FALSE(got);
+        EXPECT_NE(got.error().find("certificate"), std::string::npos) << got.error();
+        expect_no_secret(got.error(), url);
+    }
+    { // TLS spoken to a plain-HTTP port
+        auto url = "https://127.0.0.1:" + std::to_string(nas.http_port()) + query;
+        auto got = http::Client({ .timeout = 5s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny }).send({ .method = "GET", .url = url, .headers = {}, .body = {} });
+        ASSERT_FALSE(got);
+        expect_no_secret(got.error(), url);
+    }
+    { // a scheme libcurl does not speak, with credentials in the authority
+        std::string url = "htp://bob:Sup3r-S3cret@127.0.0.1" + query;
+        auto got = http::Client().send({ .method = "GET", .url = url, .headers = {}, .body = {} });
+        ASSERT_FALSE(got);
+        expect_no_secret(got.error(), url);
+    }
+}
+
+TEST(HttpClient, EndsARequestAtTheWholeRequestTimeout)
+{
+    EchoServer server;
+    auto url = server.url("/hang?passwd=Sup3r-S3cret");
+    auto got = http::Client({ .timeout = 300ms, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny }).send({ .method = "GET", .url = url, .headers = {}, .body = {} });
+    ASSERT_FALSE(got);
+    EXPECT_NE(got.error().find("timed out"), std::string::npos) << got.error();
+    expect_no_secret(got.error(), url);
+}
+
+TEST(HttpClient, AcceptAnyTakesSelfSignedDevices)
+{
+    fake::FakeNas nas;
+    http::Client client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
+    auto got = client.send({ .method = "GET", .url = nas.https_url() + "/webapi/query.cgi?api=SYNO.API.Info&version=1&method=query", .headers = {}, .body = {} });
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->status, 200);
+}
+
+TEST(HttpClient, VerifyTrustsTheCertificatesOfTheNamedFile)
+{
+    fake::FakeQuickConnect services;
+    std::string const url = "https://" + services.directory_host() + "/Serv.php";
+    http::Request const request { .method = "POST", .url = url, .headers = { { "Content-Type", "application/json" } }, .body = "{}" };
+
+    ::unsetenv("TARVELO_CA_FILE");
+    auto untrusted = http::Client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::Verify }).send(request);
+    ASSERT_FALSE(untrusted) << "the test CA is not in the system store";
+
+    ::setenv("TARVELO_CA_FILE", fake::test_ca_file().c_str(), 1);
+    auto trusted = http::Client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::Verify }).send(request);
+    ::unsetenv("TARVELO_CA_FILE");
+    ASSERT_TRUE(trusted) << trusted.error();
+    EXPECT_NE(trusted->status, 0);
+}
+
+}
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Fails when a file of src/ includes a header of a higher layer, or when one family
+# includes another. The layers, lowest first (docs/architecture.md):
+#   base < platform < session < command < families < window < app
+# where the families are every other folder of src/ (store, signin, discovery, ...).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+status=0
+folders=$(find src -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | tr '\n' ' ')
+grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"' src \
+  | awk -v folders="$folders" '
+    function rank(layer) {
+      if (layer == "base") return 0
+      if (layer == "platform") return 1
+      if (layer == "session") return 2
+      if (layer == "command") return 3
+      if (layer == "window") return 5
+      if (layer == "app") return 6
+      return 4 # a family
+    }
+    BEGIN { n = split(folders, list, " "); for (i = 1; i <= n; i++) known[list[i]] = 1 }
+    {
+      file = $0; sub(/:.*/, "", file)
+      header = $0; sub(/^[^"]*"/, "", header); sub(/".*/, "", header)
+      split(file, parts, "/"); from = parts[2]
+      to = header; sub(/\/.*/, "", to)
+      if (!(to in known)) next
+      if (rank(to) > rank(from)) { print file " includes " header ": " to " is a higher layer than " from; bad = 1 }
+      else if (rank(from) == 4 && rank(to) == 4 && from != to) { print file " includes " header ": the family " from " uses the family " to; bad = 1 }
+    }
+    END { exit bad }' || status=1
+
+# GTK and WebKit only in window/gtk, which only the app links.
+if grep -rlE '#include <(gtk|gdk|glib|webkit2|jsc)/' src | grep -v '^src/window/gtk/'; then
+  echo "GTK or WebKit headers outside src/window/gtk"
+  status=1
+fi
+exit $status
