@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake ninja-build pkg-config git ccache
   nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl libgl1-mesa-dri
   xvfb xauth openbox dbus-x11 dbus-daemon x11-utils xdotool python3

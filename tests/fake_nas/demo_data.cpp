@@ -77,6 +77,7 @@ NasState demo_state()
     };
     state.file_station.files = demo_file_tree();
     media::add_demo_media(state);
+    state.photos = photos::demo_library();
     state.admin = demo_admin_state();
     return state;
 }

@@ -70,6 +70,7 @@ void register_all(Registry& registry)
     register_connections(registry);
     register_file_station(registry);
     register_media(registry);
+    register_photos(registry);
     register_compound(registry);
 }
 

@@ -40,6 +40,7 @@ void register_logs(Registry&);
 void register_connections(Registry&);
 void register_file_station(Registry&);
 void register_media(Registry&);
+void register_photos(Registry&);
 void register_compound(Registry&); // SYNO.Entry.Request runs its entries through the registry
 
 void register_all(Registry&);

@@ -9,6 +9,7 @@
 #include "fake_nas/auth/state.h"
 #include "fake_nas/file_station/state.h"
 #include "fake_nas/media/state.h"
+#include "fake_nas/photos/library.h"
 #include "fake_nas/system/state.h"
 
 #include <cstdint>
@@ -42,6 +43,7 @@ struct NasState {
     FileStationState file_station;
     media::MediaState media;      // thumbnails
     AdminState admin { default_admin_state() }; // users, groups, shares, privileges, containers, catalogue
+    photos::Library photos { photos::default_library() }; // SYNO.Foto.* and SYNO.FotoTeam.*
 };
 
 // The content of a freshly made fake device: one administrator account, a small

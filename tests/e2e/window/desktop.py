@@ -152,6 +152,56 @@ class Session:
     def wait_for_page(self, timeout=30):
         return wait_until(lambda: self.execute("return document.readyState") == "complete", timeout, "page load")
 
+    # Elements, found as a user sees them: CSS selectors, or XPath for a text.
+    def find_all(self, selector, using="css selector"):
+        return [next(iter(e.values())) for e in self.command("POST", "/elements", {"using": using, "value": selector})]
+
+    def wait_for(self, selector, timeout=30, using="css selector", what=None):
+        """The first element matching `selector` that is displayed."""
+        def shown():
+            for element in self.find_all(selector, using):
+                try:
+                    if self.command("GET", f"/element/{element}/displayed"):
+                        return element
+                except WebDriverError:
+                    pass
+            return None
+        return wait_until(shown, timeout, what or selector, interval=0.1)
+
+    def wait_for_text(self, text, timeout=30, tag="*"):
+        literal = f"'{text}'" if "'" not in text else f'"{text}"'
+        return self.wait_for(f"//{tag}[normalize-space(.)={literal}]", timeout, using="xpath", what=repr(text))
+
+    def click(self, selector, timeout=30):
+        element = self.wait_for(selector, timeout)
+        wait_until(lambda: self._try_click(element), timeout, f"a click on {selector}", interval=0.1)
+        return element
+
+    def click_text(self, text, tag="button", timeout=30):
+        element = self.wait_for_text(text, timeout, tag)
+        wait_until(lambda: self._try_click(element), timeout, f"a click on {text!r}", interval=0.1)
+        return element
+
+    def _try_click(self, element):
+        try:
+            self.command("POST", f"/element/{element}/click", {})
+            return True
+        except WebDriverError as error:
+            if "not interactable" in str(error) or "intercepted" in str(error):
+                return False
+            raise
+
+    def fill(self, selector, text, timeout=30):
+        element = self.wait_for(selector, timeout)
+        self.command("POST", f"/element/{element}/clear", {})
+        self.command("POST", f"/element/{element}/value", {"text": text})
+        return element
+
+    def screenshot(self, path):
+        import base64
+        with open(path, "wb") as out:
+            out.write(base64.b64decode(self.command("GET", "/screenshot")))
+
     def log_text(self):
         self.log.flush()
         with open(self.log.name) as log:

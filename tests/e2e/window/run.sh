@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# The window's end-to-end test: the real application under Xvfb + openbox, driven by
-# WebKitWebDriver, inside a network namespace of its own with only loopback.
+# The window's end-to-end tests: the real application under Xvfb + openbox, driven by
+# WebKitWebDriver, inside a network namespace of its own with only loopback. Each test
+# file runs on a desktop of its own; the demo device (fake-nas) is found beside the app.
 #
-#   tests/e2e/window/run.sh [path/to/tarvelo-pro]     (default: build/release/tarvelo-pro)
+#   tests/e2e/window/run.sh [path/to/tarvelo-pro] [test_file.py ...]
+#       (default: build/release/tarvelo-pro, every test file named below)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 app=$(realpath "${1:-$here/../../../build/release/tarvelo-pro}")
+shift $(($# > 0 ? 1 : 0))
+files=("$@")
+((${#files[@]})) || files=(test_window.py test_playback.py)
 export TARVELO_APP="$app"
-exec timeout --kill-after=10 300 unshare -rn sh -c '
+exec timeout --kill-after=10 600 unshare -rn sh -c '
   ip link set lo up
-  cd "$1"
-  exec dbus-run-session -- python3 test_window.py
-' sh "$here"
+  cd "$1"; shift
+  status=0
+  for file in "$@"; do
+    echo "== $file"
+    dbus-run-session -- python3 "$file" || status=1
+  done
+  exit $status
+' sh "$here" "${files[@]}"

@@ -6,6 +6,7 @@ import type { AdminCommands } from './admin';
 import type { DiscoveryCommands } from './discovery';
 import type { FileStationCommands } from './file_station';
 import type { MediaCommands } from './media';
+import type { PhotoCommands } from './photos';
 import type { SigninCommands } from './signin';
 import type { StoreCommands } from './store';
 import type { SystemCommands } from './system';
@@ -18,6 +19,7 @@ export interface Commands
     SystemCommands,
     FileStationCommands,
     MediaCommands,
+    PhotoCommands,
     WindowCommands,
     AdminCommands {}
 

@@ -1,0 +1,136 @@
+#!/usr/bin/env node
+// Photos benchmark: scrolling a timeline of 10,000 loaded items in chromium.
+// The page's fake bridge answers pages of 72 items at once and every thumbnail
+// with a small picture; the benchmark loads all pages ("Load more"), then
+// scrolls the content from top to bottom a fixed step per frame and records,
+// on the performance timeline, the work of every frame: from the frame's start
+// (the scroll applied) to the first task after it was painted.
+//
+// Run inside a network namespace: tools/netns.sh node bench/page_photos_scroll.mjs
+// Options: --runs N (default 3), --json (machine-readable output only).
+import path from 'node:path';
+import { benchOptions, buildPage, launchChromium, median, startStaticServer, webDir } from './lib/page_bench.mjs';
+
+const { runs, jsonOnly, log } = benchOptions(3);
+const ITEMS = 10_000;
+const STEP_PX = 480;
+// A 16 x 12 JPEG, so that every tile decodes and paints a real picture.
+const PICTURE =
+  'data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAAMABABAREA/8QAFQABAQAAAAAAAAAAAAAAAAAAAAb/xAAcEAACAgIDAAAAAAAAAAAAAAAAAQIDBBEFITH/2gAIAQEAAD8AuAmZGVTiUTvvnqEVt6TbfiS7bfiRLX2UcbbE3YsOyUcLDjpvVScWa6JYhktuv//Z';
+
+function installBench({ items, picture }) {
+  window.__TARVELO_EXPOSE_STORES__ = true;
+  const day = 86_400;
+  const element = (i) => ({
+    id: i + 1,
+    filename: `IMG_${String(i).padStart(5, '0')}.jpg`,
+    filesize: 2_000_000 + i,
+    time: 1_765_000_000 - Math.floor(i / 40) * day * 3,
+    type: i % 23 === 0 ? 'video' : 'photo',
+    rating: i % 17 === 0 ? 1 : 0,
+    additional: { thumbnail: { cache_key: `${i + 1}_1`, m: 'ready', sm: 'ready', xl: 'ready', unit_id: i + 1 }, resolution: { width: 4000, height: 3000 } },
+  });
+  window.__TARVELO_INTERNALS__ = {
+    invoke: async (cmd, args) => {
+      if (cmd === 'photo_list') {
+        window.__pages = (window.__pages ?? 0) + 1;
+        const { offset, limit } = args.request;
+        const list = [];
+        for (let i = offset; i < Math.min(items, offset + limit); i++) list.push(element(i));
+        return { success: true, data: { list } };
+      }
+      if (cmd === 'photo_count') return { success: true, data: { count: items } };
+      if (cmd === 'photo_list_albums') return { success: true, data: { list: [] } };
+      if (cmd === 'photo_get_thumbnail') return picture;
+      return null;
+    },
+  };
+  // Scrolls `scroller` by `step` every frame to its end. For each frame it
+  // records, on the performance timeline, the frame's work (from the frame's
+  // start, where the scroll is applied, to the first task after that frame was
+  // painted) and the interval to the next frame.
+  window.__scroll = (selector, step) =>
+    new Promise((resolve) => {
+      const scroller = document.querySelector(selector);
+      scroller.scrollTop = 0;
+      const work = [];
+      const intervals = [];
+      let previous = 0;
+      const tick = (now) => {
+        if (previous) intervals.push(now - previous);
+        previous = now;
+        const start = performance.now();
+        scroller.scrollTop += step;
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+          work.push(performance.measure('photos-frame', { start, end: performance.now() }).duration);
+          if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1) resolve({ work, intervals });
+          else requestAnimationFrame(tick);
+        };
+        channel.port2.postMessage(null);
+      };
+      requestAnimationFrame(tick);
+    });
+}
+
+async function run(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US', timezoneId: 'UTC' });
+  const page = await context.newPage();
+  await page.addInitScript(installBench, { items: ITEMS, picture: PICTURE });
+  await page.goto(`${url}/app/photos`);
+  await page.locator('.app-layout').waitFor();
+  await page.evaluate(() => window.__TARVELO_STORES__.connection.setState({ activeNas: { id: 'bench', name: 'Bench', host: 'h', port: 1, status: 'online', is_admin: true } }));
+  await page.locator('.photos__tile').first().waitFor();
+  for (let asked = 1; asked * 72 < ITEMS; asked++) {
+    await page.evaluate(() => document.querySelector('.photos__load-more').click());
+    await page.waitForFunction((n) => window.__pages === n + 1 && !document.querySelector('.photos__load-more:disabled'), asked);
+  }
+  await page.waitForFunction(() => !document.querySelector('.photos__load-more'));
+  const tiles = await page.evaluate(() => document.querySelectorAll('.photos__tile').length);
+  const timeline = await page.evaluate((step) => window.__scroll('.photos__content', step), STEP_PX);
+  // The limit: the same scroll area, as tall, holding one empty block.
+  const height = await page.evaluate(() => {
+    const scroller = document.querySelector('.photos__content');
+    const height = scroller.scrollHeight;
+    scroller.replaceChildren(Object.assign(document.createElement('div'), { style: `height:${height}px` }));
+    return height;
+  });
+  const blank = await page.evaluate((step) => window.__scroll('.photos__content', step), STEP_PX);
+  await context.close();
+  return { tiles, height, timeline: summary(timeline), blank: summary(blank) };
+}
+
+function summary({ work, intervals }) {
+  const sorted = [...work].sort((a, b) => a - b);
+  const gaps = [...intervals].sort((a, b) => a - b);
+  return {
+    frames: work.length,
+    median: median(work),
+    p95: sorted[Math.floor(sorted.length * 0.95)],
+    max: sorted.at(-1),
+    over16: work.filter((ms) => ms >= 16).length,
+    interval: median(gaps),
+    intervalP95: gaps[Math.floor(gaps.length * 0.95)],
+  };
+}
+
+const show = (s) => `work median ${s.median.toFixed(2)} ms, p95 ${s.p95.toFixed(2)} ms, max ${s.max.toFixed(2)} ms, ${s.over16}/${s.frames} ≥ 16 ms; frame interval median ${s.interval.toFixed(1)} ms, p95 ${s.intervalP95.toFixed(1)} ms`;
+
+log('building the page…');
+const dist = await buildPage(path.join(webDir, 'node_modules/.cache/photos-bench-page'));
+const server = await startStaticServer(dist);
+const browser = await launchChromium();
+const results = [];
+try {
+  for (let i = 0; i < runs; i++) {
+    const result = await run(browser, server.url);
+    results.push(result);
+    log(`run ${i + 1}: ${ITEMS} items, ${result.height} px, ${result.tiles} tiles in the page at the end`);
+    log(`  timeline: ${show(result.timeline)}`);
+    log(`  blank:    ${show(result.blank)}`);
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
+if (jsonOnly) console.log(JSON.stringify(results));

@@ -1,0 +1,84 @@
+"""What the window's walkthroughs share: one desktop, one demo device and the app
+driven through WebKitWebDriver, signed in through the Add Server dialog as a user does."""
+
+import os
+import sys
+import unittest
+
+from desktop import Desktop, Session
+from device import FakeDevice
+
+APP = os.environ.get("TARVELO_APP")
+FAKE_NAS = os.environ.get("TARVELO_FAKE_NAS") or (os.path.join(os.path.dirname(APP), "fake-nas") if APP else None)
+
+
+class Window:
+    """A desktop, the demo device (with its movie service unless told otherwise) and the app."""
+
+    def __init__(self, movie_service=True, size=(1280, 800)):
+        for binary in (APP, FAKE_NAS):
+            if not binary or not os.access(binary, os.X_OK):
+                raise unittest.SkipTest(f"no binary: {binary!r}")
+        self.desktop = Desktop()
+        self.device = FakeDevice(FAKE_NAS, movie_service)
+        self.desktop.env.update(self.device.movie_settings)
+        self.session = None
+        try:
+            self.session = Session(self.desktop, APP)
+            self.session.wait_for_page()
+            self.session.wait_for(".app-layout")
+            if size != (1280, 800):
+                self.session.command("POST", "/window/rect", {"width": size[0], "height": size[1]})
+        except Exception:
+            log = os.path.join(self.desktop.home.name, "webdriver.log")
+            if os.path.exists(log):
+                print(open(log).read(), file=sys.stderr)
+            self.close()
+            raise
+
+    def sign_in(self, account="demo", password="demo"):
+        s = self.session
+        s.click(".nas-sidebar__add-btn")
+        s.click_text("Enter address manually")
+        s.fill("#m-addr", f"127.0.0.1:{self.device.https_port}")
+        s.fill("#m-user", account)
+        s.fill("#m-pass", password)
+        s.click_text("Connect")
+        s.wait_for(".nas-sidebar__card--active .nas-sidebar__card-status--online", 60, what="the device online")
+        s.wait_for("nav[aria-label='Navigation']", 30)
+
+    def open_view(self, label):
+        self.session.click(f"nav[aria-label='Navigation'] button.sidebar__item[title='{label}']")
+
+    def close(self):
+        if self.session:
+            self.session.close()
+        self.device.close()
+        self.desktop.close()
+
+
+SHOTS = os.environ.get("TARVELO_SHOTS", "/tmp/tarvelo-shots")
+
+
+class WalkCase(unittest.TestCase):
+    """A test on `window`: a failure leaves a screenshot of the window in SHOTS."""
+    window = None
+
+    def run(self, result=None):
+        result = result or self.defaultTestResult()
+        before = len(result.errors) + len(result.failures)
+        super().run(result)
+        if len(result.errors) + len(result.failures) > before and type(self).window and type(self).window.session:
+            try:
+                os.makedirs(SHOTS, exist_ok=True)
+                path = os.path.join(SHOTS, f"failed-{self.id()}.png")
+                type(self).window.session.screenshot(path)
+                print(f"screenshot: {path}", file=sys.stderr)
+            except Exception as error:
+                print(f"no screenshot: {error}", file=sys.stderr)
+        return result
+
+
+def main():
+    result = unittest.main(exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() and not result.skipped else 1)

@@ -1,0 +1,230 @@
+// SYNO.Foto[Team].Thumbnail (a picture of one item in a size), SYNO.Foto[Team].Download
+// (one item's file, or a zip archive of several) and SYNO.Foto[Team].Sharing.Passphrase
+// (a passphrase share of items).
+
+#include "fake_nas/photos/pictures.h"
+#include "fake_nas/photos/replies.h"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+namespace tarvelo::fake::photos {
+
+namespace {
+
+Json thumbnail(Call& call)
+{
+    if (auto refusal = check_version(call, 1, 2))
+        return *refusal;
+    auto id = plain_id(call.param("id"));
+    auto size = call.param("size");
+    if (!id || call.param("type") != "unit" || (size != "sm" && size != "m" && size != "xl"))
+        return fail(dsm_error::bad_parameter);
+    auto const* item = space_of(call).item(*id);
+    if (!item)
+        return fail(photo_error::no_such_item);
+    if (call.param("cache_key") != item->cache_key())
+        return fail(dsm_error::bad_parameter);
+    if (!item->thumbnails_ready)
+        return fail(photo_error::thumbnail_not_ready);
+    auto [width, height] = thumbnail_extent(size, item->width, item->height);
+    auto bytes = jpeg_picture({ item->picture_seed(), width, height, item->type == "video" });
+    auto const& library = call.state.photos;
+    RawReply reply;
+    reply.content_type = "image/jpeg";
+    reply.length = bytes.size();
+    // The wait runs as the reply goes out, after the state lock is released, so
+    // thumbnails overlap each other and every other call.
+    reply.read = [bytes = std::move(bytes), gauge = library.gauge, latency = library.thumbnail_latency](std::uint64_t offset, std::size_t length) {
+        if (offset == 0) {
+            auto now = ++gauge->in_flight;
+            for (auto peak = gauge->peak.load(); now > peak && !gauge->peak.compare_exchange_weak(peak, now);) { }
+            if (latency.count() > 0)
+                std::this_thread::sleep_for(latency);
+            --gauge->in_flight;
+            ++gauge->served;
+        }
+        return offset >= bytes.size() ? std::string() : bytes.substr(offset, length);
+    };
+    call.raw_reply = std::move(reply);
+    return ok();
+}
+
+// --- Download --------------------------------------------------------------------
+
+std::uint32_t crc32(std::string const& bytes)
+{
+    static auto const table = [] {
+        std::array<std::uint32_t, 256> values {};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            auto c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            values[i] = c;
+        }
+        return values;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes)
+        crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void put16(std::string& out, std::uint32_t value)
+{
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void put32(std::string& out, std::uint32_t value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+// A zip archive of stored (uncompressed) entries.
+std::string zip_of(std::vector<std::pair<std::string, std::string>> const& entries)
+{
+    std::string archive, directory;
+    for (auto const& [name, bytes] : entries) {
+        auto offset = static_cast<std::uint32_t>(archive.size());
+        auto crc = crc32(bytes);
+        auto size = static_cast<std::uint32_t>(bytes.size());
+        auto header = [&](std::string& out, bool central) {
+            put32(out, central ? 0x02014b50 : 0x04034b50);
+            if (central)
+                put16(out, 20);
+            put16(out, 20);
+            put16(out, 0x0800); // names in UTF-8
+            put16(out, 0);      // stored
+            put16(out, 0);
+            put16(out, 0x5821); // 2024-01-01
+            put32(out, crc);
+            put32(out, size);
+            put32(out, size);
+            put16(out, static_cast<std::uint32_t>(name.size()));
+            put16(out, 0);
+            if (central) {
+                put16(out, 0);
+                put16(out, 0);
+                put16(out, 0);
+                put32(out, 0);
+                put32(out, offset);
+            }
+            out += name;
+        };
+        header(archive, false);
+        archive += bytes;
+        header(directory, true);
+    }
+    auto directory_offset = static_cast<std::uint32_t>(archive.size());
+    archive += directory;
+    put32(archive, 0x06054b50);
+    put16(archive, 0);
+    put16(archive, 0);
+    put16(archive, static_cast<std::uint32_t>(entries.size()));
+    put16(archive, static_cast<std::uint32_t>(entries.size()));
+    put32(archive, static_cast<std::uint32_t>(directory.size()));
+    put32(archive, directory_offset);
+    put16(archive, 0);
+    return archive;
+}
+
+// An item's file: a photo is its picture at up to 2048 pixels on the long edge; a
+// video is 256 KiB of generated bytes.
+std::string file_of(Item const& item)
+{
+    if (item.type == "video")
+        return file_station_generated_bytes(0, 256 * 1024);
+    auto longest = std::max(item.width, item.height);
+    auto scale = longest > 2048 ? 2048.0 / longest : 1.0;
+    return jpeg_picture({ item.picture_seed(), std::max(1, static_cast<int>(item.width * scale)),
+        std::max(1, static_cast<int>(item.height * scale)), false, 90 });
+}
+
+std::string header_safe(std::string name)
+{
+    std::ranges::replace_if(name, [](char c) { return c == '"' || c == '\r' || c == '\n'; }, '_');
+    return name;
+}
+
+Json download(Call& call)
+{
+    if (auto refusal = check_version(call, 1, 2))
+        return *refusal;
+    auto ids = id_list(call.param("unit_id"));
+    if (!ids || ids->empty())
+        return fail(dsm_error::bad_parameter);
+    auto& space = space_of(call);
+    std::vector<Item const*> items;
+    for (auto id : *ids) {
+        auto const* item = space.item(id);
+        if (!item)
+            return fail(photo_error::no_such_item);
+        items.push_back(item);
+    }
+    RawReply reply;
+    std::string bytes;
+    if (items.size() == 1) {
+        bytes = file_of(*items.front());
+        reply.content_type = items.front()->type == "video" ? "video/mp4" : "image/jpeg";
+        reply.headers["Content-Disposition"] = "attachment; filename=\"" + header_safe(items.front()->filename) + "\"";
+    } else {
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (auto const* item : items)
+            entries.emplace_back(item->filename, file_of(*item));
+        bytes = zip_of(entries);
+        reply.content_type = "application/zip";
+        reply.headers["Content-Disposition"] = "attachment; filename=\"SynologyPhotos.zip\"";
+    }
+    reply.length = bytes.size();
+    reply.read = [bytes = std::move(bytes)](std::uint64_t offset, std::size_t length) {
+        return offset >= bytes.size() ? std::string() : bytes.substr(offset, length);
+    };
+    call.raw_reply = std::move(reply);
+    return ok();
+}
+
+// --- Sharing.Passphrase ----------------------------------------------------------
+
+Json share(Call& call)
+{
+    if (auto refusal = check_version(call, 1, 1))
+        return *refusal;
+    auto ids = id_list(call.param("item_id"));
+    if (!ids || ids->empty())
+        return fail(dsm_error::bad_parameter);
+    auto& space = space_of(call);
+    for (auto id : *ids) {
+        if (!space.item(id))
+            return fail(photo_error::no_such_item);
+    }
+    auto& library = call.state.photos;
+    Share made { random_token(9), *ids, is_shared_api(call.api) };
+    std::erase_if(made.passphrase, [](char c) { return c == '-' || c == '_'; });
+    library.shares.push_back(made);
+    auto scheme = call.scheme == Scheme::Https ? "https://" : "http://";
+    switch (library.share_reply) {
+    case ShareReply::LinkAndPassphrase:
+        return ok({ { "link", scheme + call.host + "/mo/sharing/" + made.passphrase }, { "passphrase", made.passphrase } });
+    case ShareReply::PassphraseOnly:
+        return ok({ { "passphrase", made.passphrase } });
+    case ShareReply::Nothing:
+        break;
+    }
+    return ok();
+}
+
+}
+
+void register_files(Registry& registry)
+{
+    for (std::string prefix : { "SYNO.Foto.", "SYNO.FotoTeam." }) {
+        registry.add(prefix + "Thumbnail", "get", Access::Session, thumbnail);
+        registry.add(prefix + "Download", "download", Access::SessionIdOnly, download);
+        registry.add(prefix + "Sharing.Passphrase", "set", Access::Session, share);
+    }
+}
+
+}

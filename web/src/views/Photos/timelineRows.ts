@@ -1,0 +1,75 @@
+// The timeline laid out as rows (a month's title, then rows of square tiles), so
+// that only the rows near the visible part of the scroll area are rendered: a
+// timeline of ten thousand items keeps a few hundred elements.
+
+import type { MonthGroup, PhotoItem } from './photoModel';
+
+export const TILE_GAP = 4;
+export const GROUP_TITLE_HEIGHT = 34; // the title and the space below it
+export const GROUP_SPACING = 18;
+
+export interface TitleRow {
+  kind: 'title';
+  key: string;
+  top: number;
+  height: number;
+  label: string;
+  count: number;
+}
+
+export interface TileRow {
+  kind: 'tiles';
+  key: string;
+  top: number;
+  height: number;
+  items: PhotoItem[];
+}
+
+export type TimelineRow = TitleRow | TileRow;
+
+export interface TimelineLayout {
+  rows: TimelineRow[];
+  height: number;
+  columns: number;
+  tile: number;
+}
+
+/** Columns as `repeat(auto-fill, minmax(min, 1fr))` makes them for a width. */
+export function columnsFor(width: number, minTile: number, gap = TILE_GAP): number {
+  return Math.max(1, Math.floor((Math.max(0, width) + gap) / (minTile + gap)));
+}
+
+export function layoutTimeline(groups: MonthGroup[], width: number, minTile: number): TimelineLayout {
+  const columns = columnsFor(width, minTile);
+  const tile = Math.max(1, (width - TILE_GAP * (columns - 1)) / columns);
+  const rows: TimelineRow[] = [];
+  let top = 0;
+  groups.forEach((group, index) => {
+    if (index > 0) top += GROUP_SPACING;
+    rows.push({ kind: 'title', key: `t:${group.label}`, top, height: GROUP_TITLE_HEIGHT, label: group.label, count: group.items.length });
+    top += GROUP_TITLE_HEIGHT;
+    for (let start = 0; start < group.items.length; start += columns) {
+      const items = group.items.slice(start, start + columns);
+      rows.push({ kind: 'tiles', key: `r:${group.label}:${items[0].id}:${start}`, top, height: tile, items });
+      top += tile + TILE_GAP;
+    }
+    top -= TILE_GAP;
+  });
+  return { rows, height: Math.max(0, top), columns, tile };
+}
+
+/** The rows that meet [from - overscan, to + overscan], found by bisection. */
+export function rowsInView(rows: TimelineRow[], from: number, to: number, overscan: number): TimelineRow[] {
+  const low = from - overscan;
+  const high = to + overscan;
+  let first = 0;
+  let last = rows.length;
+  while (first < last) {
+    const middle = (first + last) >> 1;
+    if (rows[middle].top + rows[middle].height < low) first = middle + 1;
+    else last = middle;
+  }
+  const shown: TimelineRow[] = [];
+  for (let i = first; i < rows.length && rows[i].top <= high; i += 1) shown.push(rows[i]);
+  return shown;
+}
