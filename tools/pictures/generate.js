@@ -5,7 +5,7 @@
 //   web/src/assets/neon-network-bg-light.jpg the same for the light theme
 //   web/src/assets/models/<model>.png       one picture per NAS model
 //   web/public/favicon.svg                  the favicon
-//   src/window/window_icon.inc             the 32 x 32 window icon as raw RGBA bytes
+//   src/window/window_icon.inc              the 32 x 32 window icon as raw RGBA bytes
 // Usage: node generate.js [--root DIR]   (DIR defaults to the repository root)
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
