@@ -22,6 +22,7 @@ class Window:
         self.desktop = Desktop()
         self.device = FakeDevice(FAKE_NAS, movie_service)
         self.desktop.env.update(self.device.movie_settings)
+        self.opened = self._install_opener()
         self.session = None
         try:
             self.session = Session(self.desktop, APP)
@@ -35,6 +36,31 @@ class Window:
                 print(open(log).read(), file=sys.stderr)
             self.close()
             raise
+
+    def _install_opener(self):
+        """A default handler for web links that writes each link it gets to a file."""
+        root = self.desktop.home.name
+        opened = os.path.join(root, "opened.txt")
+        script = os.path.join(root, "opener.sh")
+        with open(script, "w") as out:
+            out.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{opened}"\n')
+        os.chmod(script, 0o755)
+        applications = os.path.join(root, "shared-data", "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "tarvelo-test-opener.desktop"), "w") as out:
+            out.write("[Desktop Entry]\nType=Application\nName=Test opener\n"
+                      f"Exec={script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+        with open(os.path.join(root, "config", "mimeapps.list"), "w") as out:
+            out.write("[Default Applications]\nx-scheme-handler/http=tarvelo-test-opener.desktop\n"
+                      "x-scheme-handler/https=tarvelo-test-opener.desktop\n")
+        return opened
+
+    def opened_links(self):
+        try:
+            with open(self.opened) as links:
+                return links.read().split()
+        except FileNotFoundError:
+            return []
 
     def sign_in(self, account="demo", password="demo"):
         s = self.session
