@@ -76,6 +76,17 @@ class Window:
     def open_view(self, label):
         self.session.click(f"nav[aria-label='Navigation'] button.sidebar__item[title='{label}']")
 
+    def open_route(self, path):
+        """Goes to a route the navigation does not offer, as the page's router does."""
+        self.session.execute("history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));", path)
+
+    def shifted(self):
+        """Elements of the frame that were scrolled sideways (the frame must never scroll)."""
+        return self.session.execute(
+            "return [document.scrollingElement, ...document.querySelectorAll('body, #root, #root *')]"
+            "  .filter((e) => e.scrollLeft !== 0 || (e === document.scrollingElement && scrollX !== 0))"
+            "  .map((e) => `${e.tagName}.${e.className} scrollLeft=${e.scrollLeft} scrollWidth=${e.scrollWidth} clientWidth=${e.clientWidth}`)")
+
     def close(self):
         if self.session:
             self.session.close()
@@ -99,7 +110,7 @@ class WalkCase(unittest.TestCase):
                 os.makedirs(SHOTS, exist_ok=True)
                 path = os.path.join(SHOTS, f"failed-{self.id()}.png")
                 type(self).window.session.screenshot(path)
-                print(f"screenshot: {path}", file=sys.stderr)
+                print(f"screenshot: {path}; scrolled: {type(self).window.shifted()}", file=sys.stderr)
             except Exception as error:
                 print(f"no screenshot: {error}", file=sys.stderr)
         return result
