@@ -129,7 +129,8 @@ class AdminWalk(WalkCase):
         for path, selector in (("/app/users", ".ug__error"), ("/app/docker", ".docker__error"), ("/app/packages", ".packages__error")):
             with self.subTest(path=path):
                 window.open_route(path)
-                s.wait_for_content(selector, lambda text: "refused" in text or "administrator" in text.lower(), 60)
+                # The device's refusal (DSM error 105, no permission), in the view's own words.
+                s.wait_for_content(selector, lambda text: "refused" in text or "105" in text, 60)
 
 
 if __name__ == "__main__":
