@@ -5,7 +5,7 @@ import os
 import sys
 import unittest
 
-from desktop import Desktop, Session
+from desktop import Desktop, Session, wait_until
 from device import FakeDevice
 
 APP = os.environ.get("TARVELO_APP")
@@ -64,7 +64,12 @@ class Window:
 
     def sign_in(self, account="demo", password="demo"):
         s = self.session
-        s.click(".nas-sidebar__add-btn")
+        # A click that lands while the page is still starting may open nothing: press again.
+        def dialog_open():
+            if not s.find_all(".nas-modal"):
+                s.click(".nas-sidebar__add-btn")
+            return s.find_all(".nas-modal .nas-discovery__footer button")
+        wait_until(dialog_open, 60, "the Add Server dialog", interval=2)
         s.click_text("Enter address manually")
         s.fill("#m-addr", f"127.0.0.1:{self.device.https_port}")
         s.fill("#m-user", account)
