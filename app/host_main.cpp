@@ -9,6 +9,7 @@
 #include "app/command_table.h"
 #include "app/startup.h"
 #include "base/diagnostics.h"
+#include "base/json_read.h"
 #include "command/dispatcher.h"
 #include "media/media_proxy.h"
 
@@ -176,9 +177,10 @@ private:
 
 void handle_line(std::string const& line, Dispatcher& dispatcher, AnswerWriter& writer)
 {
-    Json request = Json::parse(line, nullptr, false);
-    if (request.is_discarded())
+    auto read = read_json(line);
+    if (!read)
         return writer.reject(nullptr, not_json_text);
+    Json& request = *read;
     if (!request.is_object())
         return writer.reject(nullptr, not_object_text);
 

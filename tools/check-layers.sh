@@ -3,6 +3,7 @@
 # includes another. The layers, lowest first (docs/architecture.md):
 #   base < platform < session < command < families < window < app
 # where the families are every other folder of src/ (store, signin, discovery, ...).
+# Also fails on GTK code outside src/window/gtk and on JSON read past base/json_read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,6 +35,12 @@ grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"' src \
 # GTK and WebKit only in window/gtk, which only the app links.
 if grep -rlE '#include <(gtk|gdk|glib|webkit2|jsc)/' src | grep -v '^src/window/gtk/'; then
   echo "GTK or WebKit headers outside src/window/gtk"
+  status=1
+fi
+# Every JSON text is read through base/json_read, which bounds its depth. The one
+# other parse is Value::json() (base/result.h), of texts the core itself wrote.
+if grep -rnE "(Json|json)::(parse|sax_parse)|nlohmann::json::parse" src app | grep -vE "^src/base/(json_read\.cpp|result\.h):"; then
+  echo "JSON read outside src/base/json_read (no depth limit)"
   status=1
 fi
 exit $status

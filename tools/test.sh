@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole test suite: the native tests
-# (optimised and with AddressSanitizer/UndefinedBehaviorSanitizer), the page's unit
+# (optimised and with AddressSanitizer/UndefinedBehaviorSanitizer), a fuzzing run of
+# tarvelo-host's request lines under the sanitizers, the page's unit
 # tests, the browser tests and the test of the real window. Prints how long each
 # stage took and the total.
 #
@@ -54,6 +55,8 @@ stage step "sanitizer build" build asan
 
 stage test "native tests" tools/netns.sh ctest --preset release
 stage test "native tests (sanitizers)" tools/netns.sh ctest --preset asan
+# 10,000 request lines, mutated from tests/fuzz/host-lines.jsonl with a fixed seed.
+stage test "host line fuzzing (sanitizers)" tools/netns.sh tools/fuzz-host.py --host build/asan/tarvelo-host --lines 10000 --seed 1
 if [ -f web/package.json ]; then
   stage test "page unit tests" npm --prefix web run --silent test:unit
 fi

@@ -1,5 +1,6 @@
 #include "discovery/fixture.h"
 #include "discovery/texts.h"
+#include "base/json_read.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -54,9 +55,10 @@ ErrorOr<std::uint16_t> port(Json const& fixture, char const* key, std::uint16_t 
 
 ErrorOr<DiscoverySetup> parse_discovery_fixture(std::string_view json_text)
 {
-    Json const fixture = Json::parse(json_text, nullptr, false);
-    if (fixture.is_discarded() || !fixture.is_object())
+    auto const read = read_json(json_text);
+    if (!read || !read->is_object())
         return std::unexpected(std::string("not a JSON object"));
+    Json const& fixture = *read;
     auto own = TRY(address_list(fixture, "own", true));
     auto neighbours = TRY(address_list(fixture, "neighbours", false));
     DiscoverySetup setup;

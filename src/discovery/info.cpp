@@ -1,5 +1,6 @@
 #include "discovery/info.h"
 #include "discovery/decode.h"
+#include "base/json_read.h"
 #include "base/utf8.h"
 
 #include <array>
@@ -99,9 +100,8 @@ InfoReply read_info_reply(std::optional<std::string> body)
     if (!body)
         return info;
     info.text = utf8::decode_lossy(*body);
-    Json parsed = Json::parse(*info.text, nullptr, false);
-    if (!parsed.is_discarded())
-        info.json = std::move(parsed);
+    if (auto parsed = read_json(*info.text))
+        info.json = std::move(*parsed);
     return info;
 }
 

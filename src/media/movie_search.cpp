@@ -1,7 +1,8 @@
 #include "media/movie_search.h"
 
-#include "platform/http_client.h"
+#include "base/json_read.h"
 #include "base/url.h"
+#include "platform/http_client.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +14,6 @@ namespace tarvelo::media {
 namespace {
 
 constexpr char const* default_host = "api.themoviedb.org";
-constexpr int json_depth_limit = 64;
 
 bool is_key(std::string_view key)
 {
@@ -36,19 +36,11 @@ std::string search_url(MovieServiceSettings const& settings, std::string_view ki
 
 ErrorOr<Json> parse_reply(std::string const& body)
 {
-    try {
-        return Json::parse(body, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > json_depth_limit)
-                throw std::runtime_error("nested deeper than " + std::to_string(json_depth_limit) + " levels");
-            return true;
-        });
-    } catch (std::exception const& failure) {
-        std::string reason = failure.what();
-        // The parser quotes what it read; the reply is the service's, not ours to repeat.
-        if (auto quoted = reason.find("; last read:"); quoted != std::string::npos)
-            reason.erase(quoted);
-        return std::unexpected("The movie service's reply is not JSON: " + reason);
-    }
+    // The reader quotes what it read; the reply is the service's, not ours to repeat.
+    auto reply = read_json(body);
+    if (!reply)
+        return std::unexpected("The movie service's reply is not JSON: " + without_quoted_input(std::move(reply.error())));
+    return reply;
 }
 
 ErrorOr<Json> fetch(http::Client const& client, std::string const& url)

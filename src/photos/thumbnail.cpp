@@ -57,6 +57,7 @@ ErrorOr<std::string> fetch_thumbnail(std::string const& url, std::optional<std::
     std::optional<long> status;
     std::optional<std::string> content_type;
     std::string body;
+    bool too_large = false; // the body is buffered whole, so it has the client's bound
     auto outcome = client.stream(
         request,
         [&](long code, http::Headers const& headers) {
@@ -71,9 +72,11 @@ ErrorOr<std::string> fetch_thumbnail(std::string const& url, std::optional<std::
         [&](std::string_view chunk) {
             if (*status < 200 || *status > 299)
                 return false;
-            body.append(chunk);
-            return true;
+            too_large = !http::append_within_limit(body, chunk, http::reply_body_limit);
+            return !too_large;
         });
+    if (too_large)
+        return std::unexpected(http::reply_too_large_text(http::reply_body_limit));
     if (status && (*status < 200 || *status > 299))
         return std::unexpected("Thumbnail request failed: " + std::to_string(*status) + " " + std::string(reason_phrase(*status)));
     if (!outcome) {

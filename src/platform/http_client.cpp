@@ -89,6 +89,8 @@ struct Transfer {
     std::string body;
     std::function<void(long, Headers const&)> const* on_head { nullptr };
     std::function<bool(std::string_view)> const* on_chunk { nullptr };
+    std::size_t body_limit { 0 }; // for buffered bodies
+    bool too_large { false };
     bool head_sent { false };
     bool stopped_by_reader { false };
     CURL* easy { nullptr };
@@ -138,7 +140,10 @@ size_t on_body_bytes(char* data, size_t size, size_t count, void* user)
     auto& transfer = *static_cast<Transfer*>(user);
     std::string_view chunk(data, size * count);
     if (!transfer.on_chunk) {
-        transfer.body.append(chunk);
+        if (!append_within_limit(transfer.body, chunk, transfer.body_limit)) {
+            transfer.too_large = true;
+            return 0; // libcurl ends the transfer with a write error
+        }
         return chunk.size();
     }
     transfer.send_head();
@@ -267,7 +272,9 @@ struct Client::Impl {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
         curl_slist_free_all(header_list);
         std::string failure;
-        if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.stopped_by_reader))
+        if (transfer.too_large)
+            failure = reply_too_large_text(transfer.body_limit);
+        else if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.stopped_by_reader))
             failure = describe_failure(code, detail.data(), request.url);
         give_back(easy);
 
@@ -276,6 +283,31 @@ struct Client::Impl {
         return transfer.status;
     }
 };
+
+std::string reply_too_large_text(std::size_t limit)
+{
+    if (limit >= (std::size_t(1) << 20) && limit % (std::size_t(1) << 20) == 0)
+        return "reply larger than " + std::to_string(limit >> 20) + " MiB";
+    return "reply larger than " + std::to_string(limit) + " bytes";
+}
+
+bool append_within_limit(std::string& body, std::string_view piece, std::size_t limit)
+{
+    if (piece.size() > limit - std::min(limit, body.size())) {
+        std::string().swap(body);
+        return false;
+    }
+    // The string's own growth (and reserve, which doubles too) could take almost
+    // twice the limit; a fresh buffer of the chosen size is reserved exactly.
+    if (body.size() + piece.size() > body.capacity()) {
+        std::string grown;
+        grown.reserve(std::min(limit, std::max(body.size() + piece.size(), 2 * body.capacity())));
+        grown.append(body);
+        body.swap(grown);
+    }
+    body.append(piece);
+    return true;
+}
 
 std::string Response::header(std::string_view name) const
 {
@@ -291,9 +323,10 @@ Client::Client(ClientOptions options)
 {
 }
 
-ErrorOr<Response> Client::send(Request const& request) const
+ErrorOr<Response> Client::send(Request const& request, std::size_t body_limit) const
 {
     Transfer transfer;
+    transfer.body_limit = body_limit;
     TRY(m_impl->perform(request, transfer));
     Response response;
     response.status = transfer.status;

@@ -6,6 +6,7 @@
 #include "base/result.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,19 @@ enum class TlsCheck {
     Verify,    // system CA store, plus the file named by TARVELO_CA_FILE when set
     AcceptAny, // NAS devices present self-signed certificates
 };
+
+// The most a buffered reply body (`Client::send`, and the JSON replies that a session
+// reads) may hold: far more than the biggest real listing, yet a device or service
+// that sends without end cannot take the machine's memory. Streams that are passed on
+// piece by piece (`Client::stream`) have no bound.
+inline constexpr std::size_t reply_body_limit = std::size_t(256) << 20;
+
+// The failure of a reply whose body grows past `limit` bytes.
+std::string reply_too_large_text(std::size_t limit);
+
+// Appends a piece of a buffered body, growing it no further than `limit` bytes. A
+// piece that would pass the limit frees the body and answers false.
+bool append_within_limit(std::string& body, std::string_view piece, std::size_t limit);
 
 struct ClientOptions {
     std::chrono::milliseconds timeout { 0 };         // whole request; 0 means none
@@ -48,7 +62,9 @@ class Client {
 public:
     explicit Client(ClientOptions options = {});
 
-    ErrorOr<Response> send(Request const& request) const;
+    // Fails with `reply_too_large_text` once the body passes `body_limit` bytes; the
+    // bytes read so far are given back.
+    ErrorOr<Response> send(Request const& request, std::size_t body_limit = reply_body_limit) const;
 
     // Streams the body to `on_chunk` as it arrives; `on_chunk` returns false to stop.
     // `on_head` sees status and headers before the first chunk.

@@ -1,6 +1,7 @@
 #include "session/synology_api.h"
 
 #include "base/diagnostics.h"
+#include "base/json_read.h"
 #include "session/texts.h"
 #include "base/url.h"
 #include "base/utf8.h"
@@ -13,43 +14,6 @@ namespace tarvelo {
 namespace {
 
 constexpr auto session_timeout = std::chrono::seconds(180);
-
-// Collects the description of a parse failure; ignores everything else.
-class ParseFailureListener final : public nlohmann::json_sax<Json> {
-public:
-    std::string description;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, string_t const&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const& failure) override
-    {
-        description = failure.what();
-        return false;
-    }
-};
-
-// The parser's description quotes the token it stopped at ("last read: '...'"), which
-// is device text; only the position and the kind of the failure are kept.
-std::string without_quoted_input(std::string description)
-{
-    if (auto at = description.find("; last read:"); at != std::string::npos)
-        description.erase(at);
-    if (description.starts_with("[json.exception.")) {
-        if (auto close = description.find("] "); close != std::string::npos)
-            description.erase(0, close + 2);
-    }
-    return description;
-}
 
 // The first byte at which a text of the tree is not UTF-8, described as the JSON
 // writer would; none when the tree can be written.
@@ -153,12 +117,12 @@ void hide_secret_members(Json& value)
 
 ErrorOr<Json> parse_reply_body(std::string_view body)
 {
-    Json value = Json::parse(body, nullptr, false);
-    if (!value.is_discarded())
-        return value;
-    ParseFailureListener listener;
-    Json::sax_parse(body, &listener, nlohmann::detail::input_format_t::json, true, false);
-    return std::unexpected(session_text::json_parse_error(without_quoted_input(listener.description)));
+    // The reader's description quotes the token it stopped at, which is device text;
+    // only the position and the kind of the failure are kept.
+    auto value = read_json(body);
+    if (!value)
+        return std::unexpected(session_text::json_parse_error(without_quoted_input(std::move(value.error()))));
+    return value;
 }
 
 SynologyApi SynologyApi::create(std::string host, std::uint16_t port, Scheme scheme)
@@ -201,14 +165,18 @@ ErrorOr<Json> SynologyApi::send(Method method, DsmRequest const& dsm_request) co
 
     // A failure before the reply's head is a network failure; once the head is in,
     // a body that cannot be read to its end is a reply that cannot be parsed.
+    // A reply past the bound stops the transfer and gives its memory back.
     bool head_received = false;
+    bool too_large = false;
     std::string body;
     auto status = client.stream(
         request, [&](long, http::Headers const&) { head_received = true; },
         [&](std::string_view chunk) {
-            body.append(chunk);
-            return true;
+            too_large = !http::append_within_limit(body, chunk, http::reply_body_limit);
+            return !too_large;
         });
+    if (too_large)
+        return std::unexpected(session_text::network_error(http::reply_too_large_text(http::reply_body_limit)));
     if (!status) {
         if (head_received)
             return std::unexpected(session_text::json_parse_error(status.error()));

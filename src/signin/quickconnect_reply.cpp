@@ -1,5 +1,7 @@
 #include "signin/quickconnect_reply.h"
 
+#include "base/json_read.h"
+
 namespace tarvelo::quickconnect {
 
 Json const& member(Json const& value, std::initializer_list<std::string_view> path)
@@ -82,38 +84,9 @@ std::optional<std::string> host_text(Json const& value)
     return host;
 }
 
-namespace {
-
-// Builds the tree like the library's own reader, but keeps the parser's description
-// of a failure instead of throwing it.
-class TreeReader : public nlohmann::detail::json_sax_dom_parser<Json> {
-public:
-    explicit TreeReader(Json& root)
-        : json_sax_dom_parser(root, false)
-    {
-    }
-
-    bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const& error)
-    {
-        m_error = error.what();
-        return false;
-    }
-
-    std::string const& error() const { return m_error; }
-
-private:
-    std::string m_error;
-};
-
-}
-
 ErrorOr<Json> parse_body(std::string const& body)
 {
-    Json root;
-    TreeReader reader(root);
-    if (!Json::sax_parse(body, &reader) || !reader.error().empty())
-        return std::unexpected(reader.error().empty() ? std::string("invalid JSON") : reader.error());
-    return root;
+    return read_json(body);
 }
 
 }

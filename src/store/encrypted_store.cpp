@@ -7,6 +7,7 @@
 #include "store/files.h"
 #include "store/texts.h"
 #include "base/utf8.h"
+#include "base/json_read.h"
 
 #include <cstdlib>
 
@@ -31,14 +32,31 @@ std::string store_file_name(std::string_view user)
     return filter_file_name(user) + ".enc";
 }
 
-ErrorOr<std::string> read_master_key(MasterKeyPersistence persistence)
+ErrorOr<FolderLock> lock_data_dir()
 {
-    auto path = data_dir() / master_key_file_name;
-    auto existing = read_whole_file(path);
+    auto lock = FolderLock::acquire(data_dir());
+    if (!lock)
+        return std::unexpected(texts::store_folder_unlockable(lock.error()));
+    return lock;
+}
+
+// The master key when the file holds one; none when it has to be made.
+ErrorOr<std::optional<std::string>> read_existing_master_key()
+{
+    auto existing = read_whole_file(data_dir() / master_key_file_name);
     if (!existing)
         return std::unexpected(texts::master_key_unreadable(existing.error()));
     if (*existing && (*existing)->size() == master_key_size)
-        return std::move(**existing);
+        return std::move(*existing);
+    return std::optional<std::string> {};
+}
+
+// Under the folder's lock, so that two processes never make two different keys.
+ErrorOr<std::string> read_master_key_locked(MasterKeyPersistence persistence)
+{
+    if (auto existing = TRY(read_existing_master_key()))
+        return std::move(*existing);
+    auto path = data_dir() / master_key_file_name;
 
     auto fresh = crypto::random_bytes(master_key_size);
     if (!fresh)
@@ -47,6 +65,29 @@ ErrorOr<std::string> read_master_key(MasterKeyPersistence persistence)
     if (!written && persistence == MasterKeyPersistence::Required)
         return std::unexpected(texts::master_key_unwritable(written.error()));
     return fresh;
+}
+
+ErrorOr<std::string> read_master_key(MasterKeyPersistence persistence)
+{
+    if (auto existing = TRY(read_existing_master_key()))
+        return std::move(*existing);
+    auto lock = lock_data_dir();
+    if (!lock) {
+        if (persistence == MasterKeyPersistence::Required)
+            return std::unexpected(lock.error());
+        // Reading goes on with a key that is not kept, as when the write fails.
+        auto fresh = crypto::random_bytes(master_key_size);
+        if (!fresh)
+            return std::unexpected(texts::cipher_init_error(fresh.error()));
+        return fresh;
+    }
+    return read_master_key_locked(persistence);
+}
+
+UserKey user_key(std::string const& master_key, std::string_view user)
+{
+    auto digest = crypto::sha256({ master_key, user, key_derivation_label });
+    return UserKey(reinterpret_cast<char const*>(digest.data()), digest.size());
 }
 
 enum class StoreFileProblem {
@@ -67,11 +108,11 @@ std::expected<StoreMap, StoreReadFailure> read_store_file(std::string_view user)
     if (!*content)
         return StoreMap {};
 
-    auto parsed = Json::parse(**content, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    auto parsed = read_json(**content);
+    if (!parsed || !parsed->is_object())
         return std::unexpected(StoreReadFailure { StoreFileProblem::Damaged, {} });
     StoreMap map;
-    for (auto const& [name, value] : parsed.items()) {
+    for (auto const& [name, value] : parsed->items()) {
         if (!value.is_string())
             return std::unexpected(StoreReadFailure { StoreFileProblem::Damaged, {} });
         map.emplace(name, value.get<std::string>());
@@ -95,9 +136,7 @@ std::filesystem::path store_path(std::string_view user)
 
 ErrorOr<UserKey> derive_key(std::string_view user, MasterKeyPersistence persistence)
 {
-    auto master_key = TRY(read_master_key(persistence));
-    auto digest = crypto::sha256({ master_key, user, key_derivation_label });
-    return UserKey(reinterpret_cast<char const*>(digest.data()), digest.size());
+    return user_key(TRY(read_master_key(persistence)), user);
 }
 
 StoreMap load_store(std::string_view user)
@@ -155,7 +194,10 @@ ErrorOr<std::optional<std::string>> load(std::string_view user, std::string_view
 
 ErrorOr<void> save(std::string_view user, std::string_view entry, std::string_view text)
 {
-    auto key = TRY(derive_key(user, MasterKeyPersistence::Required));
+    // Key, read, change and write under one hold of the folder's lock: a save that
+    // answers success is never written over by another process's stale copy.
+    auto lock = TRY(lock_data_dir());
+    auto key = user_key(TRY(read_master_key_locked(MasterKeyPersistence::Required)), user);
     auto cipher = crypto::AesGcm::create(key);
     if (!cipher)
         return std::unexpected(texts::cipher_init_error(cipher.error()));
@@ -173,6 +215,9 @@ ErrorOr<void> save(std::string_view user, std::string_view entry, std::string_vi
 
 void delete_entry(std::string_view user, std::string_view entry)
 {
+    auto lock = lock_data_dir();
+    if (!lock)
+        return;
     auto map = load_store_for_update(user);
     if (!map)
         return;

@@ -8,8 +8,9 @@
 //                    Base64(nonce[12] || AES-256-GCM ciphertext || tag[16])
 // A user's key is SHA-256(master key || user id bytes || key_derivation_label).
 //
-// Nothing is cached: every operation reads the files anew. The store commands run on
-// the main thread one at a time, so the files need no lock.
+// Nothing is cached: every operation reads the files anew. Every read-modify-write
+// (a save, a delete, making the master key) holds the folder's advisory lock, since
+// other processes (the app started twice, tarvelo-host) may change the files too.
 
 #include "base/result.h"
 
@@ -51,6 +52,7 @@ StoreMap load_store(std::string_view user);
 // For changing: empty only when the file is missing; an error text when it exists but
 // cannot be read or parsed, so that it is never written over.
 ErrorOr<StoreMap> load_store_for_update(std::string_view user);
+// Writes the file as is; the caller holds the folder's lock across its read and this write.
 ErrorOr<void> save_store(std::string_view user, StoreMap const&);
 
 // None when the entry does not exist.

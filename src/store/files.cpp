@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,7 +91,7 @@ ErrorOr<void> write_file_atomically(std::filesystem::path const& path, std::stri
 {
     std::filesystem::path folder = path.parent_path();
     // A short fixed name, so that a long file name still leaves room for the suffix.
-    std::string temporary = (folder / ".write-XXXXXX").string();
+    std::string temporary = (folder / (std::string(temporary_file_prefix) + "XXXXXX")).string();
     // mkstemp creates the file with mode 0600.
     FileDescriptor file(::mkstemp(temporary.data()));
     if (!file.valid())
@@ -118,12 +121,62 @@ ErrorOr<void> write_file_atomically(std::filesystem::path const& path, std::stri
 
 void create_private_directory(std::filesystem::path const& path)
 {
-    std::error_code ignored;
-    if (std::filesystem::exists(path, ignored))
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        // Only the folder's own bits are narrowed, never its owner's.
+        if (S_ISDIR(status.st_mode) && (status.st_mode & 077) != 0)
+            ::chmod(path.c_str(), status.st_mode & 0700);
         return;
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path(), ignored);
-    ::mkdir(path.c_str(), 0700);
+    }
+    // Each missing folder from the top down, so that none of them takes the umask's
+    // bits (under umask 000 create_directories would make them 0777).
+    std::filesystem::path missing;
+    for (auto const& part : path) {
+        missing /= part;
+        if (::mkdir(missing.c_str(), 0700) == 0)
+            ::chmod(missing.c_str(), 0700);
+    }
+}
+
+ErrorOr<FolderLock> FolderLock::acquire(std::filesystem::path const& folder)
+{
+    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return FolderLock(-1);
+        return std::unexpected(system_reason(errno));
+    }
+    while (::flock(descriptor, LOCK_EX) != 0) {
+        if (errno == EINTR)
+            continue;
+        int const error_number = errno;
+        ::close(descriptor);
+        return std::unexpected(system_reason(error_number));
+    }
+
+    int const listing_descriptor = ::dup(descriptor);
+    if (DIR* listing = listing_descriptor >= 0 ? ::fdopendir(listing_descriptor) : nullptr) {
+        while (dirent const* entry = ::readdir(listing)) {
+            if (std::string_view(entry->d_name).starts_with(temporary_file_prefix))
+                ::unlinkat(descriptor, entry->d_name, 0);
+        }
+        ::closedir(listing);
+    } else if (listing_descriptor >= 0) {
+        ::close(listing_descriptor);
+    }
+    return FolderLock(descriptor);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1))
+{
+}
+
+FolderLock::~FolderLock()
+{
+    // Closing the last descriptor of the open folder releases the lock.
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }
 
 }

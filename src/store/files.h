@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarvelo::encrypted_store {
 
@@ -18,8 +19,39 @@ ErrorOr<std::optional<std::string>> read_whole_file(std::filesystem::path const&
 // content, never a mix. The error text is the system's reason.
 ErrorOr<void> write_file_atomically(std::filesystem::path const& path, std::string const& content);
 
-// Creates the folder and its missing parents; the folder itself, when created here,
-// is private to the user (0700). Failures are left to the next read or write to report.
+// Creates the folder and its missing parents, each one private to the user (0700)
+// whatever the umask; an existing folder itself is narrowed to 0700 when it grants
+// anything to group or others (existing parents are left as they are). Failures are
+// left to the next read or write to report.
 void create_private_directory(std::filesystem::path const&);
+
+// Prefix of the temporary files that `write_file_atomically` renames into place.
+inline constexpr std::string_view temporary_file_prefix = ".write-";
+
+// An exclusive advisory lock (flock) on a folder, held by every process that reads a
+// file of the folder in order to write it back, for as long as it does so. Two
+// processes (the app started twice, or the app and tarvelo-host) then never write
+// over each other's changes. Released when destroyed.
+class FolderLock {
+public:
+    // Waits for the lock. A folder that does not exist yields an empty lock (there is
+    // nothing to guard, and the write that follows reports the failure); any other
+    // failure to lock is the system's reason. Once locked, temporaries that earlier
+    // runs left behind (killed between creating and renaming them) are removed: while
+    // the lock is held, no other writer can own one.
+    static ErrorOr<FolderLock> acquire(std::filesystem::path const& folder);
+
+    FolderLock(FolderLock&&) noexcept;
+    FolderLock& operator=(FolderLock&&) = delete;
+    FolderLock(FolderLock const&) = delete;
+    ~FolderLock();
+
+private:
+    explicit FolderLock(int descriptor)
+        : m_descriptor(descriptor)
+    {
+    }
+    int m_descriptor { -1 };
+};
 
 }

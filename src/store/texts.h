@@ -38,6 +38,10 @@ inline std::string store_file_damaged(std::string_view file_name)
 {
     return storage_error("the store file " + std::string(file_name) + " is not a JSON object of texts; it was left unchanged");
 }
+inline std::string store_folder_unlockable(std::string_view reason)
+{
+    return storage_error("cannot lock the store folder (" + std::string(reason) + ")");
+}
 inline std::string store_file_unwritable(std::string_view file_name, std::string_view reason)
 {
     return storage_error("cannot write the store file " + std::string(file_name) + " (" + std::string(reason) + ")");

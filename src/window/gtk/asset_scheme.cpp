@@ -1,5 +1,7 @@
 #include "window/gtk/asset_scheme.h"
 
+#include "media/movie_search.h"
+#include "window/content_security_policy.h"
 #include "window/navigation_rules.h"
 
 #include <string>
@@ -49,6 +51,8 @@ void on_request(WebKitURISchemeRequest* request, gpointer data)
     // The type as a header too, so that fetch() in the page sees it like any server's.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_replace(headers, "Content-Type", mime_type.c_str());
+    static std::string const policy = content_security_policy(media::movie_image_base());
+    soup_message_headers_replace(headers, "Content-Security-Policy", policy.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);

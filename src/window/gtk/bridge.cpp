@@ -1,5 +1,6 @@
 #include "window/gtk/bridge.h"
 
+#include "base/json_read.h"
 #include "window/navigation_rules.h"
 #include "window/texts.h"
 
@@ -142,7 +143,7 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply)
     Json call;
     if (jsc_value_is_string(message)) {
         char* text = jsc_value_to_string(message);
-        call = Json::parse(text, nullptr, false);
+        call = read_json(text).value_or(Json());
         g_free(text);
     }
     bool const well_formed = call.is_array() && call.size() == 3 && call[0].is_string() && call[1].is_string();

@@ -207,22 +207,53 @@ class PageAndBridge(unittest.TestCase):
 
     def test_frames_of_other_origins_reach_nothing(self):
         # A sandboxed frame has an opaque origin and never gets the page script; even
-        # posting straight to the handler is refused.
-        answer = session.execute_async(
-            "const done = arguments[0];"
-            "window.addEventListener('message', (e) => done(e.data), { once: true });"
+        # posting straight to the handler is refused. The page's policy refuses inline
+        # script in the frame too, so the driver runs the frame's script.
+        session.execute(
             "const frame = document.createElement('iframe');"
-            "frame.sandbox = 'allow-scripts';"
-            "frame.srcdoc = `<script>"
-            "  const has = typeof window.__TARVELO_INTERNALS__;"
-            "  const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tarvelo;"
-            "  if (!h) parent.postMessage({ has, reply: 'no handler' }, '*');"
-            "  else h.postMessage(JSON.stringify(['', 'secure_load', { userUid: 't', key: 'k' }]))"
-            "    .then((r) => parent.postMessage({ has, reply: String(r) }, '*'), (e) => parent.postMessage({ has, reply: 'rejected ' + e }, '*'));"
-            "</scr` + `ipt>`;"
+            "frame.id = 'test-frame'; frame.sandbox = 'allow-scripts'; frame.srcdoc = '<p>frame</p>';"
             "document.body.appendChild(frame);")
+        frame = session.command("POST", "/element", {"using": "css selector", "value": "#test-frame"})
+        session.command("POST", "/frame", {"id": frame})
+        try:
+            answer = session.execute_async(
+                "const done = arguments[0];"
+                "const has = typeof window.__TARVELO_INTERNALS__;"
+                "const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tarvelo;"
+                "if (!h) done({ has, reply: 'no handler' });"
+                "else h.postMessage(JSON.stringify(['', 'secure_load', { userUid: 't', key: 'k' }]))"
+                "  .then((r) => done({ has, reply: String(r) }), (e) => done({ has, reply: 'rejected ' + e }));")
+        finally:
+            session.command("POST", "/frame/parent", {})
+            session.execute("document.getElementById('test-frame').remove()")
         self.assertEqual(answer["has"], "undefined")
         self.assertEqual(answer["reply"], "0Command secure_load not allowed by ACL")
+
+    def test_script_that_reaches_the_page_as_markup_does_not_run(self):
+        # Every response names the policy; markup put into the page (a script element,
+        # an inline handler) runs nothing, and each is reported.
+        answer = session.execute_async(
+            "const done = arguments[0];"
+            "const refused = [];"
+            "document.addEventListener('securitypolicyviolation', (e) => refused.push(e.violatedDirective));"
+            "const holder = document.createElement('div');"
+            "holder.id = 'test-injected';"
+            "holder.innerHTML = '<img src=\"/no-such-picture.png\" onerror=\"window.__injected = 1\">';"
+            "document.body.appendChild(holder);"
+            "const script = document.createElement('script');"
+            "script.textContent = 'window.__injected = 2';"
+            "document.body.appendChild(script);"
+            "fetch('/index.html').then((r) => {"
+            "  const policy = r.headers.get('content-security-policy');"
+            "  const finish = () => done({ injected: window.__injected ?? null, refused, policy });"
+            "  if (refused.length >= 2) return finish();"
+            "  document.addEventListener('securitypolicyviolation', () => { if (refused.length >= 2) finish(); });"
+            "});")
+        session.execute("document.getElementById('test-injected').remove()")
+        self.assertIsNone(answer["injected"])
+        self.assertEqual(len(answer["refused"]), 2, answer["refused"])
+        self.assertTrue(all(d.startswith("script-src") for d in answer["refused"]), answer["refused"])
+        self.assertTrue(answer["policy"].startswith("default-src 'none'; script-src 'self'; "), answer["policy"])
 
 
 def process_ended(pid):

@@ -61,5 +61,31 @@ TEST(ConnectionThroughHost, SignInReadAndSignOut)
     EXPECT_TRUE(nas.unhandled_requests().empty());
 }
 
+
+// A reply nested without end fails its call with the device path's text; the host
+// goes on answering. A reply at the depth limit is answered whole.
+TEST(ConnectionThroughHost, AReplyNestedWithoutEndFailsOnlyItsCall)
+{
+    fake::FakeNas nas;
+    Host host;
+    auto signed_in = host.call("nas_login",
+        { { "request", { { "address", "127.0.0.1:" + std::to_string(nas.https_port()) }, { "username", "admin" }, { "password", "admin-password" } } } });
+    ASSERT_EQ(signed_in["ok"]["success"], true) << signed_in.dump();
+
+    auto nested = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    nas.script(fake::Fault::http_status("SYNO.Core.CurrentConnection", 200, nested(70'000)));
+    EXPECT_EQ(host.call("nas_get_connections")["error"], "JSON parse error: nesting deeper than 512 levels");
+    nas.script(fake::Fault::http_status("SYNO.Core.CurrentConnection", 200,
+        R"({"success":true,"data":{"items":)" + nested(70'000) + "}}"));
+    EXPECT_EQ(host.call("nas_get_connections")["error"], "JSON parse error: nesting deeper than 512 levels");
+
+    std::string const deepest = R"({"data":)" + nested(511) + R"(,"success":true})";
+    nas.script(fake::Fault::http_status("SYNO.Core.CurrentConnection", 200, deepest));
+    EXPECT_EQ(host.call("nas_get_connections")["ok"].dump(), deepest);
+
+    auto after = host.call("nas_get_connections");
+    EXPECT_EQ(after["ok"]["success"], true) << after.dump();
+}
+
 }
 }

@@ -1,5 +1,6 @@
 #include "host_runner.h"
 #include "app/command_table.h"
+#include "base/json_read.h"
 #include "command/dispatcher.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +77,16 @@ TEST_F(TarveloHost, LinesThatAreNotCallsAreAnsweredAndTheHostGoesOn)
         std::string id;    // the answer's id as JSON text
         std::string error; // the answer's error text
     };
+    // Arrays nested `levels` deep: the host reads no deeper than the depth limit (the
+    // line's object is the first level), so writing an id back never recurses deeper.
+    auto nested = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    std::string const deepest_id = nested(json_depth_limit - 1);
     Case const cases[] = {
         { "this is not json", "null", "Request line is not valid JSON" },
+        { R"({"id": )" + nested(70'000) + R"(, "cmd": "secure_load"})", "null", "Request line is not valid JSON" },
+        { R"({"id": 7, "cmd": "secure_load", "args": {"userUid": )" + nested(json_depth_limit) + "}}", "null",
+            "Request line is not valid JSON" },
+        { R"({"id": )" + deepest_id + "}", deepest_id, "Request line has no \"cmd\" text" },
         { R"({"id": 1, "cmd": "nas_login")", "null", "Request line is not valid JSON" },
         { "[1, 2, 3]", "null", "Request line must be a JSON object" },
         { R"({"id": 2})", "2", "Request line has no \"cmd\" text" },

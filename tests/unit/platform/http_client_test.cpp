@@ -3,9 +3,11 @@
 #include "fake_nas/fake_nas.h"
 #include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "platform/http_client.h"
+#include "support/endless_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -293,6 +295,46 @@ TEST(HttpClient, VerifyTrustsTheCertificatesOfTheNamedFile)
     ::unsetenv("TARVELO_CA_FILE");
     ASSERT_TRUE(trusted) << trusted.error();
     EXPECT_NE(trusted->status, 0);
+}
+
+
+std::size_t heap_in_use()
+{
+    auto const info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST(HttpClient, ABufferedReplyStopsAtItsBoundAndGivesItsMemoryBack)
+{
+    testing::EndlessServer server;
+    ASSERT_NE(server.port(), 0);
+    http::Client client;
+
+    // A stream passed on piece by piece has no bound: its reader decides when to stop.
+    std::size_t streamed = 0;
+    auto status = client.stream({ .method = "GET", .url = server.url() }, {}, [&](std::string_view chunk) {
+        streamed += chunk.size();
+        return streamed < (std::size_t(24) << 20);
+    });
+    EXPECT_TRUE(status) << status.error();
+    EXPECT_GE(streamed, std::size_t(24) << 20);
+
+    std::size_t const before = heap_in_use(); // with the client's connection pool in use
+    auto response = client.send({ .method = "GET", .url = server.url() }, std::size_t(8) << 20);
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error(), "reply larger than 8 MiB");
+    EXPECT_LT(heap_in_use(), before + (std::size_t(1) << 20)) << "the reply's memory was not given back";
+    EXPECT_EQ(http::reply_too_large_text(1000), "reply larger than 1000 bytes");
+
+    // The buffer never reserves past the bound; a piece past it frees the buffer.
+    std::string body;
+    EXPECT_TRUE(http::append_within_limit(body, std::string(6 << 20, 'x'), 8 << 20));
+    EXPECT_TRUE(http::append_within_limit(body, std::string(1 << 20, 'x'), 8 << 20));
+    EXPECT_LE(body.capacity(), std::size_t(8) << 20);
+    EXPECT_TRUE(http::append_within_limit(body, std::string(1 << 20, 'x'), 8 << 20)); // exactly at the bound
+    EXPECT_EQ(body.size(), std::size_t(8) << 20);
+    EXPECT_FALSE(http::append_within_limit(body, "x", 8 << 20));
+    EXPECT_EQ(body.capacity(), std::string().capacity());
 }
 
 }

@@ -2,13 +2,16 @@
 // what the device answers.
 
 #include "session/synology_api.h"
+#include "base/json_read.h"
 
 #include "file_station/requests.h"
 #include "system/requests.h"
 #include "fake_nas/quickconnect/fake_quickconnect.h"
+#include "support/endless_server.h"
 #include "support/sessions.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <optional>
 #include <set>
@@ -270,6 +273,40 @@ TEST(SynologyApi, AnswersTheBodyWhateverTheStatusAndNamesFailures)
     auto unreachable = SynologyApi::create("127.0.0.1", fake::closed_port(), SynologyApi::Scheme::Https).get("entry.cgi", info);
     ASSERT_FALSE(unreachable);
     EXPECT_TRUE(unreachable.error().starts_with("Network error: ")) << unreachable.error();
+}
+
+// Replies no real device sends: nested without end, or without end at all.
+TEST(SynologyApi, RepliesNestedOrLongWithoutEndFailWithTheirPathsTexts)
+{
+    fake::FakeNas nas;
+    auto session = signed_in_session(nas);
+    DsmParameters const info { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } };
+    auto nested = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    std::string const too_deep = "JSON parse error: nesting deeper than 512 levels";
+
+    // 70,000 levels in 140 KB, bare and inside an envelope that looks right.
+    nas.script(fake::Fault::http_status("SYNO.DSM.Info", 200, nested(70'000)));
+    EXPECT_EQ(session.get("entry.cgi", info).error(), too_deep);
+    nas.script(fake::Fault::http_status("SYNO.DSM.Info", 200, R"({"success":true,"data":{"items":)" + nested(70'000) + "}}"));
+    EXPECT_EQ(session.post("entry.cgi", info).error(), too_deep);
+    // At the limit the reply is read and written whole.
+    std::string const deepest = R"({"data":)" + nested(json_depth_limit - 1) + R"(,"success":true})";
+    nas.script(fake::Fault::http_status("SYNO.DSM.Info", 200, deepest));
+    auto read = session.get("entry.cgi", info);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->dump(), deepest);
+
+    // A reply that never ends stops at the bound, and its memory is given back.
+    testing::EndlessServer endless;
+    ASSERT_NE(endless.port(), 0);
+    auto heap_in_use = [] { auto const figures = ::mallinfo2(); return figures.uordblks + figures.hblkhd; };
+    std::size_t const before = heap_in_use();
+    auto endless_session = SynologyApi::create("127.0.0.1", endless.port(), SynologyApi::Scheme::Http);
+    auto endless_reply = endless_session.get("entry.cgi", info);
+    ASSERT_FALSE(endless_reply);
+    EXPECT_EQ(endless_reply.error(), "Network error: reply larger than 256 MiB");
+    EXPECT_GE(endless.sent(), http::reply_body_limit);
+    EXPECT_LT(heap_in_use(), before + (std::size_t(8) << 20)) << "the reply's memory was not given back";
 }
 
 TEST(SynologyApi, FailureTextsCarryNoAccountPasswordOrSession)

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <vector>
 
 namespace tarvelo::testing {
 namespace {
@@ -354,6 +355,88 @@ TEST_F(StoreTest, FilesArePrivateToTheUser)
     EXPECT_EQ(mode_of(folder()), 0700u);
     EXPECT_EQ(mode_of(folder() / ".master.key"), 0600u);
     EXPECT_EQ(mode_of(folder() / "localdesktop.enc"), 0600u);
+}
+
+TEST_F(StoreTest, FoldersAreMadePrivateWhateverTheUmask)
+{
+    auto const earlier_umask = ::umask(0);
+    ::setenv("XDG_CONFIG_HOME", (home() / "made" / "config").c_str(), 1);
+    auto saved = save("local-desktop", "a", "x");
+    ::umask(earlier_umask);
+    ASSERT_TRUE(saved) << saved.error();
+    for (auto const& made : { home() / "made", home() / "made" / "config", home() / "made" / "config" / "app.tarvelo.pro" })
+        EXPECT_EQ(mode_of(made), 0700u) << made;
+
+    // The store's own folder, found wider, is narrowed; its parent is not the store's.
+    ::setenv("XDG_CONFIG_HOME", home().c_str(), 1);
+    fs::create_directories(folder());
+    ::chmod(home().c_str(), 0755);
+    ::chmod(folder().c_str(), 0755);
+    ASSERT_TRUE(load("local-desktop", "a"));
+    EXPECT_EQ(mode_of(folder()), 0700u);
+    EXPECT_EQ(mode_of(home()), 0755u);
+}
+
+TEST_F(StoreTest, TemporariesOfEarlierRunsAreRemovedByTheNextWrite)
+{
+    ASSERT_TRUE(save("local-desktop", "a", "kept"));
+    // What a process killed between creating and renaming its temporary leaves.
+    write(folder() / ".write-Ab12Cd", "half a store file");
+    write(folder() / ".write-XyZ987", "");
+    ASSERT_TRUE(load("local-desktop", "a")); // reading writes nothing, removes nothing
+    EXPECT_TRUE(fs::exists(folder() / ".write-Ab12Cd"));
+
+    ASSERT_TRUE(remove("local-desktop", "absent"));
+    EXPECT_EQ(names_in(folder()), (std::set<std::string> { ".master.key", "localdesktop.enc" }));
+    EXPECT_EQ(json_of(load("local-desktop", "a")), Json("kept"));
+}
+
+// Two processes (the app started twice, or the app and tarvelo-host) save different
+// entries of one store at once; each save rereads the file under the folder's lock,
+// so none of the acknowledged saves is lost. The first save of all also makes the
+// master key, which both processes must agree on.
+TEST_F(StoreTest, ConcurrentProcessesLoseNoAcknowledgedSave)
+{
+    constexpr int processes = 3;
+    constexpr int saves_each = 100;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int process = 0; process < processes; ++process) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(start[1]);
+            char go;
+            (void)::read(start[0], &go, 1); // all start together once the pipe closes
+            int failures = 0;
+            for (int index = 0; index < saves_each; ++index) {
+                auto name = "p" + std::to_string(process) + "-" + std::to_string(index);
+                if (!encrypted_store::save("local-desktop", name, "value of " + name))
+                    ++failures;
+            }
+            ::_exit(failures);
+        }
+        children.push_back(child);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save was refused";
+    }
+
+    int lost = 0;
+    for (int process = 0; process < processes; ++process) {
+        for (int index = 0; index < saves_each; ++index) {
+            auto name = "p" + std::to_string(process) + "-" + std::to_string(index);
+            if (json_of(load("local-desktop", name)) != Json("value of " + name))
+                ++lost;
+        }
+    }
+    EXPECT_EQ(lost, 0) << "of " << processes * saves_each << " acknowledged saves";
+    EXPECT_EQ(names_in(folder()), (std::set<std::string> { ".master.key", "localdesktop.enc" }));
 }
 
 TEST_F(StoreTest, ArgumentsAreReadBeforeAnythingTouchesTheDisk)

@@ -1,0 +1,82 @@
+#include "base/json_read.h"
+
+namespace tarvelo {
+
+namespace {
+
+// The library's tree builder, with a count of open objects and arrays in front of it.
+class BoundedTreeBuilder {
+public:
+    explicit BoundedTreeBuilder(Json& root)
+        : m_builder(root, false)
+    {
+    }
+
+    bool null() { return m_builder.null(); }
+    bool boolean(bool value) { return m_builder.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return m_builder.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return m_builder.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, Json::string_t const& text) { return m_builder.number_float(value, text); }
+    bool string(Json::string_t& value) { return m_builder.string(value); }
+    bool binary(Json::binary_t& value) { return m_builder.binary(value); }
+    bool key(Json::string_t& value) { return m_builder.key(value); }
+
+    bool start_object(std::size_t size) { return enter() && m_builder.start_object(size); }
+    bool start_array(std::size_t size) { return enter() && m_builder.start_array(size); }
+    bool end_object()
+    {
+        --m_depth;
+        return m_builder.end_object();
+    }
+    bool end_array()
+    {
+        --m_depth;
+        return m_builder.end_array();
+    }
+
+    bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const& failure)
+    {
+        m_failure = failure.what();
+        return false;
+    }
+
+    std::string const& failure() const { return m_failure; }
+
+private:
+    bool enter()
+    {
+        if (++m_depth <= json_depth_limit)
+            return true;
+        m_failure = "nesting deeper than " + std::to_string(json_depth_limit) + " levels";
+        return false;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> m_builder;
+    std::size_t m_depth { 0 };
+    std::string m_failure;
+};
+
+}
+
+ErrorOr<Json> read_json(std::string_view text)
+{
+    Json root;
+    BoundedTreeBuilder builder(root);
+    bool const complete = Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false);
+    if (!complete || !builder.failure().empty())
+        return std::unexpected(builder.failure().empty() ? std::string("invalid JSON") : builder.failure());
+    return root;
+}
+
+std::string without_quoted_input(std::string description)
+{
+    if (auto at = description.find("; last read:"); at != std::string::npos)
+        description.erase(at);
+    if (description.starts_with("[json.exception.")) {
+        if (auto close = description.find("] "); close != std::string::npos)
+            description.erase(0, close + 2);
+    }
+    return description;
+}
+
+}

@@ -1,0 +1,51 @@
+#include "window/content_security_policy.h"
+
+#include <utility>
+
+namespace tarvelo {
+
+namespace {
+
+// The media proxy listens on 127.0.0.1 on a port chosen at start-up; the page always
+// names it by that address.
+constexpr std::string_view media_proxy = "http://127.0.0.1:*";
+
+// "scheme://host[:port]" of an address, or nothing.
+std::string_view origin_of(std::string_view address)
+{
+    auto const scheme_end = address.find("://");
+    if (scheme_end == std::string_view::npos)
+        return {};
+    auto const path = address.find('/', scheme_end + 3);
+    return address.substr(0, path);
+}
+
+}
+
+std::string content_security_policy(std::string_view image_base)
+{
+    std::string images = "'self' data: https: " + std::string(media_proxy);
+    // An https picture origin is already allowed; a plain http one is added by name.
+    if (auto const origin = origin_of(image_base); origin.starts_with("http://") && origin.size() > 7)
+        images.append(" ").append(origin);
+    std::pair<std::string_view, std::string> const directives[] = {
+        { "default-src", "'none'" },
+        { "script-src", "'self'" },
+        { "style-src", "'self'" },
+        { "img-src", images },
+        { "font-src", "'self'" },
+        { "media-src", "blob: " + std::string(media_proxy) },
+        { "connect-src", "'self' " + std::string(media_proxy) },
+        { "base-uri", "'none'" },
+        { "form-action", "'none'" },
+    };
+    std::string policy;
+    for (auto const& [name, sources] : directives) {
+        if (!policy.empty())
+            policy += "; ";
+        policy.append(name).append(" ").append(sources);
+    }
+    return policy;
+}
+
+}
