@@ -70,7 +70,7 @@ class Window:
                 s.click(".nas-sidebar__add-btn")
             return s.find_all(".nas-modal .nas-discovery__footer button")
         wait_until(dialog_open, 60, "the Add Server dialog", interval=2)
-        s.click_text("Enter address manually")
+        s.click_among(".nas-modal .nas-discovery__footer button", "Enter address manually")
         s.fill("#m-addr", f"127.0.0.1:{self.device.https_port}")
         s.fill("#m-user", account)
         s.fill("#m-pass", password)
