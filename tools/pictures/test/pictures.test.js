@@ -87,7 +87,7 @@ test("the logo is a 1024 x 1024 RGBA disc and the background a 3000 x 2000 JPEG"
 });
 
 test("the window icon is 4,096 bytes of 32 x 32 straight RGBA", () => {
-    const text = readFileSync(join(repository, "src", "context", "window_icon.inc"), "utf8");
+    const text = readFileSync(join(repository, "src", "window", "window_icon.inc"), "utf8");
     const values = text.split("\n").filter(line => !line.startsWith("//")).join("").split(",")
         .map(value => value.trim()).filter(Boolean);
     assert.equal(values.length, 4096);
