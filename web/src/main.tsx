@@ -2,6 +2,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { BrowserRouter } from 'react-router';
 import { App } from './App';
+import { startAmbientMotion } from './lib/ambientMotion';
 import { replaceStartLocation } from './lib/startLocation';
 import { exposeStoresForTests } from './lib/testSeam';
 import './modelPictures';
@@ -14,6 +15,7 @@ document.addEventListener('contextmenu', (event) => event.preventDefault());
 
 exposeStoresForTests();
 replaceStartLocation();
+startAmbientMotion();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

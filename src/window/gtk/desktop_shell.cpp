@@ -15,6 +15,60 @@ namespace tarvelo::gtk {
 
 namespace {
 
+// Tells the page whether the window is shown and focused, so that the page's ambient
+// motion stops while nobody looks at it. Sent on every change and after every load.
+class WindowStateReporter {
+public:
+    WindowStateReporter(GtkWindow* window, WebKitWebView* view)
+        : m_window(window)
+        , m_view(view)
+    {
+        g_signal_connect_swapped(window, "notify::is-active", G_CALLBACK(on_change), this);
+        g_signal_connect_swapped(window, "window-state-event", G_CALLBACK(on_window_state), this);
+        g_signal_connect_swapped(window, "map-event", G_CALLBACK(on_window_state), this);
+        g_signal_connect_swapped(window, "unmap-event", G_CALLBACK(on_window_state), this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+    }
+
+private:
+    bool active() const
+    {
+        GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(m_window));
+        if (!surface || !gtk_widget_get_mapped(GTK_WIDGET(m_window)))
+            return false;
+        auto const hidden = GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN;
+        return !(gdk_window_get_state(surface) & hidden) && gtk_window_is_active(m_window);
+    }
+
+    void report(bool always)
+    {
+        bool const now = active();
+        if (!always && now == m_reported)
+            return;
+        m_reported = now;
+        char const* script = now
+            ? "window.dispatchEvent(new CustomEvent('tarvelo-window-state', { detail: { active: true } }));"
+            : "window.dispatchEvent(new CustomEvent('tarvelo-window-state', { detail: { active: false } }));";
+        webkit_web_view_evaluate_javascript(m_view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    static void on_change(WindowStateReporter* self) { self->report(false); }
+    static gboolean on_window_state(WindowStateReporter* self)
+    {
+        self->report(false);
+        return FALSE;
+    }
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, WindowStateReporter* self)
+    {
+        if (event == WEBKIT_LOAD_FINISHED)
+            self->report(true);
+    }
+
+    GtkWindow* m_window;
+    WebKitWebView* m_view;
+    bool m_reported { true }; // what the page assumes before it is told
+};
+
 class GtkDesktopShell final : public DesktopShell {
 public:
     GtkDesktopShell(int argc, char** argv)
@@ -43,6 +97,7 @@ public:
         auto* bridge = new Bridge(context, *services.dispatcher, *commands);
         auto* view = new WebView(context, *bridge, m_automation);
         window->set_content(view->widget());
+        new WindowStateReporter(window->window(), view->view());
         view->load(std::string(app_origin) + "/" + settings.page);
         if (settings.visible)
             gtk_widget_show_all(GTK_WIDGET(window->window()));

@@ -182,6 +182,16 @@ class Session:
         wait_until(lambda: self._try_click(element), timeout, f"a click on {text!r}", interval=0.1)
         return element
 
+    def click_among(self, selector, text, timeout=30):
+        """Clicks the first element matching `selector` whose text contains `text`."""
+        def found():
+            element = self.execute("return [...document.querySelectorAll(arguments[0])]"
+                                   ".find((e) => e.textContent.includes(arguments[1])) || null", selector, text)
+            return next(iter(element.values())) if element else None
+        element = wait_until(found, timeout, f"{selector} with {text!r}", interval=0.1)
+        wait_until(lambda: self._try_click(element), timeout, f"a click on {text!r}", interval=0.1)
+        return element
+
     def _try_click(self, element):
         try:
             self.command("POST", f"/element/{element}/click", {})
@@ -190,6 +200,22 @@ class Session:
             if "not interactable" in str(error) or "intercepted" in str(error):
                 return False
             raise
+
+    def hover(self, selector, timeout=30):
+        self.wait_for(selector, timeout)
+        element = self.command("POST", "/element", {"using": "css selector", "value": selector})
+        self.command("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+            "actions": [{"type": "pointerMove", "origin": element, "x": 0, "y": 0}]}]})
+        self.command("DELETE", "/actions")
+
+    def text_of(self, selector):
+        return self.execute("const e = document.querySelector(arguments[0]); return e ? e.textContent.trim() : null;", selector)
+
+    def wait_for_content(self, selector, text, timeout=30):
+        """Waits until the element's text is `text` (or matches it, when it is a callable)."""
+        test = text if callable(text) else (lambda got: got == text)
+        return wait_until(lambda: (lambda got: got if got is not None and test(got) else None)(self.text_of(selector)),
+                          timeout, f"{selector} to read {text!r}", interval=0.1)
 
     def fill(self, selector, text, timeout=30):
         element = self.wait_for(selector, timeout)

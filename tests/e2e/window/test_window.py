@@ -205,6 +205,19 @@ class PageAndBridge(unittest.TestCase):
                 self.assertEqual(len(session.command("GET", "/window/handles")), 1)
                 session.execute("document.getElementById('test-link').remove()")
 
+    def test_the_page_hears_when_the_window_is_minimised_and_shown_again(self):
+        # The page's ambient motion stops while nobody looks at the window.
+        session.execute("window.__states = [];"
+                        "window.addEventListener('tarvelo-window-state', (e) => window.__states.push(e.detail.active));")
+        self.assertEqual(session.invoke("plugin:window|minimize", {"label": "main"}), {"value": None})
+        wait_until(lambda: session.execute("return window.__states.at(-1) === false"), 30, "the page told of the minimised window")
+        self.assertEqual(session.execute("return document.documentElement.dataset.motion"), "still")
+        for window in subprocess.run(["xdotool", "search", "--class", "tarvelo-pro"], env=desktop.env,
+                                     capture_output=True, text=True, timeout=10).stdout.split():
+            subprocess.run(["xdotool", "windowactivate", window], env=desktop.env, capture_output=True, timeout=10)
+        wait_until(lambda: session.execute("return window.__states.at(-1) === true"), 30, "the page told of the shown window")
+        self.assertEqual(session.execute("return document.documentElement.dataset.motion"), "running")
+
     def test_frames_of_other_origins_reach_nothing(self):
         # A sandboxed frame has an opaque origin and never gets the page script; even
         # posting straight to the handler is refused. The page's policy refuses inline

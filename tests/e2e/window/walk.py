@@ -5,7 +5,7 @@ import os
 import sys
 import unittest
 
-from desktop import Desktop, Session
+from desktop import Desktop, Session, wait_until
 from device import FakeDevice
 
 APP = os.environ.get("TARVELO_APP")
@@ -22,6 +22,7 @@ class Window:
         self.desktop = Desktop()
         self.device = FakeDevice(FAKE_NAS, movie_service)
         self.desktop.env.update(self.device.movie_settings)
+        self.opened = self._install_opener()
         self.session = None
         try:
             self.session = Session(self.desktop, APP)
@@ -36,10 +37,40 @@ class Window:
             self.close()
             raise
 
+    def _install_opener(self):
+        """A default handler for web links that writes each link it gets to a file."""
+        root = self.desktop.home.name
+        opened = os.path.join(root, "opened.txt")
+        script = os.path.join(root, "opener.sh")
+        with open(script, "w") as out:
+            out.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{opened}"\n')
+        os.chmod(script, 0o755)
+        applications = os.path.join(root, "shared-data", "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "tarvelo-test-opener.desktop"), "w") as out:
+            out.write("[Desktop Entry]\nType=Application\nName=Test opener\n"
+                      f"Exec={script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+        with open(os.path.join(root, "config", "mimeapps.list"), "w") as out:
+            out.write("[Default Applications]\nx-scheme-handler/http=tarvelo-test-opener.desktop\n"
+                      "x-scheme-handler/https=tarvelo-test-opener.desktop\n")
+        return opened
+
+    def opened_links(self):
+        try:
+            with open(self.opened) as links:
+                return links.read().split()
+        except FileNotFoundError:
+            return []
+
     def sign_in(self, account="demo", password="demo"):
         s = self.session
-        s.click(".nas-sidebar__add-btn")
-        s.click_text("Enter address manually")
+        # A click that lands while the page is still starting may open nothing: press again.
+        def dialog_open():
+            if not s.find_all(".nas-modal"):
+                s.click(".nas-sidebar__add-btn")
+            return s.find_all(".nas-modal .nas-discovery__footer button")
+        wait_until(dialog_open, 60, "the Add Server dialog", interval=2)
+        s.click_among(".nas-modal .nas-discovery__footer button", "Enter address manually")
         s.fill("#m-addr", f"127.0.0.1:{self.device.https_port}")
         s.fill("#m-user", account)
         s.fill("#m-pass", password)
@@ -49,6 +80,17 @@ class Window:
 
     def open_view(self, label):
         self.session.click(f"nav[aria-label='Navigation'] button.sidebar__item[title='{label}']")
+
+    def open_route(self, path):
+        """Goes to a route the navigation does not offer, as the page's router does."""
+        self.session.execute("history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));", path)
+
+    def shifted(self):
+        """Elements of the frame that were scrolled sideways (the frame must never scroll)."""
+        return self.session.execute(
+            "return [document.scrollingElement, ...document.querySelectorAll('body, #root, #root *')]"
+            "  .filter((e) => e.scrollLeft !== 0 || (e === document.scrollingElement && scrollX !== 0))"
+            "  .map((e) => `${e.tagName}.${e.className} scrollLeft=${e.scrollLeft} scrollWidth=${e.scrollWidth} clientWidth=${e.clientWidth}`)")
 
     def close(self):
         if self.session:
@@ -73,7 +115,7 @@ class WalkCase(unittest.TestCase):
                 os.makedirs(SHOTS, exist_ok=True)
                 path = os.path.join(SHOTS, f"failed-{self.id()}.png")
                 type(self).window.session.screenshot(path)
-                print(f"screenshot: {path}", file=sys.stderr)
+                print(f"screenshot: {path}; scrolled: {type(self).window.shifted()}", file=sys.stderr)
             except Exception as error:
                 print(f"no screenshot: {error}", file=sys.stderr)
         return result

@@ -5,6 +5,34 @@ import { Defs, document, element, seededRandom } from "./svg.js";
 
 export const backgroundSize = { width: 3000, height: 2000 };
 
+// How each theme shows the network: a flat shade laid over it, then a change of
+// saturation and brightness (the CSS filter functions of the same names, in sRGB).
+// They are drawn into the pictures once, so that the page runs no filter per frame.
+export const backgroundThemes = {
+    dark: { shade: [4, 7, 19, 0.4], saturate: 0.85, brightness: 0.8 },
+    light: { shade: [238, 244, 252, 0.72], saturate: 0.6, brightness: 1.35 },
+};
+
+// Shades straight RGBA pixels in place (alpha is left alone).
+export function shadeBackground(pixels, { shade, saturate: s, brightness }) {
+    const [shadeRed, shadeGreen, shadeBlue, amount] = shade;
+    const matrix = [
+        0.213 + 0.787 * s, 0.715 - 0.715 * s, 0.072 - 0.072 * s,
+        0.213 - 0.213 * s, 0.715 + 0.285 * s, 0.072 - 0.072 * s,
+        0.213 - 0.213 * s, 0.715 - 0.715 * s, 0.072 + 0.928 * s,
+    ];
+    const clamp = value => Math.min(255, Math.max(0, Math.round(value)));
+    for (let i = 0; i < pixels.length; i += 4) {
+        const red = shadeRed * amount + pixels[i] * (1 - amount);
+        const green = shadeGreen * amount + pixels[i + 1] * (1 - amount);
+        const blue = shadeBlue * amount + pixels[i + 2] * (1 - amount);
+        pixels[i] = clamp(brightness * clamp(matrix[0] * red + matrix[1] * green + matrix[2] * blue));
+        pixels[i + 1] = clamp(brightness * clamp(matrix[3] * red + matrix[4] * green + matrix[5] * blue));
+        pixels[i + 2] = clamp(brightness * clamp(matrix[6] * red + matrix[7] * green + matrix[8] * blue));
+    }
+    return pixels;
+}
+
 const palette = [
     ["#19d8ff", 5], ["#2d9cff", 5], ["#4f6bff", 3], ["#8b5cf6", 3], ["#d946ef", 1], ["#ff6b1a", 1],
 ];

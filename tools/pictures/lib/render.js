@@ -33,9 +33,10 @@ export function toRgba(svg, width) {
     return { width: image.width, height: image.height, pixels };
 }
 
-export function toJpeg(svg, quality) {
-    const image = render(svg);
-    return jpeg.encode({ data: image.pixels, width: image.width, height: image.height }, quality).data;
+// `shade` may change the straight RGBA pixels before they are encoded.
+export function toJpeg(svg, quality, shade = pixels => pixels) {
+    const image = toRgba(svg);
+    return jpeg.encode({ data: shade(image.pixels), width: image.width, height: image.height }, quality).data;
 }
 
 // The bytes as a C initialiser list, sixteen to a line.

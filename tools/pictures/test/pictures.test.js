@@ -6,6 +6,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import jpeg from "jpeg-js";
 import { generate } from "../generate.js";
+import { shadeBackground } from "../lib/background.js";
 import { describeModel, models, pictureSize } from "../lib/models.js";
 import { encodePng } from "../lib/png.js";
 import { seededRandom } from "../lib/svg.js";
@@ -17,7 +18,7 @@ test("the committed pictures are exactly what the generator draws", { timeout: 1
     const scratch = mkdtempSync(join(tmpdir(), "tarvelo-pictures-"));
     try {
         const written = generate(scratch);
-        assert.equal(written.length, models.length + 4);
+        assert.equal(written.length, models.length + 5);
         // Pictures compare by their pixels, so that another zlib build that
         // packs the same pixels differently does not count as a change.
         const same = path => {
@@ -72,22 +73,31 @@ test("each model is read for its bays, case form and finish", () => {
     assert.throws(() => describeModel("RS1221plus"));
 });
 
-test("the logo is a 1024 x 1024 RGBA disc and the background a 3000 x 2000 JPEG", () => {
+test("the logo is a 1024 x 1024 RGBA disc and the backgrounds 3000 x 2000 JPEGs", () => {
     const logo = readPng(readFileSync(join(repository, "web", "src", "assets", "tarvelo-pro-logo.png")));
     assert.deepEqual([logo.width, logo.height, logo.colorType], [1024, 1024, 6]);
     assert.equal(alphaAt(logo, 0, 0), 0);
     assert.equal(alphaAt(logo, 1023, 1023), 0);
     assert.equal(alphaAt(logo, 512, 512), 255);
 
-    const background = jpeg.decode(readFileSync(join(repository, "web", "src", "assets", "neon-network-bg.jpg")), { maxMemoryUsageInMB: 256 });
-    assert.deepEqual([background.width, background.height], [3000, 2000]);
+    const meanLevel = name => {
+        const background = jpeg.decode(readFileSync(join(repository, "web", "src", "assets", name)), { maxMemoryUsageInMB: 256 });
+        assert.deepEqual([background.width, background.height], [3000, 2000], name);
+        let sum = 0;
+        for (let i = 0; i < background.data.length; i += 4)
+            sum += background.data[i] + background.data[i + 1] + background.data[i + 2];
+        return sum / (background.data.length / 4) / 3;
+    };
+    // The themes' shades are drawn in: a dark field for the dark theme, a pale one for the light.
+    assert.ok(meanLevel("neon-network-bg.jpg") < 40);
+    assert.ok(meanLevel("neon-network-bg-light.jpg") > 200);
 
     const favicon = readFileSync(join(repository, "web", "public", "favicon.svg"), "utf8");
     assert.match(favicon, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg"/);
 });
 
 test("the window icon is 4,096 bytes of 32 x 32 straight RGBA", () => {
-    const text = readFileSync(join(repository, "src", "context", "window_icon.inc"), "utf8");
+    const text = readFileSync(join(repository, "src", "window", "window_icon.inc"), "utf8");
     const values = text.split("\n").filter(line => !line.startsWith("//")).join("").split(",")
         .map(value => value.trim()).filter(Boolean);
     assert.equal(values.length, 4096);
@@ -101,6 +111,18 @@ test("the window icon is 4,096 bytes of 32 x 32 straight RGBA", () => {
     const edge = bytes.findIndex((value, index) => index % 4 === 3 && value > 0 && value < 128);
     assert.ok(edge > 0, "the round edge has partly transparent pixels");
     assert.ok(Math.max(...bytes.slice(edge - 3, edge)) > bytes[edge], "colour is not premultiplied by alpha");
+});
+
+test("a theme's shade lays its colour over the picture, then changes saturation and brightness", () => {
+    // [pixel, theme, expected]: grey keeps its hue under saturate; brightness clamps at white.
+    const cases = [
+        [[100, 100, 100, 255], { shade: [0, 0, 0, 0], saturate: 0.5, brightness: 1 }, [100, 100, 100, 255]],
+        [[255, 0, 0, 255], { shade: [0, 0, 0, 0], saturate: 0, brightness: 1 }, [54, 54, 54, 255]],
+        [[200, 200, 200, 255], { shade: [0, 0, 0, 0], saturate: 1, brightness: 1.5 }, [255, 255, 255, 255]],
+        [[0, 0, 0, 128], { shade: [200, 100, 50, 0.5], saturate: 1, brightness: 0.5 }, [50, 25, 13, 128]],
+    ];
+    for (const [pixel, theme, expected] of cases)
+        assert.deepEqual([...shadeBackground(Buffer.from(pixel), theme)], expected, JSON.stringify([pixel, theme]));
 });
 
 test("the PNG writer keeps every pixel through all row filters", () => {

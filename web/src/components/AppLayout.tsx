@@ -25,8 +25,11 @@ export function AppLayout() {
   const hasPlayer = useAudioStore((state) => state.currentTrack !== null);
   return (
     <div className={hasPlayer ? 'app-layout app-layout--has-player' : 'app-layout'}>
+      <div className="app-layout__backdrop" aria-hidden="true" />
+      <div className="app-layout__light" aria-hidden="true" />
       <Titlebar />
       <div className="app-layout__body">
+        <div className="app-layout__sweep" aria-hidden="true" />
         <NasSidebar />
         <NavSidebar />
         <main className="app-layout__content">

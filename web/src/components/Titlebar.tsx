@@ -29,6 +29,7 @@ export function Titlebar() {
 
   return (
     <header className="titlebar" {...DRAG_REGION}>
+      <span className="titlebar__line" aria-hidden="true" />
       <WindowButtons />
       <div className="titlebar__brand" {...DRAG_REGION}>
         <BrandLogo size={24} />

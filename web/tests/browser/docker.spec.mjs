@@ -10,8 +10,6 @@ const WEB = { name: 'web', image: 'nginx:1.27', status: 'running', up_time: NOW 
 const DB = { Names: ['/db'], Image: 'postgres:16', State: 'exited' };
 
 test.describe('docker', () => {
-  // Each test waits for states only; the limit leaves room for a loaded machine.
-  test.describe.configure({ timeout: 90_000 });
   let gate;
 
   test.beforeEach(async ({ page }) => {

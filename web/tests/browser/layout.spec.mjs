@@ -17,6 +17,25 @@ test.describe('layout states', () => {
     await expect(page.locator('.nas-sidebar')).toHaveCount(1);
   });
 
+  test('the frame never scrolls, even when something wider than the window is brought into view', async ({ page, app }) => {
+    await app.open('/app/files');
+    await app.setStore({ activeNas: nas({ status: 'online' }) });
+    await expectView(page, 'File Station');
+    const offsets = await page.evaluate(() => {
+      const frame = document.querySelector('.app-layout');
+      const wide = document.createElement('button');
+      wide.style.cssText = 'position:absolute;left:calc(100% + 300px);top:10px;width:40px;height:20px';
+      frame.appendChild(wide);
+      wide.focus();
+      wide.scrollIntoView();
+      frame.scrollLeft = 50;
+      const seen = [frame.scrollLeft, frame.scrollTop, document.scrollingElement.scrollLeft];
+      wide.remove();
+      return seen;
+    });
+    expect(offsets).toEqual([0, 0, 0]);
+  });
+
   test('an active NAS shows its view, name and model, the figures and its status in the footer', async ({ page, app }) => {
     await app.open('/app/files');
     await app.setStore({ activeNas: nas({ name: 'Vault', model: 'DS920+', status: 'online' }) });

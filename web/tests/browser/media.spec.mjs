@@ -49,8 +49,6 @@ const cards = (page) => page.locator('[data-testid="media-card"]');
 const rowTitles = (page) => page.locator('.media-row__title').allTextContents();
 
 test.describe('Media', () => {
-  // Each test scans a library first: more steps than most views need.
-  test.describe.configure({ timeout: 90_000 });
   let pageErrors;
   test.beforeEach(async ({ page, bridge }) => {
     pageErrors = [];

@@ -26,7 +26,6 @@ const OFFERED = {
 };
 
 test.describe('packages', () => {
-  test.describe.configure({ timeout: 90_000 });
 
   async function open({ page, app, bridge }, more = {}) {
     bridge.answer('package_list_installed', INSTALLED);

@@ -1,8 +1,5 @@
 import { expect, nas, test } from './lib/fixtures.mjs';
 
-const animationOf = (page, selector, pseudo = null) =>
-  page.evaluate(([target, element]) => getComputedStyle(document.querySelector(target), element).animationName, [selector, pseudo]);
-
 test.describe('base styles', () => {
   // These tests check the motion itself, which the suite otherwise turns off.
   test.use({ reducedMotion: 'no-preference' });
@@ -17,15 +14,45 @@ test.describe('base styles', () => {
     expect(await variable('--color-accent')).toBe('#006ee6');
   });
 
-  test('reduced motion switches the ambient animations off', async ({ page, app }) => {
+  test('no endless animation runs at rest; the ambient clock steps the layers, stops when it may not and rests when nobody uses the window', async ({ page, app }) => {
+    test.setTimeout(90_000);
     await app.open('/app');
-    expect(await animationOf(page, '.app-layout', '::before')).not.toBe('none');
-    expect(await animationOf(page, '.titlebar', '::after')).not.toBe('none');
+    await expect(page.locator('.empty-state')).toBeVisible();
+    const endless = () =>
+      page.evaluate(() => document.getAnimations().filter((a) => a.effect?.getTiming().iterations === Infinity).length);
+    expect(await endless()).toBe(0);
+    const motion = () => page.evaluate(() => document.documentElement.dataset.motion);
+    const line = () => page.evaluate(() => document.querySelector('.titlebar__line').style.transform);
+    const hand = async () => {
+      await page.mouse.move(300, 300);
+      await page.mouse.move(301, 300);
+    };
+    await hand();
+    expect(await motion()).toBe('running');
+    const first = await line();
+    await expect.poll(line).not.toBe(first);
+
+    const windowState = (active) =>
+      page.evaluate((value) => window.dispatchEvent(new CustomEvent('tarvelo-window-state', { detail: { active: value } })), active);
+    await windowState(false);
+    expect(await motion()).toBe('still');
+    // While still, transitions are off too, so that new figures arrive in one frame.
+    expect(await page.evaluate(() => getComputedStyle(document.querySelector('.titlebar__light')).transitionDuration)).toBe('0s');
+    await windowState(true);
+    expect(await motion()).toBe('running');
+
     await page.emulateMedia({ reducedMotion: 'reduce' });
-    await expect.poll(() => animationOf(page, '.app-layout', '::before')).toBe('none');
-    expect(await animationOf(page, '.app-layout', '::after')).toBe('none');
-    expect(await animationOf(page, '.titlebar', '::after')).toBe('none');
-    expect(await animationOf(page, '.empty-state__ring')).toBe('none');
+    await expect.poll(motion).toBe('still');
+    await page.emulateMedia({ reducedMotion: 'no-preference' });
+    await hand();
+    await expect.poll(motion).toBe('running');
+
+    // Untouched, the motion rests where it is; the next input moves it on.
+    await expect.poll(motion, { timeout: 30_000 }).toBe('still');
+    const resting = await line();
+    await hand();
+    expect(await motion()).toBe('running');
+    await expect.poll(line).not.toBe(resting);
   });
 
   test('at 1120 px or less the footer drops its session note', async ({ page, app }) => {

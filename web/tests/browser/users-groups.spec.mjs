@@ -17,7 +17,6 @@ const profile = (name) => ({ ok: { success: true, data: { users: [{ name, uid: 1
 const SHARES = { ok: { success: true, data: { shares: [{ name: 'photo', is_writable: true }, { name: 'video' }] } } };
 
 test.describe('users and groups', () => {
-  test.describe.configure({ timeout: 90_000 });
   let gate;
 
   test.beforeEach(async ({ page }) => {
@@ -80,7 +79,9 @@ test.describe('users and groups', () => {
     await page.locator('[data-user="bob"]').click();
     await expect(page.locator('.ug__profile-name')).toHaveText('bob');
     await gate.releaseOne();
-    await page.waitForTimeout(50);
+    // Two frames after the release the page has handled the stale reply and drawn
+    // whatever it chose to keep.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     await expect(page.locator('.ug__profile-name')).toHaveText('bob');
     await expect(page.locator('.ug__panel')).toHaveAttribute('data-panel', 'bob');
   });
