@@ -5,9 +5,9 @@
 // A device reply that only travels on to the page (a folder listing, a photo page)
 // would otherwise be parsed into a `Json` tree and written back: most of a large
 // listing's cost. This reads the text with a SAX parser made for speed and writes the
-// same compact text `Json::parse(text).dump()` gives: object members in ascending byte
-// order of their names (of repeated names the last one), numbers as nlohmann/json
-// reads and writes them, texts with its escapes. Anything it is not sure of (a
+// compact text that reading it with `read_json` and writing it back gives: object
+// members in ascending byte order of their names (of repeated names the last one),
+// numbers as nlohmann/json reads and writes them, texts with its escapes. Anything it is not sure of (a
 // document it cannot read, deeper than `read_json` reads, or with text that is not
 // valid UTF-8) it leaves to the caller, which then takes `read_json`'s road with the
 // same answer or the same error.
