@@ -79,4 +79,12 @@ std::string without_quoted_input(std::string description)
     return description;
 }
 
+Json member_or_null(Json const& object, std::string_view name)
+{
+    if (!object.is_object())
+        return nullptr;
+    auto found = object.find(name);
+    return found == object.end() ? Json(nullptr) : *found;
+}
+
 }

@@ -1,5 +1,7 @@
 #include "media/scan.h"
 
+#include "base/json_read.h"
+
 #include <unordered_set>
 #include <vector>
 
@@ -8,14 +10,6 @@ namespace tarvelo::media {
 namespace {
 
 constexpr std::uint32_t listing_limit = 2000;
-
-Json member_or_null(Json const& object, char const* name)
-{
-    if (!object.is_object())
-        return nullptr;
-    auto found = object.find(name);
-    return found == object.end() ? Json(nullptr) : *found;
-}
 
 Json record_of(Json const& entry, std::string const& folder, std::string const* extension)
 {
