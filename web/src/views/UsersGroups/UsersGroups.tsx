@@ -430,7 +430,7 @@ export default function UsersGroups() {
         <span className="ug__stat-chip ug__stat-chip--blue">{groupCount} groups</span>
       </div>
       <div className="ug__tools">
-        <label className="ug__search">
+        <label className="search-box ug__search">
           <Search size={12} />
           <input value={search} placeholder="Search users..." onChange={(event) => setSearch(event.target.value)} />
         </label>
@@ -478,7 +478,7 @@ export default function UsersGroups() {
     <section className="ug" data-view="Users & Groups">
       {header}
       {error && (
-        <div className="ug__error" role="alert">
+        <div className="error-strip ug__error" role="alert">
           <CircleAlert size={14} /> <span>{error}</span>
           <button type="button" onClick={() => setError(null)}>
             ✕
