@@ -79,12 +79,13 @@ std::string without_quoted_input(std::string description)
     return description;
 }
 
-Json member_or_null(Json const& object, std::string_view name)
+Json const& member_or_null(Json const& object, std::string_view name)
 {
+    static Json const null;
     if (!object.is_object())
-        return nullptr;
+        return null;
     auto found = object.find(name);
-    return found == object.end() ? Json(nullptr) : *found;
+    return found == object.end() ? null : *found;
 }
 
 }

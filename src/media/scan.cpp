@@ -13,7 +13,7 @@ constexpr std::uint32_t listing_limit = 2000;
 
 Json record_of(Json const& entry, std::string const& folder, std::string const* extension)
 {
-    auto additional = member_or_null(entry, "additional");
+    auto const& additional = member_or_null(entry, "additional");
     Json record {
         { "folder", folder },
         { "mtime", member_or_null(member_or_null(additional, "time"), "mtime") },
@@ -45,13 +45,13 @@ ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder
         if (!files.is_array() || files.empty())
             continue;
         for (auto const& entry : files) {
-            auto is_directory = member_or_null(entry, "isdir");
+            auto const& is_directory = member_or_null(entry, "isdir");
             if (is_directory.is_boolean() && is_directory.get<bool>()) {
-                auto path = member_or_null(entry, "path");
+                auto const& path = member_or_null(entry, "path");
                 stack.push_back(path.is_string() ? path.get<std::string>() : std::string());
                 continue;
             }
-            auto name = member_or_null(entry, "name");
+            auto const& name = member_or_null(entry, "name");
             auto extension = extension_of(name.is_string() ? name.get_ref<std::string const&>() : std::string());
             if (!in_library(extension, library))
                 continue;
