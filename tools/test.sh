@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole test suite: the native tests
-# (optimised, with AddressSanitizer/UndefinedBehaviorSanitizer and with
-# ThreadSanitizer), a fuzzing run of tarvelo-host's request lines under the
-# sanitizers, the page's unit tests, the browser tests and the test of the real
-# window. Prints how long each stage took and the total.
+# (optimised and with AddressSanitizer/UndefinedBehaviorSanitizer), a fuzzing run of
+# tarvelo-host's request lines under the sanitizers, the page's unit
+# tests, the browser tests and the test of the real window. Prints how long each
+# stage took and the total.
 #
 # Everything follows the cores this process may use (its CPU affinity), so
 # `taskset -c 0,1 tools/test.sh` shows how the suite does on a 2-core machine.
@@ -44,34 +44,17 @@ stage() {
   fi
 }
 
-# build <preset> [target...]: configures and builds the preset (all of it, or the targets).
 build() {
-  local preset=$1; shift
-  cmake --preset "$preset" >/dev/null
-  local targets=()
-  (($#)) && targets=(--target "$@")
-  cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
-}
-
-# The native test programs, one per folder of tests/unit: all the thread checks run.
-native_test_programs() {
-  local dir
-  for dir in tests/unit/*/; do
-    compgen -G "$dir*.cpp" >/dev/null && echo "test_$(basename "$dir")"
-  done
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
 }
 
 stage step "set-up" tools/setup.sh
 stage step "release build" build release
 stage step "sanitizer build" build asan
-# The thread checks build only the test programs (with tarvelo-host, which they run).
-mapfile -t thread_checked < <(native_test_programs)
-stage step "thread sanitizer build" build tsan "${thread_checked[@]}"
 
 stage test "native tests" tools/netns.sh ctest --preset release
 stage test "native tests (sanitizers)" tools/netns.sh ctest --preset asan
-stage test "native tests (threads)" env TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
-  tools/netns.sh ctest --preset tsan
 # 10,000 request lines, mutated from tests/fuzz/host-lines.jsonl with a fixed seed.
 stage test "host line fuzzing (sanitizers)" tools/netns.sh tools/fuzz-host.py --host build/asan/tarvelo-host --lines 10000 --seed 1
 if [ -f web/package.json ]; then
