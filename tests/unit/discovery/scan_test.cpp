@@ -36,10 +36,9 @@ DiscoverySetup loopback_setup(int subnet, std::vector<std::string> neighbours = 
         return parsed;
     };
     setup.sources.private_networks = PrivateNetworks::from_prefixes({ "127.61.0.0/16" }).value();
-    // These tests check what a scan finds, not its time limits: a device that answers
-    // is never cut short on a busy machine (or under the sanitizers), and the empty
-    // addresses of loopback refuse at once, so the scan is no slower for it.
-    setup.options.connect_timeout = std::chrono::seconds(15);
+    // On loopback every probe is answered or refused at once; the LAN's time-outs
+    // would only make a slow build (the thread checks) lose answers.
+    setup.options.connect_timeout = std::chrono::seconds(10);
     setup.options.request_timeout = std::chrono::seconds(30);
     return setup;
 }
