@@ -82,7 +82,10 @@ class MediaWalk(WalkCase):
         # The page starts again (the data of a driven window lives as long as its process).
         s.navigate("app://localhost/app/media")
         s.wait_for_page()
-        s.wait_for(".nas-sidebar__card--active .nas-sidebar__card-status--online", 60)
+        # A page that starts again signs in to no device by itself: the user picks the saved one.
+        s.click(".nas-sidebar__card", 60)
+        s.wait_for(".nas-sidebar__card--active .nas-sidebar__card-status--online", 60, what="the saved device online")
+        window.open_view("Media")
         s.click_text("Music", tag="*[@role='tab']")
         s.click("[data-testid='music-song']", 60)
         state = wait_until(lambda: playing_beyond(AUDIO, 0.0), 60, "the track to play again")
