@@ -10,6 +10,7 @@
 #include "file_station/requests.h"
 #include "session/synology_api.h"
 #include "fake_nas/fake_nas.h"
+#include "lib/median.h"
 #include "fake_nas/host_process.h"
 
 #include <benchmark/benchmark.h>
@@ -165,13 +166,6 @@ testing_host::HostProcess& signed_in_host()
     if (!signed_in)
         throw std::runtime_error("sign-in through tarvelo-host failed");
     return host;
-}
-
-double median_of(std::vector<double> values)
-{
-    std::ranges::sort(values);
-    auto middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // 50 rounds, each one listing sent straight to the device and one through the host,

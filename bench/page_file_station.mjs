@@ -5,9 +5,7 @@
 //
 // Run inside a network namespace: tools/netns.sh node bench/page_file_station.mjs
 // Options: --runs N (default 15), --json (machine-readable output only).
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
-import path from 'node:path';
-import { benchOptions, buildPage, launchChromium, median, startStaticServer, webDir } from './lib/page_bench.mjs';
+import { benchOptions, installPaintTimer, invokeModule, launchChromium, median, serveViewAndTable } from './lib/page_bench.mjs';
 
 const { runs, jsonOnly, log } = benchOptions(15);
 const ROWS = 200;
@@ -44,8 +42,8 @@ const SHARES = {
 };
 
 // Runs in the page before its script: a bridge that holds the folder listing
-// until the benchmark lets it through, and marks the first painted frame
-// after `count` elements match `selector`.
+// until the benchmark lets it through (timed by the paint timer up to the first
+// frame with `count` elements matching `selector`).
 function installBench({ shares, files, selector, count }) {
   window.__TARVELO_EXPOSE_STORES__ = true;
   let release;
@@ -62,39 +60,15 @@ function installBench({ shares, files, selector, count }) {
     },
   };
   window.__benchLoad = () => held.then(() => files);
-  window.__measure = () =>
-    new Promise((resolve) => {
-      let start = 0;
-      const afterPaint = () =>
-        requestAnimationFrame(() => {
-          const channel = new MessageChannel();
-          channel.port1.onmessage = () => resolve(performance.now() - start);
-          channel.port2.postMessage(null);
-        });
-      const observer = new MutationObserver(() => {
-        if (document.querySelectorAll(selector).length >= count) {
-          observer.disconnect();
-          afterPaint();
-        }
-      });
-      observer.observe(document, { childList: true, subtree: true });
-      start = performance.now();
-      release();
-    });
+  window.__measure = () => window.__timeToPaint(selector, count, release);
 }
 
 // The baseline: the same page with a plain table (name, size, time and owner
 // as they come) in the view's place, fed by the same commands. Both run under
 // the same layout, whose ambient animations set the pace of frames.
-function writePlainTable() {
-  const root = path.join(webDir, 'node_modules/.cache/file-station-bench-table');
-  rmSync(root, { recursive: true, force: true });
-  mkdirSync(root, { recursive: true });
-  const file = path.join(root, 'PlainTable.tsx');
-  writeFileSync(
-    file,
-    `import { useEffect, useState } from 'react';
-import { invoke } from ${JSON.stringify(path.join(webDir, 'src/lib/invoke'))};
+function plainTable() {
+  return `import { useEffect, useState } from 'react';
+import { invoke } from ${JSON.stringify(invokeModule)};
 
 type Row = { path: string; name: string; isdir: boolean; additional?: any };
 
@@ -119,14 +93,13 @@ export default function PlainTable() {
     </table>
   );
 }
-`,
-  );
-  return file;
+`;
 }
 
 async function run(browser, url, rowSelector) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US', timezoneId: 'UTC' });
   const page = await context.newPage();
+  await page.addInitScript(installPaintTimer);
   await page.addInitScript(installBench, { shares: SHARES, files: listing(), selector: rowSelector, count: ROWS });
   await page.goto(`${url}/app/files`);
   await page.locator('.app-layout').waitFor();
@@ -142,13 +115,7 @@ async function run(browser, url, rowSelector) {
 }
 
 log('building the page, and the page with a plain table in the view\'s place…');
-const pageDist = await buildPage(path.join(webDir, 'node_modules/.cache/file-station-bench-page'));
-const tableDist = await buildPage(path.join(webDir, 'node_modules/.cache/file-station-bench-table/dist'), [
-  { find: /^\.\/views\/FileStation\/FileStation$/, replacement: writePlainTable() },
-]);
-
-const pageServer = await startStaticServer(pageDist);
-const tableServer = await startStaticServer(tableDist);
+const { pageServer, tableServer } = await serveViewAndTable('file-station', './views/FileStation/FileStation', plainTable());
 const browser = await launchChromium();
 const timings = { view: [], table: [] };
 try {

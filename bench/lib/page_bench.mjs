@@ -1,6 +1,7 @@
 // What the page benchmarks share: the page's own build tools and browser (from
 // web/node_modules), their command-line options, the page build, chromium and the
 // median of the timings.
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -49,3 +50,47 @@ export const median = (values) => {
   const middle = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
+
+// Runs in the page before its script (page.addInitScript): `__timeToPaint(selector,
+// count, start)` calls `start` and answers the milliseconds from then to the first
+// frame painted after `count` elements match `selector`.
+export function installPaintTimer() {
+  window.__timeToPaint = (selector, count, start) =>
+    new Promise((resolve) => {
+      let begun = 0;
+      const afterPaint = () =>
+        requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => resolve(performance.now() - begun);
+          channel.port2.postMessage(null);
+        });
+      const observer = new MutationObserver(() => {
+        if (document.querySelectorAll(selector).length >= count) {
+          observer.disconnect();
+          afterPaint();
+        }
+      });
+      observer.observe(document, { childList: true, subtree: true });
+      begun = performance.now();
+      start();
+    });
+}
+
+// The page, and the page with a plain table (`tableSource`, a module's text, may import
+// `invokeModule`) in place of the view imported as `viewImport`, built under
+// node_modules/.cache/{name}-bench-*, each served on loopback. Answers both servers
+// (close them when done).
+export const invokeModule = path.join(webDir, 'src/lib/invoke');
+
+export async function serveViewAndTable(name, viewImport, tableSource) {
+  const tableRoot = path.join(webDir, `node_modules/.cache/${name}-bench-table`);
+  rmSync(tableRoot, { recursive: true, force: true });
+  mkdirSync(tableRoot, { recursive: true });
+  const tableFile = path.join(tableRoot, 'PlainTable.tsx');
+  writeFileSync(tableFile, tableSource);
+  const pageDist = await buildPage(path.join(webDir, `node_modules/.cache/${name}-bench-page`));
+  const tableDist = await buildPage(path.join(tableRoot, 'dist'), [
+    { find: new RegExp(`^${viewImport.replaceAll('.', '\\.').replaceAll('/', '\\/')}$`), replacement: tableFile },
+  ]);
+  return { pageServer: await startStaticServer(pageDist), tableServer: await startStaticServer(tableDist) };
+}

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -16,8 +17,6 @@
 namespace tarvelo::media {
 
 namespace {
-
-constexpr std::size_t relay_buffer_limit = 1 << 20; // bytes held per stream while the page reads
 
 http::ServerReply plain(int status, std::string text)
 {
@@ -50,16 +49,19 @@ std::string header_of(http::Headers const& headers, std::string_view wanted)
     return {};
 }
 
-// One device download, run on a thread of its own and read by the page's connection.
-// The device's bytes wait in `pending` (at most about a megabyte); the download waits
-// while it is full, and ends as soon as the page's side is gone.
+// One device download, run on a thread of its own. Once the page's reply is being
+// written, the download writes each piece of the device's body to the page's
+// connection itself, as it arrives: nothing is held in between, and a page that stops
+// reading holds the download back. It ends as soon as the page's side is gone.
 struct Relay {
     std::mutex mutex;
     std::condition_variable changed;
     bool has_head { false };
     long status { 0 };
     http::Headers headers;
-    std::string pending;
+    // The page's connection while its reply body is written, else null.
+    std::function<bool(std::string_view)> const* write { nullptr };
+    bool page_gone { false };
     bool ended { false };
     std::optional<std::string> failure;
     bool cancelled { false };
@@ -85,13 +87,19 @@ void run_download(std::shared_ptr<Relay> relay, http::Request request)
             relay->changed.notify_all();
         },
         [&](std::string_view piece) {
-            std::unique_lock lock(relay->mutex);
-            relay->changed.wait(lock, [&] { return relay->pending.size() < relay_buffer_limit || relay->cancelled; });
-            if (relay->cancelled)
-                return false;
-            relay->pending.append(piece);
-            relay->changed.notify_all();
-            return true;
+            std::function<bool(std::string_view)> const* write = nullptr;
+            {
+                std::unique_lock lock(relay->mutex);
+                relay->changed.wait(lock, [&] { return relay->write || relay->cancelled; });
+                if (relay->cancelled)
+                    return false;
+                write = relay->write; // stays valid until this download has ended
+            }
+            if ((*write)(piece))
+                return true;
+            std::lock_guard lock(relay->mutex);
+            relay->page_gone = true;
+            return false;
         });
     std::lock_guard lock(relay->mutex);
     relay->ended = true;
@@ -100,23 +108,16 @@ void run_download(std::shared_ptr<Relay> relay, http::Request request)
     relay->changed.notify_all();
 }
 
-// Writes what the device sends until it ends; false when it failed or the page left.
+// Hands the page's connection to the download and waits until it has ended; false
+// when the device failed or the page left.
 bool pass_on(Relay& relay, std::function<bool(std::string_view)> const& write)
 {
-    std::string piece;
-    while (true) {
-        {
-            std::unique_lock lock(relay.mutex);
-            relay.changed.wait(lock, [&] { return !relay.pending.empty() || relay.ended; });
-            if (relay.pending.empty())
-                return !relay.failure;
-            piece.swap(relay.pending);
-            relay.changed.notify_all();
-        }
-        if (!write(piece))
-            return false;
-        piece.clear();
-    }
+    std::unique_lock lock(relay.mutex);
+    relay.write = &write;
+    relay.changed.notify_all();
+    relay.changed.wait(lock, [&] { return relay.ended; });
+    relay.write = nullptr;
+    return !relay.failure && !relay.page_gone;
 }
 
 // Cancels the download when the reply is dropped, whether or not its body was sent.

@@ -9,17 +9,20 @@ namespace {
 
 constexpr std::uint32_t listing_limit = 2000;
 
-Json member_or_null(Json const& object, char const* name)
+// The member itself, not a copy: a listing's reply is read member by member and
+// copying its data would copy every entry.
+Json const& member_or_null(Json const& object, char const* name)
 {
+    static Json const null;
     if (!object.is_object())
-        return nullptr;
+        return null;
     auto found = object.find(name);
-    return found == object.end() ? Json(nullptr) : *found;
+    return found == object.end() ? null : *found;
 }
 
 Json record_of(Json const& entry, std::string const& folder, std::string const* extension)
 {
-    auto additional = member_or_null(entry, "additional");
+    auto const& additional = member_or_null(entry, "additional");
     Json record {
         { "folder", folder },
         { "mtime", member_or_null(member_or_null(additional, "time"), "mtime") },
@@ -51,13 +54,13 @@ ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder
         if (!files.is_array() || files.empty())
             continue;
         for (auto const& entry : files) {
-            auto is_directory = member_or_null(entry, "isdir");
+            auto const& is_directory = member_or_null(entry, "isdir");
             if (is_directory.is_boolean() && is_directory.get<bool>()) {
-                auto path = member_or_null(entry, "path");
+                auto const& path = member_or_null(entry, "path");
                 stack.push_back(path.is_string() ? path.get<std::string>() : std::string());
                 continue;
             }
-            auto name = member_or_null(entry, "name");
+            auto const& name = member_or_null(entry, "name");
             auto extension = extension_of(name.is_string() ? name.get_ref<std::string const&>() : std::string());
             if (!in_library(extension, library))
                 continue;

@@ -122,8 +122,7 @@ HostProcess::HostProcess(HostOptions const& options)
     m_pid = child->pid;
     m_input = ::fdopen(child->input, "w");
     m_output = ::fdopen(child->output, "r");
-    if (child->errors >= 0)
-        ::close(child->errors); // a line exchange has no reader for it
+    m_errors = child->errors; // -1 unless piped
     if (options.answer_pipe_bytes > 0)
         std::setvbuf(m_output, nullptr, _IOFBF, options.answer_pipe_bytes);
 }
@@ -134,6 +133,8 @@ HostProcess::~HostProcess()
         std::fclose(m_input); // end of input: the host answers what is open and ends
     if (m_output)
         std::fclose(m_output);
+    if (m_errors >= 0)
+        ::close(m_errors);
     if (m_pid > 0)
         ::waitpid(m_pid, nullptr, 0);
     std::free(m_line);

@@ -65,6 +65,9 @@ public:
     // nothing.
     std::optional<std::string> const& start_error() const { return m_start_error; }
     pid_t pid() const { return m_pid; }
+    // The read end of the host's standard error when piped, else -1. Its reader must
+    // keep reading: a full pipe holds up the host's next diagnostic line.
+    int errors() const { return m_errors; }
 
     // Sends {"id": <next id>, "cmd": command, "args": args} and answers the answer
     // line without its line end; nothing once the host has ended.
@@ -77,6 +80,7 @@ public:
 private:
     std::optional<std::string> m_start_error;
     pid_t m_pid { -1 };
+    int m_errors { -1 };
     std::FILE* m_input { nullptr };
     std::FILE* m_output { nullptr };
     int m_next_id { 0 };

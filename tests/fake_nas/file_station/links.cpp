@@ -120,12 +120,21 @@ std::string content_type_of(std::string const& name)
 
 // The bytes of a file without stored content: the same every time, different at
 // every offset, so that a client that drops or repeats a range is noticed.
+// Byte p is (p * 131 + (p >> 8) * 7 + 17) mod 256, written a run of 256 at a time: within a
+// run the second term is one constant, and the loop over the first is vectorised (a
+// stream of a gigabyte must not be held back by the fake making its bytes).
 std::string generated_bytes(std::uint64_t offset, std::size_t length)
 {
     std::string bytes(length, '\0');
-    for (std::size_t i = 0; i < length; ++i) {
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < length;) {
         auto position = offset + i;
-        bytes[i] = static_cast<char>((position * 131 + (position >> 8) * 7 + 17) & 0xFF);
+        auto lift = static_cast<unsigned char>((position >> 8) * 7 + 17);
+        auto first = static_cast<unsigned>(position & 0xFF);
+        auto run = std::min<std::size_t>(256 - first, length - i);
+        for (std::size_t k = 0; k < run; ++k)
+            out[i + k] = static_cast<unsigned char>(static_cast<unsigned char>((first + k) * 131) + lift);
+        i += run;
     }
     return bytes;
 }

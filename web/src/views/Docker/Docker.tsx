@@ -24,6 +24,23 @@ import './Docker.css';
 const POLL_MS = 10_000;
 const AFTER_ACTION_MS = 1_500;
 
+// A container's action button: its title, icon and colour class; the restart icon
+// turns while an action is pending.
+const ACTION_BUTTONS: Record<ContainerAction, { title: string; Icon: typeof Play }> = {
+  restart: { title: 'Restart', Icon: RotateCw },
+  stop: { title: 'Stop', Icon: Square },
+  start: { title: 'Start', Icon: Play },
+};
+
+function ActionButton({ action, pending, onClick }: { action: ContainerAction; pending: boolean; onClick: () => void }) {
+  const { title, Icon } = ACTION_BUTTONS[action];
+  return (
+    <button type="button" className={`docker-card__action docker-card__action--${action}`} title={title} disabled={pending} onClick={onClick}>
+      <Icon size={14} className={action === 'restart' && pending ? 'animate-spin' : undefined} />
+    </button>
+  );
+}
+
 interface DockerCardProps {
   container: ContainerRecord;
   onAction: (name: string, action: ContainerAction) => void;
@@ -65,38 +82,9 @@ function DockerCard({ container, onAction, pending }: DockerCardProps) {
         {running ? 'Running' : 'Stopped'}
       </span>
       <div className="docker-card__actions">
-        {running ? (
-          <>
-            <button
-              type="button"
-              className="docker-card__action docker-card__action--restart"
-              title="Restart"
-              disabled={pending}
-              onClick={() => onAction(container.name, 'restart')}
-            >
-              <RotateCw size={14} className={pending ? 'animate-spin' : undefined} />
-            </button>
-            <button
-              type="button"
-              className="docker-card__action docker-card__action--stop"
-              title="Stop"
-              disabled={pending}
-              onClick={() => onAction(container.name, 'stop')}
-            >
-              <Square size={14} />
-            </button>
-          </>
-        ) : (
-          <button
-            type="button"
-            className="docker-card__action docker-card__action--start"
-            title="Start"
-            disabled={pending}
-            onClick={() => onAction(container.name, 'start')}
-          >
-            <Play size={14} />
-          </button>
-        )}
+        {(running ? (['restart', 'stop'] as const) : (['start'] as const)).map((action: ContainerAction) => (
+          <ActionButton key={action} action={action} pending={pending} onClick={() => onAction(container.name, action)} />
+        ))}
       </div>
     </div>
   );
@@ -221,7 +209,7 @@ export default function Docker() {
           <Container size={18} /> Docker
         </h1>
         <div className="docker__tools">
-          <label className="docker__search">
+          <label className="search-box docker__search">
             <Search size={12} />
             <input value={search} placeholder="Search containers..." onChange={(event) => setSearch(event.target.value)} />
           </label>
@@ -236,16 +224,16 @@ export default function Docker() {
         </div>
       )}
       <div className="docker__stats">
-        <div className="docker__stat">
-          <span className="docker__stat-value">{containers.length}</span>
+        <div className="stat-box docker__stat">
+          <span className="stat-box__value docker__stat-value">{containers.length}</span>
           <span className="docker__stat-label">Total</span>
         </div>
-        <div className="docker__stat">
-          <span className="docker__stat-value docker__stat-value--running">{runningTotal}</span>
+        <div className="stat-box docker__stat">
+          <span className="stat-box__value docker__stat-value docker__stat-value--running">{runningTotal}</span>
           <span className="docker__stat-label">Running</span>
         </div>
-        <div className="docker__stat">
-          <span className="docker__stat-value">{containers.length - runningTotal}</span>
+        <div className="stat-box docker__stat">
+          <span className="stat-box__value docker__stat-value">{containers.length - runningTotal}</span>
           <span className="docker__stat-label">Stopped</span>
         </div>
       </div>

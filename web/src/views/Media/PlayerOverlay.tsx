@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import { createPortal } from 'react-dom';
 import mpegts from 'mpegts.js';
 import { X } from 'lucide-react';
 import { formatMediaSize, type MediaItem } from './libraryLogic';
@@ -50,7 +51,9 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
   }, [mode, url, onFallBackToNative]);
 
   const badge = mode === 'mpegts' ? 'MPEGTS' : extensionOf(item.name).toUpperCase();
-  return (
+  // Drawn into the document's body, as the other dialogs are: the layout's frame clips
+  // what it holds, which would keep the overlay under the title bar and mini player.
+  return createPortal(
     <div className="media__player-overlay" data-testid="media-player" onClick={onClose}>
       <div className="media__player" onClick={(event) => event.stopPropagation()}>
         <div className="media__player-header">
@@ -67,6 +70,7 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
           {formatMediaSize(item.size)}{item.size > 0 ? ' · ' : ''}{item.name}
         </div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

@@ -326,7 +326,7 @@ export default function Packages() {
           </button>
         </div>
         <div className="packages__tools">
-          <label className="packages__search">
+          <label className="search-box packages__search">
             <Search size={12} />
             <input
               value={search}
@@ -350,7 +350,7 @@ export default function Packages() {
         </div>
       </header>
       {error && (
-        <div className="packages__error" role="alert">
+        <div className="error-strip packages__error" role="alert">
           <CircleAlert size={14} /> <span>{error}</span>
           <button type="button" onClick={() => setError(null)}>
             ✕
@@ -360,16 +360,16 @@ export default function Packages() {
       {tab === 'installed' ? (
         <div className="packages__list">
           <div className="packages__stats">
-            <div className="packages__stat">
-              <span className="packages__stat-value">{shownInstalled.length}</span>
+            <div className="stat-box packages__stat">
+              <span className="stat-box__value packages__stat-value">{shownInstalled.length}</span>
               <span className="packages__stat-label">Total</span>
             </div>
-            <div className="packages__stat">
-              <span className="packages__stat-value packages__stat-value--running">{running.length}</span>
+            <div className="stat-box packages__stat">
+              <span className="stat-box__value packages__stat-value packages__stat-value--running">{running.length}</span>
               <span className="packages__stat-label">Running</span>
             </div>
-            <div className="packages__stat">
-              <span className="packages__stat-value packages__stat-value--stopped">{stopped.length}</span>
+            <div className="stat-box packages__stat">
+              <span className="stat-box__value packages__stat-value packages__stat-value--stopped">{stopped.length}</span>
               <span className="packages__stat-label">Stopped</span>
             </div>
           </div>

@@ -1,5 +1,5 @@
 import { Ellipsis } from 'lucide-react';
-import type { MouseEvent } from 'react';
+import { memo, type MouseEvent } from 'react';
 import { getAvatarColor, getInitials, type UserRecord } from './usersValues';
 
 export function avatarStyle(name: string) {
@@ -12,11 +12,15 @@ interface MemberCardProps {
   variant: 'admin' | 'user';
   disabled: boolean;
   isSelected: boolean;
-  onClick: () => void;
-  onContextMenu: (event: MouseEvent) => void;
+  onSelect: (name: string) => void;
+  onMenu: (event: MouseEvent, name: string) => void;
 }
 
-export function MemberCard({ user, variant, disabled, isSelected, onClick, onContextMenu }: MemberCardProps) {
+// A device may have thousands of users: a card is drawn again only when its own
+// props change, so the handlers it gets must stay the same from render to render.
+export const MemberCard = memo(function MemberCard({ user, variant, disabled, isSelected, onSelect, onMenu }: MemberCardProps) {
+  const onClick = () => onSelect(user.name);
+  const onContextMenu = (event: MouseEvent) => onMenu(event, user.name);
   const classes = ['mc', `mc--${variant}`, disabled ? 'mc--disabled' : '', isSelected ? 'mc--selected' : ''].filter(Boolean).join(' ');
   return (
     <div
@@ -48,4 +52,4 @@ export function MemberCard({ user, variant, disabled, isSelected, onClick, onCon
       </button>
     </div>
   );
-}
+});

@@ -405,10 +405,17 @@ export default function UsersGroups() {
     setMenu({ x: event.clientX, y: event.clientY, userName });
   };
 
-  const counters = userCounters(users);
+  // The cards get handlers that never change and call the latest ones, so that a
+  // change of the panel or the pane does not draw every card again.
+  const latest = useRef({ selectUser, openMenu });
+  latest.current = { selectUser, openMenu };
+  const onCardSelect = useCallback((name: string) => void latest.current.selectUser(name), []);
+  const onCardMenu = useCallback((event: MouseEvent, name: string) => latest.current.openMenu(event, name), []);
+
+  const counters = useMemo(() => userCounters(users), [users]);
   const filtered = useMemo(() => filterUsers(users, search), [users, search]);
-  const adminUsers = filtered.filter((u) => administrators.has(u.name));
-  const plainUsers = filtered.filter((u) => !administrators.has(u.name));
+  const adminUsers = useMemo(() => filtered.filter((u) => administrators.has(u.name)), [filtered, administrators]);
+  const plainUsers = useMemo(() => filtered.filter((u) => !administrators.has(u.name)), [filtered, administrators]);
   const rows = useMemo(() => quotaRows(volumeQuotas, sharedFolders), [volumeQuotas, sharedFolders]);
   const selectedUser = users.find((u) => u.name === selected);
 
@@ -423,7 +430,7 @@ export default function UsersGroups() {
         <span className="ug__stat-chip ug__stat-chip--blue">{groupCount} groups</span>
       </div>
       <div className="ug__tools">
-        <label className="ug__search">
+        <label className="search-box ug__search">
           <Search size={12} />
           <input value={search} placeholder="Search users..." onChange={(event) => setSearch(event.target.value)} />
         </label>
@@ -457,8 +464,8 @@ export default function UsersGroups() {
       variant={variant}
       disabled={variant === 'user' && isDisabled(user)}
       isSelected={selected === user.name}
-      onClick={() => void selectUser(user.name)}
-      onContextMenu={(event) => openMenu(event, user.name)}
+      onSelect={onCardSelect}
+      onMenu={onCardMenu}
     />
   );
 
@@ -471,7 +478,7 @@ export default function UsersGroups() {
     <section className="ug" data-view="Users & Groups">
       {header}
       {error && (
-        <div className="ug__error" role="alert">
+        <div className="error-strip ug__error" role="alert">
           <CircleAlert size={14} /> <span>{error}</span>
           <button type="button" onClick={() => setError(null)}>
             ✕
