@@ -7,6 +7,7 @@
 #include <openssl/crypto.h>
 #include <strings.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -149,13 +150,15 @@ struct MediaProxy::Impl {
     ProxyTarget target;
     ProxyOptions options;
     http::HttpServer server;
-    std::uint16_t port { 0 };
+    // Set once listening has begun, so a request may arrive before it is stored (a
+    // client that guessed the port): the server's threads read it as it stands.
+    std::atomic<std::uint16_t> port { 0 };
 
     // 403 unless the request names this proxy as its host and carries the token.
     std::optional<http::ServerReply> refusal(http::ServerRequest const& request) const
     {
         auto host = request.header("Host");
-        auto suffix = ":" + std::to_string(port);
+        auto suffix = ":" + std::to_string(port.load());
         bool own_host = host == "127.0.0.1" + suffix || host == "localhost" + suffix;
         if (!own_host || options.token.empty() || !equal_in_constant_time(request.query_value("token"), options.token))
             return plain(403, "Forbidden");
@@ -274,8 +277,9 @@ MediaProxy::~MediaProxy()
 
 ErrorOr<std::uint16_t> MediaProxy::start()
 {
-    m_impl->port = TRY(m_impl->server.listen_on_loopback());
-    return m_impl->port;
+    auto const port = TRY(m_impl->server.listen_on_loopback());
+    m_impl->port = port;
+    return port;
 }
 
 std::uint16_t MediaProxy::port() const

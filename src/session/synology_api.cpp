@@ -262,6 +262,12 @@ ErrorOr<Json> SynologyApi::login_with_session(std::string const& account, std::s
     // device's access logs and in proxies' logs, a body does not.
     auto reply = TRY(post(DsmRequest { "auth.cgi", std::move(parameters) }));
 
+    take_login_reply(reply, session);
+    return reply;
+}
+
+void SynologyApi::take_login_reply(Json const& reply, std::string const& session)
+{
     if (is_success(reply)) {
         Json const data = data_of(reply);
         sid = text_member(data, "sid");
@@ -276,7 +282,6 @@ ErrorOr<Json> SynologyApi::login_with_session(std::string const& account, std::s
         write_diagnostic(session_text::sign_in_failed_line(session, error_code_of(reply).value_or(0),
             error.dump(-1, ' ', false, Json::error_handler_t::replace)));
     }
-    return reply;
 }
 
 ErrorOr<Json> SynologyApi::login(std::string const& account, std::string const& password,

@@ -72,6 +72,9 @@ public:
         std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token);
     ErrorOr<Json> login(std::string const& account, std::string const& password,
         std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token);
+    // The reading half of a sign-in: takes over what an accepting `reply` of session
+    // `session` carries and writes the sign-in's diagnostic line.
+    void take_login_reply(Json const& reply, std::string const& session);
 
 private:
     enum class Method {

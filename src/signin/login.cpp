@@ -68,9 +68,17 @@ bool answers_administrator_calls(SynologyApi const& session)
 void fill_device_information(LoginResponse& response, SynologyApi const& session)
 {
     auto reply = session.get(signin_requests::device_information());
-    if (!reply || !is_success(*reply))
+    if (reply)
+        read_device_information(response, *reply);
+}
+
+}
+
+void read_device_information(LoginResponse& response, Json const& reply)
+{
+    if (!is_success(reply))
         return;
-    Json data = data_of(*reply);
+    Json data = data_of(reply);
     response.model = text_member(data, "model");
     response.dsm_version = text_member(data, "version_string");
     if (!response.dsm_version) {
@@ -79,8 +87,6 @@ void fill_device_information(LoginResponse& response, SynologyApi const& session
     }
     response.serial = text_member(data, "serial");
     response.hostname = text_member(data, "hostname");
-}
-
 }
 
 ParsedAddress parse_address(std::string_view text)

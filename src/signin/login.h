@@ -32,6 +32,10 @@ ParsedAddress parse_address(std::string_view text);
 
 LoginResponse sign_in(LoginRequest const& request, AppState& state);
 
+// Model, DSM version, serial and host name from the device information reply; a
+// refusal or a missing member leaves the response's member empty.
+void read_device_information(LoginResponse& response, Json const& reply);
+
 // Copies the stored session into the media proxy's slot, taking the session lock
 // first and the proxy session lock second.
 void update_proxy_state(AppState& state);

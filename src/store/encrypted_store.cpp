@@ -108,18 +108,46 @@ std::expected<StoreMap, StoreReadFailure> read_store_file(std::string_view user)
     if (!*content)
         return StoreMap {};
 
-    auto parsed = read_json(**content);
-    if (!parsed || !parsed->is_object())
+    auto map = read_store_text(**content);
+    if (!map)
         return std::unexpected(StoreReadFailure { StoreFileProblem::Damaged, {} });
+    return std::move(*map);
+}
+
+}
+
+std::optional<StoreMap> read_store_text(std::string_view content)
+{
+    auto parsed = read_json(content);
+    if (!parsed || !parsed->is_object())
+        return std::nullopt;
     StoreMap map;
     for (auto const& [name, value] : parsed->items()) {
         if (!value.is_string())
-            return std::unexpected(StoreReadFailure { StoreFileProblem::Damaged, {} });
+            return std::nullopt;
         map.emplace(name, value.get<std::string>());
     }
     return map;
 }
 
+ErrorOr<std::string> open_entry(UserKey const& key, std::string_view sealed_text)
+{
+    auto sealed = base64::decode(sealed_text);
+    if (!sealed)
+        return std::unexpected(texts::base64_decode_error(sealed.error()));
+    if (sealed->size() <= crypto::gcm_nonce_size)
+        return std::unexpected(std::string(texts::data_too_short));
+    auto cipher = crypto::AesGcm::create(key);
+    if (!cipher)
+        return std::unexpected(texts::cipher_init_error(cipher.error()));
+
+    std::string_view bytes = *sealed;
+    auto plaintext = cipher->open(bytes.substr(0, crypto::gcm_nonce_size), bytes.substr(crypto::gcm_nonce_size));
+    if (!plaintext)
+        return std::unexpected(std::string(texts::decryption_failed));
+    if (auto malformation = utf8::find_malformation(*plaintext))
+        return std::unexpected(texts::utf8_error(utf8::describe(*malformation)));
+    return std::move(*plaintext);
 }
 
 std::filesystem::path data_dir()
@@ -174,22 +202,7 @@ ErrorOr<std::optional<std::string>> load(std::string_view user, std::string_view
     if (found == map.end())
         return std::optional<std::string> {};
 
-    auto sealed = base64::decode(found->second);
-    if (!sealed)
-        return std::unexpected(texts::base64_decode_error(sealed.error()));
-    if (sealed->size() <= crypto::gcm_nonce_size)
-        return std::unexpected(std::string(texts::data_too_short));
-    auto cipher = crypto::AesGcm::create(key);
-    if (!cipher)
-        return std::unexpected(texts::cipher_init_error(cipher.error()));
-
-    std::string_view bytes = *sealed;
-    auto plaintext = cipher->open(bytes.substr(0, crypto::gcm_nonce_size), bytes.substr(crypto::gcm_nonce_size));
-    if (!plaintext)
-        return std::unexpected(std::string(texts::decryption_failed));
-    if (auto malformation = utf8::find_malformation(*plaintext))
-        return std::unexpected(texts::utf8_error(utf8::describe(*malformation)));
-    return std::optional<std::string> { std::move(*plaintext) };
+    return std::optional<std::string> { TRY(open_entry(key, found->second)) };
 }
 
 ErrorOr<void> save(std::string_view user, std::string_view entry, std::string_view text)

@@ -47,6 +47,11 @@ std::filesystem::path store_path(std::string_view user);
 // it would lose every entry) and, under Required, when a new key cannot be written.
 ErrorOr<UserKey> derive_key(std::string_view user, MasterKeyPersistence);
 
+// A store file's text as its entries; none when it is not a JSON object of texts.
+std::optional<StoreMap> read_store_text(std::string_view content);
+// An entry's sealed text (Base64 of nonce, ciphertext and tag) opened with `key`.
+ErrorOr<std::string> open_entry(UserKey const& key, std::string_view sealed_text);
+
 // For reading: empty when the file is missing, unreadable or not a JSON object of texts.
 StoreMap load_store(std::string_view user);
 // For changing: empty only when the file is missing; an error text when it exists but

@@ -20,17 +20,11 @@ CommandResult nas_get_system_info(Call const& call)
     auto session = TRY(open_session(call));
 
     // One after another: a refused or broken read only empties its own member.
-    Json dsm = data_or_null(session->get(system_requests::dsm_info()));
-    Json utilization = data_or_null(session->get(system_requests::utilization()));
-    Json storage = data_or_null(session->get(system_requests::storage()));
-    Json packages = data_or_null(session->get(system_requests::packages()));
-
-    Json reply = Json::object();
-    reply["dsm"] = std::move(dsm);
-    reply["packages"] = std::move(packages);
-    reply["storage"] = std::move(storage);
-    reply["utilization"] = std::move(utilization);
-    return Value(std::move(reply));
+    auto dsm = session->get(system_requests::dsm_info());
+    auto utilization = session->get(system_requests::utilization());
+    auto storage = session->get(system_requests::storage());
+    auto packages = session->get(system_requests::packages());
+    return Value(system_information(dsm, utilization, storage, packages));
 }
 
 CommandResult nas_get_logs(Call const& call)
@@ -62,6 +56,17 @@ CommandResult nas_get_connections(Call const& call)
     return envelope(session->get_answer(system_requests::connections(offset.value_or(0), limit.value_or(50))));
 }
 
+}
+
+Json system_information(ErrorOr<Json> const& dsm, ErrorOr<Json> const& utilization, ErrorOr<Json> const& storage,
+    ErrorOr<Json> const& packages)
+{
+    Json reply = Json::object();
+    reply["dsm"] = data_or_null(dsm);
+    reply["packages"] = data_or_null(packages);
+    reply["storage"] = data_or_null(storage);
+    reply["utilization"] = data_or_null(utilization);
+    return reply;
 }
 
 CommandList system_commands()

@@ -36,6 +36,10 @@ DiscoverySetup loopback_setup(int subnet, std::vector<std::string> neighbours = 
         return parsed;
     };
     setup.sources.private_networks = PrivateNetworks::from_prefixes({ "127.61.0.0/16" }).value();
+    // On loopback every probe is answered or refused at once; the LAN's time-outs
+    // would only make a slow build (the thread checks) lose answers.
+    setup.options.connect_timeout = std::chrono::seconds(10);
+    setup.options.request_timeout = std::chrono::seconds(30);
     return setup;
 }
 

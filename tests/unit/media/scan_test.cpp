@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace tarvelo::media {
 namespace {
 
@@ -113,7 +115,7 @@ TEST(MediaScan, EntriesWithoutDetailsGiveNulls)
 TEST(MediaScan, AFolderCycleIsListedOnce)
 {
     Device device;
-    int listings = 0;
+    std::atomic<int> listings = 0; // counted on the device's thread
     device.nas.handle("SYNO.FileStation.List", "list", [&listings](fake::Call& call) {
         ++listings;
         auto folder = call.param("folder_path");
@@ -125,7 +127,7 @@ TEST(MediaScan, AFolderCycleIsListedOnce)
     });
     auto reply = scan_library(device.session, "/loop", Library::Audio);
     ASSERT_TRUE(reply) << reply.error();
-    EXPECT_EQ(listings, 2);
+    EXPECT_EQ(listings.load(), 2);
     EXPECT_EQ((*reply)["total"], 2);
 }
 

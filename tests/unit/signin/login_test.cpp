@@ -218,7 +218,8 @@ TEST(NasLogin, RefusalsAreToldByTheMessageTable)
         { { "success", false }, { "error", { { "code", 18446744073709551615ull } } } },
     };
     for (auto const& reply : odd_replies) {
-        nas.handle("SYNO.API.Auth", "login", [&](fake::Call&) { return reply; }, fake::Access::Public);
+        // A copy: the device's thread must not read the test's array.
+        nas.handle("SYNO.API.Auth", "login", [reply](fake::Call&) { return reply; }, fake::Access::Public);
         auto outcome = sign_in_with(state, login_args(https_address(nas)));
         expect_failure(outcome.response, "Login failed");
         EXPECT_TRUE(outcome.diagnostics.starts_with("[Tarvelo Pro] Login failed (session=Core), code=0, error=")) << outcome.diagnostics;
