@@ -4,6 +4,7 @@
 // else.
 
 #include "base/json_read.h"
+#include "command/app_state.h"
 #include "command/args.h"
 #include "command/record.h"
 #include "file_station/records.h"
@@ -59,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     read_everywhere<std::optional<std::uint32_t>>(call);
     read_everywhere<std::int64_t>(call);
     read_everywhere<std::uint64_t>(call);
-    read_everywhere<std::uint16_t>(call);
     read_everywhere<std::vector<std::string>>(call);
     read_everywhere<std::vector<std::int64_t>>(call);
 
