@@ -13,12 +13,15 @@
 #include "app/command_table.h"
 #include "session/synology_api.h"
 #include "fake_nas/fake_nas.h"
+#include "fake_nas/photos/pictures.h"
 #include "command/app_state.h"
 #include "command/command.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -47,8 +50,14 @@ void run_page(benchmark::State& state, bool lock_holder, bool https = true)
     fake::FakeNas nas;
     auto gauge = nas.with_state([](fake::NasState& s) {
         s.photos.thumbnail_latency = latency;
-        for (int i = 0; i < tiles; ++i)
-            s.photos.personal.items.push_back(fake::photos::make_item(5000 + i, "t.jpg", 1'700'000'000 + i));
+        for (int i = 0; i < tiles; ++i) {
+            auto item = fake::photos::make_item(5000 + i, "t.jpg", 1'700'000'000 + i);
+            // The fake draws a picture once and keeps it; drawn here, the drawing (which a
+            // device does not add to its latency) stays out of the first iteration.
+            auto [width, height] = fake::photos::thumbnail_extent("m", item.width, item.height);
+            fake::photos::jpeg_picture({ item.picture_seed(), width, height, item.type == "video" });
+            s.photos.personal.items.push_back(std::move(item));
+        }
         return s.photos.gauge;
     });
     AppState app;
@@ -63,7 +72,7 @@ void run_page(benchmark::State& state, bool lock_holder, bool https = true)
     auto count = command("photo_count");
     if (lock_holder)
         nas.script(fake::Fault::delayed("SYNO.Foto.Browse.Item", latency).repeat(-1));
-    double ratio_sum = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         gauge->reset();
         std::atomic<bool> stop { false };
@@ -97,10 +106,13 @@ void run_page(benchmark::State& state, bool lock_holder, bool https = true)
         if (failures)
             state.SkipWithError("a thumbnail failed");
         state.counters["peak_in_flight"] = gauge->peak.load();
-        state.counters["page_ms"] = page_ms;
-        ratio_sum += page_ms / (double(tiles) / at_once * std::chrono::duration<double, std::milli>(latency).count());
+        ratios.push_back(page_ms / (double(tiles) / at_once * std::chrono::duration<double, std::milli>(latency).count()));
+        std::fprintf(stderr, "iteration page_ms %.1f\n", page_ms);
     }
-    state.counters["ratio"] = ratio_sum / static_cast<double>(state.iterations());
+    std::ranges::sort(ratios);
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
 }
 
 void page_of_thumbnails(benchmark::State& state) { run_page(state, false); }

@@ -79,4 +79,13 @@ std::string without_quoted_input(std::string description)
     return description;
 }
 
+Json const& member_or_null(Json const& object, std::string_view name)
+{
+    static Json const null;
+    if (!object.is_object())
+        return null;
+    auto found = object.find(name);
+    return found == object.end() ? null : *found;
+}
+
 }

@@ -29,4 +29,8 @@ ErrorOr<Json> read_json(std::string_view text);
 // tag from a reader's description, leaving the position and the kind of failure.
 std::string without_quoted_input(std::string description);
 
+// The member `name` of an object, or null when it is absent or `object` is no object.
+// The member itself, not a copy: a large reply read member by member copies nothing.
+Json const& member_or_null(Json const& object, std::string_view name);
+
 }

@@ -49,12 +49,6 @@ ErrorOr<Json> fetch(http::Client const& client, std::string const& url)
     return parse_reply(response.body);
 }
 
-Json member_or_null(Json const& object, char const* name)
-{
-    auto found = object.find(name);
-    return found == object.end() ? Json(nullptr) : *found;
-}
-
 }
 
 ErrorOr<MovieServiceSettings> movie_service_settings()

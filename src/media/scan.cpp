@@ -1,5 +1,7 @@
 #include "media/scan.h"
 
+#include "base/json_read.h"
+
 #include <unordered_set>
 #include <vector>
 
@@ -8,17 +10,6 @@ namespace tarvelo::media {
 namespace {
 
 constexpr std::uint32_t listing_limit = 2000;
-
-// The member itself, not a copy: a listing's reply is read member by member and
-// copying its data would copy every entry.
-Json const& member_or_null(Json const& object, char const* name)
-{
-    static Json const null;
-    if (!object.is_object())
-        return null;
-    auto found = object.find(name);
-    return found == object.end() ? null : *found;
-}
 
 Json record_of(Json const& entry, std::string const& folder, std::string const* extension)
 {

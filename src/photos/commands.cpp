@@ -75,8 +75,11 @@ CommandResult photo_get_thumbnail(Call const& call)
         synotoken = session->synotoken;
     }
     // The picture is fetched without the session lock: thumbnails overlap each other
-    // and every command that holds the lock.
-    return Value(Json(TRY(photos::fetch_thumbnail(url, synotoken))));
+    // and every command that holds the lock. Each has a client of its own: the
+    // session's kept-alive connections, shared with thumbnails, were found reused
+    // after the device had closed them ("Send failure: Broken pipe" on the next post).
+    http::Client client({ .timeout = {}, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
+    return Value(Json(TRY(photos::fetch_thumbnail(client, url, synotoken))));
 }
 
 CommandResult photo_download_url(Call const& call)

@@ -48,10 +48,9 @@ bool is_printable_header(std::string_view value)
 
 }
 
-ErrorOr<std::string> fetch_thumbnail(std::string const& url, std::optional<std::string> const& synotoken)
+ErrorOr<std::string> fetch_thumbnail(http::Client const& client, std::string const& url, std::optional<std::string> const& synotoken)
 {
-    http::Client client({ .timeout = std::chrono::seconds(20), .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
-    http::Request request { "GET", url, {}, "" };
+    http::Request request { "GET", url, {}, "", std::chrono::seconds(20) };
     if (synotoken)
         request.headers.emplace_back("X-SYNO-TOKEN", *synotoken);
     std::optional<long> status;

@@ -2,6 +2,7 @@
 // Fetching one thumbnail outside the session lock and answering it as a data URL.
 
 #include "base/result.h"
+#include "platform/http_client.h"
 
 #include <optional>
 #include <string>
@@ -11,11 +12,11 @@ namespace tarvelo::photos {
 // The reason phrase of an HTTP status ("Not Found"), or "<unknown status code>".
 std::string_view reason_phrase(long status);
 
-// GETs `url` on a client of its own (any certificate, 20 s for the whole request),
-// with X-SYNO-TOKEN when a token is given, and answers "data:{type};base64,{data}".
+// GETs `url` through `client` (20 s for the whole request), with X-SYNO-TOKEN when a
+// token is given, and answers "data:{type};base64,{data}".
 // Failures: "Thumbnail request failed: {e}" when the request cannot be sent,
 // "Thumbnail request failed: {status} {reason}" for a status outside 200 to 299,
 // and the client's text alone when the body cannot be read.
-ErrorOr<std::string> fetch_thumbnail(std::string const& url, std::optional<std::string> const& synotoken);
+ErrorOr<std::string> fetch_thumbnail(http::Client const& client, std::string const& url, std::optional<std::string> const& synotoken);
 
 }

@@ -226,8 +226,9 @@ struct Client::Impl {
         // The shared cache keeps this many idle connections; libcurl's default of 5
         // would close one on every round of six or more concurrent requests.
         curl_easy_setopt(easy, CURLOPT_MAXCONNECTS, 32L);
-        if (options.timeout.count() > 0)
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+        auto timeout = request.timeout.count() > 0 ? request.timeout : options.timeout;
+        if (timeout.count() > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
         if (options.connect_timeout.count() > 0)
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
         if (options.tls == TlsCheck::AcceptAny) {

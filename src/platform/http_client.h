@@ -47,6 +47,7 @@ struct Request {
     std::string url;
     Headers headers;
     std::string body; // sent as is, with the Content-Type header given in `headers`
+    std::chrono::milliseconds timeout { 0 }; // whole request; 0 keeps the client's
 };
 
 struct Response {

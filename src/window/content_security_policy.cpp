@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view media_proxy = "http://127.0.0.1:*";
 
 // "scheme://host[:port]" of an address, or nothing.
-std::string_view origin_of(std::string_view address)
+std::string_view address_origin(std::string_view address)
 {
     auto const scheme_end = address.find("://");
     if (scheme_end == std::string_view::npos)
@@ -26,7 +26,7 @@ std::string content_security_policy(std::string_view image_base)
 {
     std::string images = "'self' data: https: " + std::string(media_proxy);
     // An https picture origin is already allowed; a plain http one is added by name.
-    if (auto const origin = origin_of(image_base); origin.starts_with("http://") && origin.size() > 7)
+    if (auto const origin = address_origin(image_base); origin.starts_with("http://") && origin.size() > 7)
         images.append(" ").append(origin);
     std::pair<std::string_view, std::string> const directives[] = {
         { "default-src", "'none'" },

@@ -42,13 +42,6 @@ std::map<std::string, std::string> decode_form(std::string_view text)
     return fields;
 }
 
-std::string lower(std::string text)
-{
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Which APIs a script answers: auth.cgi and query.cgi serve one API each, entry.cgi all.
 bool script_serves(std::string const& script, std::string const& api)
 {

@@ -1,6 +1,7 @@
 #include "fake_nas/registry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <random>
 
@@ -94,6 +95,13 @@ std::string random_token(std::size_t length)
     for (std::size_t i = 0; i < length; ++i)
         token.push_back(alphabet[pick(generator)]);
     return token;
+}
+
+std::string lower(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 Json page(Json const& items, std::int64_t offset, std::int64_t limit)

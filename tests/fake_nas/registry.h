@@ -54,5 +54,7 @@ std::int64_t int_param(Call const&, std::string const& name, std::int64_t fallba
 std::string random_token(std::size_t length);
 // Entries [offset, offset + limit) of a list; a negative limit means "to the end".
 Json page(Json const& items, std::int64_t offset, std::int64_t limit);
+// The text with its ASCII letters in lower case.
+std::string lower(std::string text);
 
 }

@@ -1,22 +1,167 @@
-"""Screenshots of the real window for looking at, not a test: Photos, Media (library and
-player), Users & Groups, Packages and Docker, in both themes, at the smallest size and at
-1440x900, signed in to the demo device. Written to $TARVELO_SHOTS (/tmp/tarvelo-shots).
+"""Screenshots of the real window for looking at, not a test: the start screen and the
+Add Server dialog before sign-in, then every view and the dialogs and popovers, in both
+themes, at the smallest size (960x640) and at 1440x900, signed in to the demo device.
+Written to $TARVELO_SHOTS (/tmp/tarvelo-shots) as {view}-{theme}-{width}x{height}.png.
 
-    unshare -rn sh -c 'ip link set lo up; cd tests/e2e/window; TARVELO_APP=... dbus-run-session -- python3 shots.py'
+Beside each picture it prints what a reviewer should look at first: texts cut off
+without a title that shows them whole, and named regions that overlap.
+
+    tools/netns.sh sh -c 'cd tests/e2e/window; TARVELO_APP=$PWD/../../../build/release/tarvelo-pro \\
+        TARVELO_SHOTS=/tmp/shots dbus-run-session -- python3 shots.py'
 """
 
 import os
+import sys
 
 from desktop import wait_until
 from walk import SHOTS, Window
 
+SIZES = ((960, 640), (1440, 900))
+
+# The views in the navigation, with the element that says each one has loaded.
 VIEWS = [
-    ("Photos", ".photos__tile img"),
+    ("Dashboard", ".hero-card__name"),
+    ("File Station", ".filestation__item"),
     ("Media", "[aria-label='Movies'] .media-card"),
+    ("Photos", ".photos__tile img"),
+    ("Resource Monitor", ".gauge-card"),
     ("Users & Groups", "[data-user='alice']"),
     ("Packages", "[data-package]"),
     ("Docker", "[data-container]"),
+    ("Log Center", ".log-center__table tbody tr"),
+    ("NAS Account", ".nas-acc-card"),
 ]
+
+# Elements whose text the page cuts with an ellipsis, that give no title to read it
+# whole; and pairs of siblings among the named regions whose boxes overlap.
+FINDINGS = r"""
+const cut = [...document.querySelectorAll('body *')].filter((e) => {
+  if (!e.checkVisibility?.() || e.children.length > 0 || !e.textContent.trim()) return false;
+  const style = getComputedStyle(e);
+  return style.textOverflow === 'ellipsis' && e.scrollWidth > e.clientWidth + 1 && !e.closest('[title]');
+}).map((e) => `${e.className || e.tagName}: ${e.textContent.trim().slice(0, 40)}`);
+const regions = '.metric-card, .gauge-card, .vol-card, .resmon__disk-card, .resmon__net-card, .nas-acc-card, '
+  + '.storage-capacity__row, .info-card__row, .disk-health__row, .filestation__item, .log-center__table tbody tr, '
+  + '.docker-card, .server-card, .media-card, .photos__tile, .photos__group-title';
+const boxes = [...document.querySelectorAll(regions)].filter((e) => e.checkVisibility?.());
+const overlapping = [];
+for (let i = 0; i < boxes.length; i++) for (let j = i + 1; j < boxes.length; j++) {
+  const a = boxes[i].getBoundingClientRect(), b = boxes[j].getBoundingClientRect();
+  if (boxes[i].parentElement !== boxes[j].parentElement) continue;
+  if (a.left < b.right - 1 && b.left < a.right - 1 && a.top < b.bottom - 1 && b.top < a.bottom - 1)
+    overlapping.push(`${boxes[i].className.split(' ')[0]} #${i} / #${j}`);
+}
+return { cut: [...new Set(cut)].slice(0, 12), overlapping: overlapping.slice(0, 12) };
+"""
+
+failures = []
+
+
+def settle(s):
+    s.execute("return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))")
+
+
+def shoot(s, name, theme, size):
+    settle(s)
+    path = os.path.join(SHOTS, f"{name}-{theme}-{size[0]}x{size[1]}.png")
+    s.screenshot(path)
+    found = s.execute(FINDINGS)
+    notes = "; ".join(f"{key}: {', '.join(values)}" for key, values in found.items() if values)
+    focused = s.execute("const e = document.activeElement; return e ? `${e.tagName}.${e.className}`.slice(0, 60) : ''")
+    print(f"{os.path.basename(path)}  focus={focused}  {notes}", flush=True)
+
+
+def press(s, key):
+    s.command("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": [
+        {"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]}]})
+
+
+ESCAPE = "\ue00c"
+
+
+def attempt(what, step):
+    """Runs one picture's steps; a failure is reported, and the walk goes on."""
+    try:
+        step()
+    except Exception as error:  # a tool for looking: report and go on
+        failures.append(f"{what}: {error}")
+        print(f"FAILED {what}: {error}", file=sys.stderr, flush=True)
+
+
+def set_theme(s, theme):
+    current = s.execute("return document.documentElement.dataset.theme || ''")
+    if theme not in current:
+        s.click(f"button[aria-label='Switch to {theme} theme']")
+        wait_until(lambda: theme in s.execute("return document.documentElement.dataset.theme || ''"), 20, "the theme")
+
+
+def set_size(s, size):
+    s.command("POST", "/window/rect", {"width": size[0], "height": size[1]})
+    wait_until(lambda: s.execute("return innerWidth") == size[0], 20, "the window's size")
+
+
+def dialogs(window, theme, size):
+    s = window.session
+
+    def preferences():
+        s.click("button[aria-label='App Preferences']")
+        s.wait_for(".nas-account-popover")
+        shoot(s, "preferences", theme, size)
+        press(s, ESCAPE)
+        wait_until(lambda: not s.find_all(".nas-account-popover"), 10, "the popover to close on Escape")
+
+    def add_server():
+        s.click(".nas-sidebar__add-btn")
+        s.wait_for(".nas-modal")
+        shoot(s, "add-server", theme, size)
+        s.click_among(".nas-modal .nas-discovery__footer button", "Enter address manually")
+        s.wait_for("#m-addr")
+        shoot(s, "add-server-manual", theme, size)
+        press(s, ESCAPE)
+        wait_until(lambda: not s.find_all(".nas-modal"), 10, "the dialog to close on Escape")
+
+    def file_dialogs():
+        window.open_view("File Station")
+        s.wait_for(".filestation__item", 60)
+        item = s.find_all(".filestation__item")[0]
+        for label, name, selector in (("Properties", "file-properties", ".properties-dialog, [role='dialog']"),
+                                      ("QR", "file-share", ".share-dialog, [role='dialog']")):
+            s.command("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                "actions": [{"type": "pointerMove", "origin": {"element-6066-11e4-a52e-4f300e00f1e0": item}, "x": 0, "y": 0},
+                            {"type": "pointerDown", "button": 2}, {"type": "pointerUp", "button": 2}]}]})
+            s.command("DELETE", "/actions")
+            s.click_among(".ctx-menu__item", label)
+            s.wait_for(selector, 30)
+            shoot(s, name, theme, size)
+            press(s, ESCAPE)
+            wait_until(lambda: not s.find_all("[role='dialog']"), 10, f"{name} to close on Escape")
+
+    def photo_viewer():
+        window.open_view("Photos")
+        s.click(".photos__tile", 60)
+        s.wait_for(".photos__viewer img", 60)
+        shoot(s, "photo-viewer", theme, size)
+        press(s, ESCAPE)
+        wait_until(lambda: not s.find_all(".photos__viewer"), 10, "the viewer to close")
+
+    def create_user():
+        window.open_view("Users & Groups")
+        s.click(".ug__create-btn", 60)
+        s.wait_for(".ug__modal")
+        shoot(s, "users-create", theme, size)
+        press(s, ESCAPE)
+        wait_until(lambda: not s.find_all(".ug__modal"), 10, "the user dialog to close on Escape")
+
+    def player():
+        window.open_view("Media")
+        s.click("[aria-label='Movies'] .media-card", 60)
+        s.wait_for("[data-testid='media-player'] video")
+        shoot(s, "media-player", theme, size)
+        s.click("button[aria-label='Close player']")
+
+    for what, step in (("preferences", preferences), ("add server", add_server), ("file dialogs", file_dialogs),
+                       ("photo viewer", photo_viewer), ("create user", create_user), ("player", player)):
+        attempt(f"{what} {theme} {size}", step)
 
 
 def main():
@@ -24,31 +169,34 @@ def main():
     window = Window(movie_service=True)
     s = window.session
     try:
+        # Before sign-in: the start screen and the Add Server dialog.
+        for theme in ("dark", "light"):
+            set_theme(s, theme)
+            for size in SIZES:
+                set_size(s, size)
+                attempt(f"start {theme} {size}", lambda: shoot(s, "start", theme, size))
+        set_size(s, (1280, 800))
         window.sign_in()
         window.open_view("Media")
         s.click("button[aria-label='Select video']", 60)
         s.click_text("Start Scanning")
         s.wait_for("[aria-label='Movies'] .media-card", 60)
         for theme in ("dark", "light"):
-            current = s.execute("return document.documentElement.dataset.theme || ''")
-            if theme not in current:
-                s.click(f"button[aria-label='Switch to {theme} theme']")
-            for width, height in ((960, 640), (1440, 900)):
-                s.command("POST", "/window/rect", {"width": width, "height": height})
-                wait_until(lambda: s.execute("return innerWidth") == width, 20, "the window's size")
+            set_theme(s, theme)
+            for size in SIZES:
+                set_size(s, size)
                 for label, ready in VIEWS:
-                    window.open_view(label)
-                    s.wait_for(ready, 60)
-                    s.execute("return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))")
-                    name = label.replace(" & ", "-").replace(" ", "-").lower()
-                    s.screenshot(os.path.join(SHOTS, f"{name}-{theme}-{width}x{height}.png"))
-                window.open_view("Media")
-                s.click("[aria-label='Movies'] .media-card", 60)
-                s.wait_for("[data-testid='media-player'] video")
-                s.screenshot(os.path.join(SHOTS, f"media-player-{theme}-{width}x{height}.png"))
-                s.click("button[aria-label='Close player']")
+                    def view():
+                        window.open_view(label)
+                        s.wait_for(ready, 60)
+                        shoot(s, label.replace(" & ", "-").replace(" ", "-").lower(), theme, size)
+                    attempt(f"{label} {theme} {size}", view)
+                dialogs(window, theme, size)
     finally:
         window.close()
+    if failures:
+        print("\n".join(["not taken:"] + failures), file=sys.stderr)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -19,7 +19,7 @@ Package* find_package(NasState& state, std::string const& id)
     return found == state.system.packages.end() ? nullptr : &*found;
 }
 
-Json list(Call& call)
+Json package_list(Call& call)
 {
     Json packages = Json::array();
     std::int64_t timestamp = 1'765'000'000'000;
@@ -169,7 +169,7 @@ Json download_check(Call& call)
 
 void register_package_admin(Registry& registry)
 {
-    registry.add("SYNO.Core.Package", "list", Access::Admin, list);
+    registry.add("SYNO.Core.Package", "list", Access::Admin, package_list);
     registry.add("SYNO.Core.Package.Server", "list", Access::Admin, server_list);
     registry.add("SYNO.Core.Package.Control", "start", Access::Admin, [](Call& call) { return control(call, true); });
     registry.add("SYNO.Core.Package.Control", "stop", Access::Admin, [](Call& call) { return control(call, false); });

@@ -156,13 +156,6 @@ Json share_of(FileTree const& tree, FileNode const& share, std::vector<std::stri
     return entry;
 }
 
-std::string lower(std::string text)
-{
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool is_legal_name(std::string const& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;

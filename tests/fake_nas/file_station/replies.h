@@ -41,7 +41,6 @@ std::vector<std::string> paths_of(std::string const& text);
 // `additional` is a JSON array text or a comma-separated list.
 std::vector<std::string> additional_of(Call const& call);
 
-std::string lower(std::string text);
 // The upper-case extension of a file ("MP4"); empty for folders.
 std::string extension_of(FileNode const& node);
 

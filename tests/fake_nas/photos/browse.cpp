@@ -10,13 +10,6 @@ namespace tarvelo::fake::photos {
 
 namespace {
 
-std::string lower(std::string text)
-{
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Entries [offset, offset + limit) of the items, rendered.
 Json page_of(std::vector<Item const*> const& items, Call const& call)
 {
@@ -30,7 +23,7 @@ Json page_of(std::vector<Item const*> const& items, Call const& call)
     return list;
 }
 
-Json list(Call& call)
+Json item_list(Call& call)
 {
     if (auto refusal = check_version(call, 1, 3))
         return *refusal;
@@ -76,7 +69,7 @@ Json get(Call& call)
     return ok({ { "list", std::move(list) } });
 }
 
-Json set(Call& call)
+Json item_set(Call& call)
 {
     if (auto refusal = check_version(call, 1, 3))
         return *refusal;
@@ -101,7 +94,7 @@ Json set(Call& call)
     return ok();
 }
 
-Json remove(Call& call)
+Json item_remove(Call& call)
 {
     if (auto refusal = check_version(call, 1, 3))
         return *refusal;
@@ -142,11 +135,11 @@ Json search(Call& call)
 void register_browse(Registry& registry)
 {
     for (std::string prefix : { "SYNO.Foto.", "SYNO.FotoTeam." }) {
-        registry.add(prefix + "Browse.Item", "list", Access::Session, list);
+        registry.add(prefix + "Browse.Item", "list", Access::Session, item_list);
         registry.add(prefix + "Browse.Item", "count", Access::Session, count);
         registry.add(prefix + "Browse.Item", "get", Access::Session, get);
-        registry.add(prefix + "Browse.Item", "set", Access::Session, set);
-        registry.add(prefix + "Browse.Item", "delete", Access::Session, remove);
+        registry.add(prefix + "Browse.Item", "set", Access::Session, item_set);
+        registry.add(prefix + "Browse.Item", "delete", Access::Session, item_remove);
         registry.add(prefix + "Search.Filter", "list", Access::Session, search);
     }
 }

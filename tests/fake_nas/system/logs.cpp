@@ -10,12 +10,6 @@ namespace tarvelo::fake {
 
 namespace {
 
-std::string lower(std::string text)
-{
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // `logtype` is a comma-separated list of log kinds; "general" (or nothing) is the
 // whole system log.
 bool wanted(LogEntry const& entry, std::string const& logtype)
@@ -35,7 +29,7 @@ std::int64_t start_of(Call const& call)
     return int_param(call, "offset", int_param(call, "start", 0));
 }
 
-Json list(Call& call)
+Json log_list(Call& call)
 {
     auto logtype = call.param("logtype");
     Json items = Json::array();
@@ -97,7 +91,7 @@ Json latest(Call& call)
 
 void register_logs(Registry& registry)
 {
-    registry.add("SYNO.Core.SyslogClient.Log", "list", Access::Admin, list);
+    registry.add("SYNO.Core.SyslogClient.Log", "list", Access::Admin, log_list);
     registry.add("SYNO.Core.SyslogClient.Status", "cnt_get", Access::Admin, count);
     registry.add("SYNO.Core.SyslogClient.Status", "latestlog_get", Access::Admin, latest);
 }

@@ -83,9 +83,9 @@ TEST(Run, StartupFailuresEndWithStatus101AndOneLine)
     for (auto const& c : cases) {
         FakeShell shell;
         shell.failure = c.shell_failure;
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         int status = run(shell, c.builder);
-        auto const lines = lines_of(testing::internal::GetCapturedStderr());
+        auto const lines = lines_of(::testing::internal::GetCapturedStderr());
         EXPECT_EQ(status, 101) << c.name;
         ASSERT_EQ(lines.size(), 1u) << c.name;
         EXPECT_EQ(lines[0], c.line_start) << c.name;

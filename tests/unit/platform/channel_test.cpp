@@ -1,6 +1,7 @@
 #include "platform/channel.h"
 #include "platform/countdown.h"
 #include "platform/worker_pool.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@ namespace tarvelo {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto patience = 30s;
 
 TEST(Channel, ValuesArriveInOrderThroughASmallBuffer)
 {

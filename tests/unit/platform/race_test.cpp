@@ -1,5 +1,6 @@
 #include "platform/countdown.h"
 #include "platform/race.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@ namespace tarvelo {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto patience = 30s;
 
 TEST(FirstSuccess, TheFirstJobToSucceedWinsAndLosersRunOnSafely)
 {

@@ -1,6 +1,7 @@
 #include "platform/countdown.h"
 #include "platform/semaphore.h"
 #include "platform/worker_pool.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@ namespace tarvelo {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto patience = 30s;
 
 bool wait_for_waiters(Semaphore const& semaphore, std::size_t count)
 {

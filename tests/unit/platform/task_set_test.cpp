@@ -1,5 +1,6 @@
 #include "platform/countdown.h"
 #include "platform/task_set.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@ namespace tarvelo {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto patience = 30s;
 
 TEST(TaskSet, CollectsEveryResultAndSkipsJobsThatBrokeDown)
 {

@@ -49,6 +49,15 @@ test.describe('Photos', () => {
     const thumbs = await photoCalls(bridge, 'photo_get_thumbnail');
     expect(thumbs[0]).toEqual({ request: { id: 1, cache_key: '1_1700000000', size: 'm', shared: false } });
     await expect(tile(page, 'clip.mp4').locator('.photos__video-badge')).toBeVisible();
+    // A tile's caption is drawn while the pointer is on it, and only then.
+    const caption = tile(page, 'photo-3.jpg').locator('.photos__tile-name');
+    await expect(caption).toBeHidden();
+    await tile(page, 'photo-3.jpg').hover();
+    await expect(caption).toBeVisible();
+    await expect(caption).toHaveText('photo-3.jpg');
+    await expect(caption).toHaveCSS('opacity', '1');
+    await page.mouse.move(0, 0);
+    await expect(caption).toBeHidden();
 
     await button(page, 'Load more').click();
     await expect(button(page, 'Load more')).toHaveCount(0);
