@@ -7,10 +7,12 @@
 #     tools/netns.sh tools/fuzz.sh --runs 100000 store_file host_lines
 #
 # --build DIR takes the targets from another build folder (default build/fuzz).
+# --timeout S is the time one input may take (default 10 s; the time is wall-clock, so
+# a run on cores that other work shares needs more).
 #
 # New inputs the fuzzer keeps go to a scratch corpus, never into the committed one.
 # A target fails on a crash, a broken promise of the target, a sanitizer report, a
-# leak or a time-out (10 s for one input); the input is kept under build/fuzz/findings.
+# leak or a time-out; the input is kept under <build>/findings.
 # Prints each target's inputs tried, speed, time and corpus size. With -j N, N targets
 # run at once (each on one core), the next one starting as soon as one ends.
 set -euo pipefail
@@ -19,6 +21,7 @@ cd "$(dirname "$0")/.."
 seconds=""
 runs=""
 build=build/fuzz
+timeout=10
 jobs=1
 targets=()
 while (($#)); do
@@ -27,11 +30,12 @@ while (($#)); do
     --runs) runs=$2; shift 2 ;;
     -j) jobs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
+    --timeout) timeout=$2; shift 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
 if [ -z "$seconds" ] && [ -z "$runs" ]; then
-  echo "usage: tools/fuzz.sh (--seconds S | --runs N) [-j N] [--build DIR] [target...]" >&2
+  echo "usage: tools/fuzz.sh (--seconds S | --runs N) [-j N] [--build DIR] [--timeout S] [target...]" >&2
   exit 2
 fi
 if ((${#targets[@]} == 0)); then
@@ -46,7 +50,7 @@ mkdir -p "$findings"
 # Stack traces name functions and lines when a symbolizer is installed (Debian's llvm).
 symbolizer=$(command -v llvm-symbolizer-19 || command -v llvm-symbolizer || true)
 
-limits=(-timeout=10 -rss_limit_mb=2048 -max_len=16384 -seed=1 -close_fd_mask=3 -print_final_stats=1)
+limits=(-timeout="$timeout" -rss_limit_mb=2048 -max_len=16384 -seed=1 -close_fd_mask=3 -print_final_stats=1)
 [ -n "$seconds" ] && limits+=(-max_total_time="$seconds")
 [ -n "$runs" ] && limits+=(-runs="$runs")
 
