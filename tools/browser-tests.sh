@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the page and runs its browser tests with Debian's chromium, inside a
-# network namespace of its own that has only loopback. Extra arguments go to
+# Builds the page and runs its browser tests with Debian's chromium (its headless
+# shell; CHROMIUM_BIN names another build), inside a network namespace of its
+# own that has only loopback. Extra arguments go to
 # the test runner (e.g. a file name or --grep).
 #
 # TARVELO_HOST_BIN names the tarvelo-host binary of the real-core smoke test
@@ -19,9 +20,9 @@ if [ ! -d node_modules ]; then
 fi
 
 export TARVELO_HOST_BIN="${TARVELO_HOST_BIN:-$root/build/release/tarvelo-host}"
-export CHROMIUM_BIN="${CHROMIUM_BIN:-/usr/bin/chromium}"
+export CHROMIUM_BIN="${CHROMIUM_BIN:-/usr/bin/chromium-headless-shell}"
 if [ ! -x "$CHROMIUM_BIN" ]; then
-  echo "browser-tests: $CHROMIUM_BIN is missing (install Debian's chromium: tools/setup.sh)" >&2
+  echo "browser-tests: $CHROMIUM_BIN is missing (install Debian's chromium-headless-shell: tools/setup.sh)" >&2
   exit 1
 fi
 

@@ -13,7 +13,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl libgl1-mesa-dri
   xvfb xauth openbox dbus-x11 dbus-daemon x11-utils xdotool python3
   iproute2 iptables util-linux curl ca-certificates
-  chromium nodejs
+  chromium chromium-headless-shell nodejs
   ffmpeg
   fonts-noto-color-emoji
 )
