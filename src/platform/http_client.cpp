@@ -154,6 +154,31 @@ size_t on_body_bytes(char* data, size_t size, size_t count, void* user)
     return chunk.size();
 }
 
+// A kept-alive connection may have been closed by the device while it sat idle, and
+// libcurl does not always see that before it sends on it: over TLS the device's
+// close_notify reads as data, so the connection passes libcurl's check. A request that
+// then fails on that reused connection before any byte of a reply came is sent once
+// more on a fresh connection when that cannot do a thing twice at the device:
+//   - a send failure: the request never reached the device whole, so the device cannot
+//     have acted on it, whatever its method;
+//   - a connection reset or closed while waiting for the reply: the device may have
+//     received the whole request, so only GET and HEAD, which change nothing, go again.
+//     (libcurl itself already sends any request again once when a reused connection
+//     closes without a byte of reply; this covers what it leaves out.)
+bool met_a_closed_connection(CURL* easy, CURLcode code, Transfer const& transfer, std::string const& method)
+{
+    if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING)
+        return false;
+    long new_connections = -1;
+    long head_bytes = -1;
+    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &new_connections);
+    curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &head_bytes);
+    bool nothing_came = head_bytes == 0 && transfer.status == 0 && transfer.headers.empty() && !transfer.head_sent;
+    if (new_connections != 0 || !nothing_came)
+        return false;
+    return code == CURLE_SEND_ERROR || method == "GET" || method == "HEAD";
+}
+
 }
 
 struct Client::Impl {
@@ -263,6 +288,12 @@ struct Client::Impl {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
 
         CURLcode code = curl_easy_perform(easy);
+        if (met_a_closed_connection(easy, code, transfer, request.method)) {
+            // Once more on a connection of its own; the shared cache still holds the
+            // other connections, which are checked again as they are picked.
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            code = curl_easy_perform(easy);
+        }
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (status != 0)

@@ -4,6 +4,7 @@
 #include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "platform/http_client.h"
 #include "support/endless_server.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -297,6 +298,61 @@ TEST(HttpClient, VerifyTrustsTheCertificatesOfTheNamedFile)
     EXPECT_NE(trusted->status, 0);
 }
 
+
+// A device closes a kept-alive connection once it has been idle for its keep-alive
+// time (over HTTPS it sends a TLS close_notify first). The next request, whatever its
+// method, must reach the device exactly once and get its reply, as long as the device
+// had closed the connection before the request was sent.
+TEST(HttpClient, ARequestOnAConnectionTheDeviceClosedWhileIdleReachesItOnce)
+{
+    struct Case {
+        fake::Scheme scheme;
+        std::string method;
+        int connections; // opened at once before the idle time
+    };
+    for (auto const& [scheme, method, connections] : std::vector<Case> {
+             { fake::Scheme::Https, "POST", 1 },
+             { fake::Scheme::Https, "POST", 8 },
+             { fake::Scheme::Https, "GET", 8 },
+             { fake::Scheme::Http, "POST", 8 },
+         }) {
+        SCOPED_TRACE(method + (scheme == fake::Scheme::Https ? " over HTTPS after " : " over HTTP after ") + std::to_string(connections));
+        fake::FakeNas::Options options;
+        options.idle_timeout = 1s;
+        fake::FakeNas nas(std::move(options));
+        auto const base = (scheme == fake::Scheme::Https ? nas.https_url() : nas.http_url()) + "/webapi/query.cgi";
+        std::string const query = "api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth";
+        http::Client client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
+
+        std::vector<std::thread> openers;
+        for (int i = 0; i < connections; ++i) {
+            openers.emplace_back([&] {
+                auto reply = client.send({ .method = "GET", .url = base + "?" + query });
+                EXPECT_TRUE(reply && reply->status == 200);
+            });
+        }
+        for (auto& opener : openers)
+            opener.join();
+        auto const until = std::chrono::steady_clock::now() + patience;
+        while (nas.open_connection_count() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(nas.open_connection_count(), 0u) << "the fake did not close its idle connections";
+        nas.clear_requests();
+
+        http::Request request { .method = method, .url = base };
+        if (method == "POST") {
+            request.headers = { { "Content-Type", "application/x-www-form-urlencoded" } };
+            request.body = query;
+        } else {
+            request.url += "?" + query;
+        }
+        auto reply = client.send(request);
+        ASSERT_TRUE(reply) << reply.error();
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_NE(reply->body.find("SYNO.API.Auth"), std::string::npos) << reply->body;
+        EXPECT_EQ(nas.requests().size(), 1u);
+    }
+}
 
 std::size_t heap_in_use()
 {
