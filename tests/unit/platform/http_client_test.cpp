@@ -354,6 +354,43 @@ TEST(HttpClient, ARequestOnAConnectionTheDeviceClosedWhileIdleReachesItOnce)
     }
 }
 
+// A reply opened in the caller's thread: the body pieces that came with the head wait
+// for the reader, and a reply that is stopped or dropped unfinished closes its
+// connection. The endless server serves one connection at a time and sends until its
+// client leaves, so it answers the next request only once the last one's connection
+// has been closed.
+TEST(HttpClient, AnOpenedReplyKeepsItsBodyForItsReaderAndEndsWhenStoppedOrDropped)
+{
+    testing::EndlessServer server;
+    ASSERT_NE(server.port(), 0);
+    http::Client client;
+    http::Request const request { .method = "GET", .url = server.url(), .timeout = patience };
+
+    auto opened = client.open(request);
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ((*opened)->status(), 200);
+    EXPECT_EQ(http::Response({ 200, (*opened)->headers(), {} }).header("Transfer-Encoding"), "chunked");
+    std::string first;
+    std::size_t received = 0;
+    auto whole = (*opened)->read([&](std::string_view piece) {
+        if (received == 0)
+            first = piece.substr(0, 1);
+        received += piece.size();
+        return received < (std::size_t(4) << 20);
+    });
+    ASSERT_TRUE(whole) << whole.error();
+    EXPECT_FALSE(*whole) << "the reader stopped it";
+    EXPECT_EQ(first, "[") << "the body's first piece was lost";
+    EXPECT_FALSE((*opened)->read([](std::string_view) { return true; })) << "a body is read once";
+
+    auto dropped = client.open(request);
+    ASSERT_TRUE(dropped) << dropped.error() << " (the stopped reply's connection stayed open)";
+    dropped->reset();
+    auto next = client.open(request);
+    ASSERT_TRUE(next) << next.error() << " (the dropped reply's connection stayed open)";
+    EXPECT_EQ((*next)->status(), 200);
+}
+
 std::size_t heap_in_use()
 {
     auto const info = ::mallinfo2();
