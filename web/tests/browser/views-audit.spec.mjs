@@ -26,8 +26,8 @@ const THEMES = ['dark', 'light'];
 const GRAPHICS = ['.gauge__track', '.gauge-card__track', '.storage-capacity__track', '.resmon__busy-track', '.storage-vol-row__track', '.vol-card__track'];
 
 // Each view: its route, what it needs answered, the element that says it has
-// loaded, and groups of regions that must not overlap (siblings in a row or a
-// column of the layout).
+// loaded, groups of regions that must not overlap (siblings in a row or a
+// column of the layout), and values that stay on one line (cut, with a title).
 const VIEWS = [
   {
     name: 'dashboard',
@@ -36,6 +36,7 @@ const VIEWS = [
     answers: { nas_get_system_info: { ok: systemInfo() } },
     apart: ['.storage-capacity__row', '.disk-health__row', '.info-card__row'],
     inside: [['.storage-capacity__row', '.storage-capacity'], ['.info-card__value', '.info-card']],
+    oneLine: ['.info-card__value'],
   },
   {
     name: 'files',
@@ -60,6 +61,28 @@ const VIEWS = [
     answers: { nas_get_logs: { ok: logReply(MIXED_LOGS) }, nas_get_connections: { ok: connectionReply(CONNECTIONS) } },
     apart: ['.log-center__table tbody tr'],
     inside: [],
+  },
+  {
+    name: 'docker',
+    route: '/app/docker',
+    ready: '[data-container]',
+    answers: {
+      docker_list: {
+        ok: {
+          success: true,
+          data: {
+            containers: [
+              { name: 'homeassistant-with-a-long-name', image: 'homeassistant/home-assistant:2026.12', status: 'running', up_time: START.getTime() / 1000 - 90_000 },
+              { name: 'db', image: 'postgres:16', status: 'exited' },
+            ],
+          },
+        },
+      },
+      docker_get_resource: { ok: { success: true, data: { resources: [{ name: 'homeassistant-with-a-long-name', cpu: 2.5, memory: 1_073_741_824 }] } } },
+    },
+    apart: ['.docker-card'],
+    inside: [['.docker-card__info', '.docker-card']],
+    oneLine: ['.docker-card__name', '.docker-card__image'],
   },
   {
     name: 'account',
@@ -113,6 +136,15 @@ async function outside(page, selector, container) {
         })
         .map((element) => element.textContent.slice(0, 40)),
     container,
+  );
+}
+
+/** Elements of `selector` laid out over more than one line. */
+async function wrapped(page, selector) {
+  return page.locator(selector).evaluateAll((elements) =>
+    elements
+      .filter((element) => element.getBoundingClientRect().height > 1.5 * parseFloat(getComputedStyle(element).lineHeight))
+      .map((element) => element.textContent.slice(0, 40)),
   );
 }
 
@@ -185,6 +217,9 @@ test.describe('views at every size, in both themes', () => {
           }
           for (const [selector, container] of view.inside) {
             expect(await outside(page, selector, container), `${selector} outside ${container}`).toEqual([]);
+          }
+          for (const selector of view.oneLine ?? []) {
+            expect(await wrapped(page, selector), `${selector} over more than one line`).toEqual([]);
           }
           expect(await unreadableTruncations(page), 'cut texts without a title').toEqual([]);
           expect(await contrastViolations(page), 'contrast').toEqual([]);
