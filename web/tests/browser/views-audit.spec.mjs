@@ -148,6 +148,22 @@ async function wrapped(page, selector) {
   );
 }
 
+/**
+ * Panels that blur what is behind them live (the compositor blurs again for
+ * every frame drawn), and glass panels that do not lay the pre-blurred
+ * backdrop under their glass.
+ */
+async function liveBlurs(page) {
+  return page.evaluate(() => {
+    const name = (element) => `${element.tagName}.${element.className}`.slice(0, 60);
+    const blurring = [...document.querySelectorAll('body *')].filter((element) => getComputedStyle(element).backdropFilter !== 'none');
+    const bare = [...document.querySelectorAll(".nav-sidebar, .card, [class$='-card'], [class*='-card ']")].filter(
+      (element) => !getComputedStyle(element).backgroundImage.includes('panel-backdrop'),
+    );
+    return [...blurring.map((element) => `blurs: ${name(element)}`), ...bare.map((element) => `no backdrop: ${name(element)}`)];
+  });
+}
+
 /** Texts cut with an ellipsis that give no way to read them whole. */
 async function unreadableTruncations(page) {
   return page.evaluate(() =>
@@ -221,6 +237,7 @@ test.describe('views at every size, in both themes', () => {
           for (const selector of view.oneLine ?? []) {
             expect(await wrapped(page, selector), `${selector} over more than one line`).toEqual([]);
           }
+          expect(await liveBlurs(page), 'panels').toEqual([]);
           expect(await unreadableTruncations(page), 'cut texts without a title').toEqual([]);
           expect(await contrastViolations(page), 'contrast').toEqual([]);
         });
