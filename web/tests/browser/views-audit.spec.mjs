@@ -27,7 +27,9 @@ const GRAPHICS = ['.gauge__track', '.gauge-card__track', '.storage-capacity__tra
 
 // Each view: its route, what it needs answered, the element that says it has
 // loaded, groups of regions that must not overlap (siblings in a row or a
-// column of the layout), and values that stay on one line (cut, with a title).
+// column of the layout), values that stay on one line (cut, with a title), and
+// lists and tables that lie on a surface of their own, so that the layout's
+// decorative lines never cross them.
 const VIEWS = [
   {
     name: 'dashboard',
@@ -45,6 +47,7 @@ const VIEWS = [
     answers: { file_list_shares: { ok: sharesReply(SHARES) }, file_list: { ok: filesReply(VIDEO) } },
     apart: ['.filestation__item', '.filestation__col-name'],
     inside: [],
+    surfaces: ['.filestation__list'],
   },
   {
     name: 'monitor',
@@ -53,6 +56,7 @@ const VIEWS = [
     answers: { nas_get_system_info: { ok: systemInfo() } },
     apart: ['.resmon__disk-card', '.resmon__net-card', '.resmon__net-rates', '.resmon__phys-card', '.resmon__section', '.gauge-card', '.vol-card'],
     inside: [],
+    oneLine: ['.gauge-card__detail-value'],
   },
   {
     name: 'logs',
@@ -61,6 +65,7 @@ const VIEWS = [
     answers: { nas_get_logs: { ok: logReply(MIXED_LOGS) }, nas_get_connections: { ok: connectionReply(CONNECTIONS) } },
     apart: ['.log-center__table tbody tr'],
     inside: [],
+    surfaces: ['.log-center__table'],
   },
   {
     name: 'docker',
@@ -136,6 +141,26 @@ async function outside(page, selector, container) {
         })
         .map((element) => element.textContent.slice(0, 40)),
     container,
+  );
+}
+
+/**
+ * Elements of `selector` that show what is behind the view through themselves:
+ * neither they nor an ancestor within the view paint a background that is at
+ * least 85 % opaque.
+ */
+async function seeThrough(page, selector) {
+  return page.locator(selector).evaluateAll((elements) =>
+    elements
+      .filter((element) => {
+        for (let node = element; node && !node.classList.contains('app-layout__content'); node = node.parentElement) {
+          const colour = getComputedStyle(node).backgroundColor.match(/rgba?\(([^)]+)\)/);
+          const alpha = colour ? Number(colour[1].split(',')[3] ?? 1) : 0;
+          if (alpha >= 0.85) return false;
+        }
+        return true;
+      })
+      .map((element) => element.className),
   );
 }
 
@@ -233,6 +258,9 @@ test.describe('views at every size, in both themes', () => {
           }
           for (const [selector, container] of view.inside) {
             expect(await outside(page, selector, container), `${selector} outside ${container}`).toEqual([]);
+          }
+          for (const selector of view.surfaces ?? []) {
+            expect(await seeThrough(page, selector), `${selector} without a surface`).toEqual([]);
           }
           for (const selector of view.oneLine ?? []) {
             expect(await wrapped(page, selector), `${selector} over more than one line`).toEqual([]);
