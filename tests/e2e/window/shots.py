@@ -10,6 +10,7 @@ without a title that shows them whole, and named regions that overlap.
         TARVELO_SHOTS=/tmp/shots dbus-run-session -- python3 shots.py'
 """
 
+import base64
 import os
 import sys
 
@@ -58,13 +59,32 @@ failures = []
 
 
 def settle(s):
-    s.execute("return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))")
+    """Waits until the page's entrances and transitions have ended, and two frames more."""
+    s.execute("return Promise.all(document.getAnimations()"
+              "  .filter((a) => a.playState === 'running' && a.effect?.getTiming().iterations !== Infinity)"
+              "  .map((a) => a.finished.catch(() => null)))"
+              ".then(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))))")
+
+
+def picture(s):
+    """The window's picture once it has caught up with the page. On a busy machine the
+    picture can lag a frame or more behind the document (a list shown before its items
+    arrived, half of a dialog's previous step), so it is taken until two in a row agree;
+    moving content (a playing video) never does, and then the last one counts."""
+    latest = None
+    for _ in range(8):
+        settle(s)
+        taken = s.command("GET", "/screenshot")
+        if taken == latest:
+            break
+        latest = taken
+    return base64.b64decode(latest)
 
 
 def shoot(s, name, theme, size):
-    settle(s)
     path = os.path.join(SHOTS, f"{name}-{theme}-{size[0]}x{size[1]}.png")
-    s.screenshot(path)
+    with open(path, "wb") as out:
+        out.write(picture(s))
     found = s.execute(FINDINGS)
     notes = "; ".join(f"{key}: {', '.join(values)}" for key, values in found.items() if values)
     focused = s.execute("const e = document.activeElement; return e ? `${e.tagName}.${e.className}`.slice(0, 60) : ''")
