@@ -56,7 +56,7 @@ const VIEWS = [
     answers: { nas_get_system_info: { ok: systemInfo() } },
     apart: ['.resmon__disk-card', '.resmon__net-card', '.resmon__net-rates', '.resmon__phys-card', '.resmon__section', '.gauge-card', '.vol-card'],
     inside: [],
-    oneLine: ['.gauge-card__detail-value'],
+    oneLine: ['.gauge-card__detail-value', '.mini-chart__title', '.mini-chart__label'],
   },
   {
     name: 'logs',
@@ -168,7 +168,11 @@ async function seeThrough(page, selector) {
 async function wrapped(page, selector) {
   return page.locator(selector).evaluateAll((elements) =>
     elements
-      .filter((element) => element.getBoundingClientRect().height > 1.5 * parseFloat(getComputedStyle(element).lineHeight))
+      .filter((element) => {
+        const style = getComputedStyle(element);
+        const line = parseFloat(style.lineHeight) || 1.2 * parseFloat(style.fontSize);
+        return element.getBoundingClientRect().height > 1.5 * line;
+      })
       .map((element) => element.textContent.slice(0, 40)),
   );
 }
