@@ -6,6 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   build-essential cmake ninja-build pkg-config git ccache
+  clang-19 libclang-rt-19-dev
   nlohmann-json3-dev rapidjson-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole test suite: the native tests
 # (optimised and with AddressSanitizer/UndefinedBehaviorSanitizer), a fuzzing run of
-# tarvelo-host's request lines under the sanitizers, the page's unit
+# tarvelo-host's request lines under the sanitizers, the JSON tests and a short run of
+# each libFuzzer target (clang, with its sanitizers), the page's unit
 # tests, the browser tests and the test of the real window. Prints how long each
 # stage took and the total.
 #
@@ -52,11 +53,16 @@ build() {
 stage step "set-up" tools/setup.sh
 stage step "release build" build release
 stage step "sanitizer build" build asan
+stage step "fuzz build (clang)" build fuzz
 
 stage test "native tests" tools/netns.sh ctest --preset release
 stage test "native tests (sanitizers)" tools/netns.sh ctest --preset asan
 # 10,000 request lines, mutated from tests/fuzz/host-lines.jsonl with a fixed seed.
 stage test "host line fuzzing (sanitizers)" tools/netns.sh tools/fuzz-host.py --host build/asan/tarvelo-host --lines 10000 --seed 1
+# The JSON tests under clang's sanitizers, then each libFuzzer target for a few seconds
+# from its committed seeds (the long run is in the README).
+stage test "base tests (clang sanitizers)" tools/netns.sh ctest --preset fuzz
+stage test "fuzz targets (5 s each)" tools/netns.sh tools/fuzz.sh --seconds 5 -j "$jobs"
 if [ -f web/package.json ]; then
   stage test "page unit tests" npm --prefix web run --silent test:unit
 fi

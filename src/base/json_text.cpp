@@ -12,6 +12,57 @@
 #include <cstdlib>
 #include <vector>
 
+namespace tarvelo::json_text_reader {
+
+// Names the reader's stack below; the reader takes its stack type from this parameter.
+struct StackStorage { };
+
+}
+
+// RapidJSON's reader keeps its parsing states on a stack whose type it takes from its
+// allocator parameter. The library's own stack starts without storage and finds the
+// end of its first push by adding to a null pointer, which is undefined behaviour
+// (the sanitizers of the fuzz build stop on it). This one holds storage from the start
+// and grows by doubling; the reader uses only these members.
+template<>
+class rapidjson::internal::Stack<tarvelo::json_text_reader::StackStorage> {
+public:
+    Stack(tarvelo::json_text_reader::StackStorage*, std::size_t capacity)
+        : m_bytes(std::max<std::size_t>(capacity, 64))
+    {
+    }
+
+    template<typename T>
+    T* Push(std::size_t count = 1)
+    {
+        std::size_t const size = sizeof(T) * count;
+        if (m_bytes.size() - m_top < size)
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_top + size));
+        T* const pushed = reinterpret_cast<T*>(m_bytes.data() + m_top);
+        m_top += size;
+        return pushed;
+    }
+
+    template<typename T>
+    T* Pop(std::size_t count)
+    {
+        m_top -= sizeof(T) * count;
+        return reinterpret_cast<T*>(m_bytes.data() + m_top);
+    }
+
+    template<typename T>
+    T* Top()
+    {
+        return reinterpret_cast<T*>(m_bytes.data() + m_top - sizeof(T));
+    }
+
+    void Clear() { m_top = 0; }
+
+private:
+    std::vector<char> m_bytes;
+    std::size_t m_top { 0 };
+};
+
 namespace tarvelo {
 
 namespace {
@@ -264,8 +315,8 @@ private:
 
     // nlohmann/json reads a token without fraction or exponent as a signed (when
     // negative) or unsigned 64-bit integer when it fits, and anything else as a
-    // double; it writes integers in decimal and doubles in their shortest form that
-    // reads back the same (non-finite ones as null).
+    // double (refusing one past a double's range); it writes integers in decimal and
+    // doubles in their shortest form that reads back the same.
     bool write_number(std::string_view token)
     {
         bool const integral = token.find_first_of(".eE") == std::string_view::npos;
@@ -301,10 +352,10 @@ private:
         double const value = std::strtod(text.c_str(), &end);
         if (end != text.c_str() + text.size())
             return false;
-        if (!std::isfinite(value)) {
-            out += "null";
-            return true;
-        }
+        // A finite-looking token past a double's range (2e308): nlohmann/json refuses
+        // the whole document, so it is left to that road and its error.
+        if (!std::isfinite(value))
+            return false;
         char buffer[64];
         char* const written = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
         out.append(buffer, static_cast<std::size_t>(written - buffer));
@@ -325,7 +376,7 @@ std::optional<std::string> canonical_json_text(std::string_view text)
     // The reader decodes texts in place, into a copy that ends in a zero byte.
     scratch.input.assign(text);
     TreeBuilder builder(scratch.nodes);
-    rapidjson::Reader reader;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, json_text_reader::StackStorage> reader;
     rapidjson::InsituStringStream stream(scratch.input.data());
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
     if (reader.Parse<flags>(stream, builder).IsError() || builder.too_deep || scratch.nodes.empty())

@@ -57,7 +57,8 @@ TEST(CanonicalJsonText, WritesWhatNlohmannWrites)
 
 TEST(CanonicalJsonText, OutOfRangeNumbersAreWrittenAsNlohmannDoesOrLeft)
 {
-    for (std::string const text : { "[1e400]", "[-1e400]", "[1e99999999999999999999]" })
+    // The last three pass the fast reader's exponent check but are past a double's range.
+    for (std::string const text : { "[1e400]", "[-1e400]", "[1e99999999999999999999]", "[2e308]", "{\"e\":-1.8e308}", "[17976931348623159e292]" })
         expect_same_as_nlohmann(text);
 }
 
