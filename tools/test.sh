@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole test suite: the native tests
-# (optimised and with AddressSanitizer/UndefinedBehaviorSanitizer), a fuzzing run of
+# (optimised, with AddressSanitizer/UndefinedBehaviorSanitizer and with
+# ThreadSanitizer), a fuzzing run of
 # tarvelo-host's request lines under the sanitizers, the JSON tests and a short run of
 # each libFuzzer target (clang, with its sanitizers), the page's unit
 # tests, the browser tests and the test of the real window. Prints how long each
@@ -54,9 +55,12 @@ stage step "set-up" tools/setup.sh
 stage step "release build" build release
 stage step "sanitizer build" build asan
 stage step "fuzz build (clang)" build fuzz
+stage step "thread sanitizer build" build tsan
 
 stage test "native tests" tools/netns.sh ctest --preset release
 stage test "native tests (sanitizers)" tools/netns.sh ctest --preset asan
+# Every native test under ThreadSanitizer; tools/tsan.supp says why it suppresses nothing.
+stage test "native tests (threads)" tools/netns.sh ctest --preset tsan
 # 10,000 request lines, mutated from tests/fuzz/host-lines.jsonl with a fixed seed.
 stage test "host line fuzzing (sanitizers)" tools/netns.sh tools/fuzz-host.py --host build/asan/tarvelo-host --lines 10000 --seed 1
 # The JSON tests under clang's sanitizers, then each libFuzzer target for a few seconds
