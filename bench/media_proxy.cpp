@@ -34,7 +34,12 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -186,6 +191,69 @@ Download get(std::string const& url, std::string const& range, bool first_byte_o
     return download;
 }
 
+std::size_t relay_body(char* data, std::size_t size, std::size_t count, void* user)
+{
+    int socket = *static_cast<int*>(user);
+    std::string_view piece(data, size * count);
+    while (!piece.empty()) {
+        auto sent = ::send(socket, piece.data(), piece.size(), MSG_NOSIGNAL);
+        if (sent <= 0)
+            return 0;
+        piece.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return size * count;
+}
+
+// The limit of any relay: the direct download, each piece written at once to a plain
+// loopback TCP connection whose other end a second thread drains 16 KiB at a time (as
+// libcurl reads). That is the direct client's work plus one more loopback hop, with no
+// HTTP, no proxy and no hand-over between threads. Answers the bytes that arrived.
+std::uint64_t relay_over_plain_tcp(std::string const& url)
+{
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 1) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("relay: cannot listen");
+    int writer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(writer, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("relay: cannot connect");
+    int reader = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ::close(listener);
+    int yes = 1;
+    ::setsockopt(writer, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    std::uint64_t arrived = 0;
+    std::thread drain([&] {
+        std::vector<char> buffer(16384);
+        for (;;) {
+            auto got = ::recv(reader, buffer.data(), buffer.size(), 0);
+            if (got <= 0)
+                return;
+            arrived += static_cast<std::uint64_t>(got);
+        }
+    });
+    auto* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, relay_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &writer);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    auto outcome = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    ::shutdown(writer, SHUT_WR);
+    drain.join();
+    ::close(writer);
+    ::close(reader);
+    if (outcome != CURLE_OK)
+        throw std::runtime_error(std::string("relay download failed: ") + curl_easy_strerror(outcome));
+    return arrived;
+}
+
 double seconds_since(Clock::time_point start, Clock::time_point end = Clock::now())
 {
     return std::chrono::duration<double>(end - start).count();
@@ -196,9 +264,11 @@ unsigned char generated_first_byte(std::uint64_t offset)
     return static_cast<unsigned char>(fake::file_station_generated_bytes(offset, 1)[0]);
 }
 
-// 3 rounds, each 1 GiB straight from the device and 1 GiB through the proxy. Counters:
-// the median throughputs (MB/s), their ratio, and the host's resident memory before
-// the first stream and at its highest during the proxied streams (MiB).
+// 3 rounds, each 1 GiB straight from the device, 1 GiB through the proxy and 1 GiB
+// through the plain TCP relay above. Counters: the median throughputs (MB/s), the
+// proxy's ratio to direct (the goal) and to the relay (the limit of a second hop), and
+// the host's resident memory before the first stream and at its highest during the
+// proxied streams (MiB).
 void gibibyte_through_proxy_and_direct(benchmark::State& state)
 {
     constexpr int rounds = 3;
@@ -207,7 +277,7 @@ void gibibyte_through_proxy_and_direct(benchmark::State& state)
     auto proxied = proxy.stream_url(film);
     auto idle = resident_bytes(proxy.process.pid());
     std::atomic<std::uint64_t> highest { idle };
-    std::vector<double> direct_rates, proxy_rates;
+    std::vector<double> direct_rates, proxy_rates, relay_rates;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             auto start = Clock::now();
@@ -228,16 +298,22 @@ void gibibyte_through_proxy_and_direct(benchmark::State& state)
             proxy_rates.push_back(static_cast<double>(relayed.bytes) / seconds_since(start) / 1e6);
             streaming = false;
             sampler.join();
-            if (straight.bytes != film_size || relayed.bytes != film_size || straight.status != 200 || relayed.status != 200) {
+
+            start = Clock::now();
+            auto over_tcp = relay_over_plain_tcp(direct);
+            relay_rates.push_back(static_cast<double>(over_tcp) / seconds_since(start) / 1e6);
+            if (straight.bytes != film_size || relayed.bytes != film_size || over_tcp != film_size || straight.status != 200 || relayed.status != 200) {
                 state.SkipWithError("a stream did not answer the whole file");
                 return;
             }
         }
     }
-    auto direct_rate = median_of(direct_rates), proxy_rate = median_of(proxy_rates);
+    auto direct_rate = median_of(direct_rates), proxy_rate = median_of(proxy_rates), relay_rate = median_of(relay_rates);
     state.counters["direct_MBps"] = direct_rate;
     state.counters["proxy_MBps"] = proxy_rate;
+    state.counters["relay_MBps"] = relay_rate;
     state.counters["ratio"] = proxy_rate / direct_rate;
+    state.counters["ratio_to_relay"] = proxy_rate / relay_rate;
     state.counters["idle_MiB"] = static_cast<double>(idle) / (1 << 20);
     state.counters["peak_MiB"] = static_cast<double>(highest.load()) / (1 << 20);
     state.counters["growth_MiB"] = static_cast<double>(highest.load() - idle) / (1 << 20);

@@ -9,11 +9,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <functional>
 #include <iostream>
-#include <mutex>
-#include <thread>
 
 namespace tarvelo::media {
 
@@ -28,6 +24,9 @@ bool equal_in_constant_time(std::string const& given, std::string const& expecte
 {
     return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
+
+// The most a stream holds between the device and the page.
+constexpr std::size_t relay_gather = std::size_t(256) << 10;
 
 std::optional<std::uint64_t> length_of(http::Headers const& headers)
 {
@@ -49,83 +48,6 @@ std::string header_of(http::Headers const& headers, std::string_view wanted)
     }
     return {};
 }
-
-// One device download, run on a thread of its own. Once the page's reply is being
-// written, the download writes each piece of the device's body to the page's
-// connection itself, as it arrives: nothing is held in between, and a page that stops
-// reading holds the download back. It ends as soon as the page's side is gone.
-struct Relay {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool has_head { false };
-    long status { 0 };
-    http::Headers headers;
-    // The page's connection while its reply body is written, else null.
-    std::function<bool(std::string_view)> const* write { nullptr };
-    bool page_gone { false };
-    bool ended { false };
-    std::optional<std::string> failure;
-    bool cancelled { false };
-
-    void cancel()
-    {
-        std::lock_guard lock(mutex);
-        cancelled = true;
-        changed.notify_all();
-    }
-};
-
-void run_download(std::shared_ptr<Relay> relay, http::Request request)
-{
-    http::Client client({ std::chrono::milliseconds(0), std::chrono::milliseconds(0), http::TlsCheck::AcceptAny });
-    auto outcome = client.stream(
-        request,
-        [&](long status, http::Headers const& headers) {
-            std::lock_guard lock(relay->mutex);
-            relay->has_head = true;
-            relay->status = status;
-            relay->headers = headers;
-            relay->changed.notify_all();
-        },
-        [&](std::string_view piece) {
-            std::function<bool(std::string_view)> const* write = nullptr;
-            {
-                std::unique_lock lock(relay->mutex);
-                relay->changed.wait(lock, [&] { return relay->write || relay->cancelled; });
-                if (relay->cancelled)
-                    return false;
-                write = relay->write; // stays valid until this download has ended
-            }
-            if ((*write)(piece))
-                return true;
-            std::lock_guard lock(relay->mutex);
-            relay->page_gone = true;
-            return false;
-        });
-    std::lock_guard lock(relay->mutex);
-    relay->ended = true;
-    if (!outcome && !relay->cancelled)
-        relay->failure = outcome.error();
-    relay->changed.notify_all();
-}
-
-// Hands the page's connection to the download and waits until it has ended; false
-// when the device failed or the page left.
-bool pass_on(Relay& relay, std::function<bool(std::string_view)> const& write)
-{
-    std::unique_lock lock(relay.mutex);
-    relay.write = &write;
-    relay.changed.notify_all();
-    relay.changed.wait(lock, [&] { return relay.ended; });
-    relay.write = nullptr;
-    return !relay.failure && !relay.page_gone;
-}
-
-// Cancels the download when the reply is dropped, whether or not its body was sent.
-struct CancelOnDrop {
-    std::shared_ptr<Relay> relay;
-    ~CancelOnDrop() { relay->cancel(); }
-};
 
 }
 
@@ -149,6 +71,10 @@ std::string const& proxy_token()
 struct MediaProxy::Impl {
     ProxyTarget target;
     ProxyOptions options;
+    // Every device request goes through this one client, so that a request finds a
+    // kept-alive connection or a TLS session to resume where an earlier one left it.
+    // Streams have no time-out; thumbnails have their own.
+    http::Client device_client { { std::chrono::milliseconds(0), std::chrono::milliseconds(0), http::TlsCheck::AcceptAny } };
     http::HttpServer server;
     // Set once listening has begun, so a request may arrive before it is stored (a
     // client that guessed the port): the server's threads read it as it stands.
@@ -188,12 +114,11 @@ struct MediaProxy::Impl {
         if (!address)
             return plain(503, "Not connected");
         auto url = thumbnail_url(*address, request.query_value("path"), request.query_value("size", "medium"));
-        http::Client client({ std::chrono::seconds(5), std::chrono::milliseconds(0), http::TlsCheck::AcceptAny });
         long status = 0;
         http::Headers headers;
         std::string body;
         bool has_head = false;
-        auto outcome = client.stream({ "GET", url, {}, {} },
+        auto outcome = device_client.stream({ "GET", url, {}, {}, std::chrono::seconds(5) },
             [&](long code, http::Headers const& received) {
                 has_head = true;
                 status = code;
@@ -227,20 +152,21 @@ struct MediaProxy::Impl {
         if (wants_range)
             download.headers.emplace_back("Range", range);
 
-        auto relay = std::make_shared<Relay>();
-        std::thread(run_download, relay, std::move(download)).detach();
-        auto guard = std::make_shared<CancelOnDrop>(relay);
-        {
-            std::unique_lock lock(relay->mutex);
-            relay->changed.wait(lock, [&] { return relay->has_head || relay->ended; });
-            if (!relay->has_head)
-                return plain(502, "Proxy error: " + relay->failure.value_or("the device closed the connection"));
-        }
+        // The device request runs in this connection's own thread: the head here, the
+        // body as the page's reply is written, each piece straight to the page as it
+        // arrives. A page that stops reading holds the device back; a page that leaves
+        // ends the device request at the next piece, and a reply dropped unsent ends it
+        // at once.
+        auto opened = device_client.open(std::move(download));
+        if (!opened)
+            return plain(502, "Proxy error: " + opened.error());
+        std::shared_ptr<http::ReplyStream> device_reply = std::move(*opened);
 
         http::ServerReply reply;
-        auto const& headers = relay->headers; // written once, before has_head
-        bool partial = wants_range && (relay->status == 206 || relay->status == 416);
-        reply.status = partial ? static_cast<int>(relay->status) : 200;
+        auto const& headers = device_reply->headers();
+        auto const device_status = device_reply->status();
+        bool partial = wants_range && (device_status == 206 || device_status == 416);
+        reply.status = partial ? static_cast<int>(device_status) : 200;
         reply.headers.emplace_back("Content-Type", content_type_of(headers, "application/octet-stream"));
         allow_origin(reply.headers);
         // The device's own word on ranges: a player can seek only where the device can.
@@ -255,7 +181,12 @@ struct MediaProxy::Impl {
             reply.length = 0;
             return reply;
         }
-        reply.source = [guard](std::function<bool(std::string_view)> const& write) { return pass_on(*guard->relay, write); };
+        reply.source = [device_reply](std::function<bool(std::string_view)> const& write) {
+            // Pieces that came together go to the page in one write (one TLS record
+            // each would cost a write each).
+            auto whole = device_reply->read(write, relay_gather);
+            return whole && *whole;
+        };
         return reply;
     }
 };

@@ -69,17 +69,16 @@ CommandResult photo_get_thumbnail(Call const& call)
     auto size = photos::thumbnail_size(request.size);
     std::string url;
     std::optional<std::string> synotoken;
+    std::optional<http::Client> client; // a copy shares the session's connections
     {
         auto session = TRY(open_session(call));
         url = TRY(photos::thumbnail_url(photos::endpoint_of(*session), request.id, request.cache_key, size, photos::space_of(request.shared)));
         synotoken = session->synotoken;
+        client = session->client;
     }
     // The picture is fetched without the session lock: thumbnails overlap each other
-    // and every command that holds the lock. Each has a client of its own: the
-    // session's kept-alive connections, shared with thumbnails, were found reused
-    // after the device had closed them ("Send failure: Broken pipe" on the next post).
-    http::Client client({ .timeout = {}, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
-    return Value(Json(TRY(photos::fetch_thumbnail(client, url, synotoken))));
+    // and every command that holds the lock.
+    return Value(Json(TRY(photos::fetch_thumbnail(*client, url, synotoken))));
 }
 
 CommandResult photo_download_url(Call const& call)

@@ -13,7 +13,8 @@ namespace tarvelo::photos {
 std::string_view reason_phrase(long status);
 
 // GETs `url` through `client` (20 s for the whole request), with X-SYNO-TOKEN when a
-// token is given, and answers "data:{type};base64,{data}".
+// token is given, and answers "data:{type};base64,{data}". The session's client is
+// meant: its kept-alive connections and TLS sessions spare each picture a handshake.
 // Failures: "Thumbnail request failed: {e}" when the request cannot be sent,
 // "Thumbnail request failed: {status} {reason}" for a status outside 200 to 299,
 // and the client's text alone when the body cannot be read.

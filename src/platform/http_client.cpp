@@ -92,6 +92,9 @@ struct Transfer {
     std::size_t body_limit { 0 }; // for buffered bodies
     bool too_large { false };
     bool head_sent { false };
+    bool head_complete { false }; // the final head's blank line has come
+    bool hold_body { false };     // body pieces wait in libcurl (the transfer pauses)
+    bool paused { false };
     bool stopped_by_reader { false };
     CURL* easy { nullptr };
 
@@ -113,6 +116,8 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user)
         line.remove_suffix(1);
     if (line.empty()) {
         // The blank line ends a head; a streaming reader learns of the final one at once.
+        if (transfer.status >= 200)
+            transfer.head_complete = true;
         if (transfer.on_chunk && transfer.status >= 200)
             transfer.send_head();
         return size * count;
@@ -139,6 +144,10 @@ size_t on_body_bytes(char* data, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     std::string_view chunk(data, size * count);
+    if (transfer.hold_body) {
+        transfer.paused = true;
+        return CURL_WRITEFUNC_PAUSE; // libcurl keeps the piece and hands it over again
+    }
     if (!transfer.on_chunk) {
         if (!append_within_limit(transfer.body, chunk, transfer.body_limit)) {
             transfer.too_large = true;
@@ -152,6 +161,31 @@ size_t on_body_bytes(char* data, size_t size, size_t count, void* user)
         return 0; // libcurl ends the transfer with a write error
     }
     return chunk.size();
+}
+
+// A kept-alive connection may have been closed by the device while it sat idle, and
+// libcurl does not always see that before it sends on it: over TLS the device's
+// close_notify reads as data, so the connection passes libcurl's check. A request that
+// then fails on that reused connection before any byte of a reply came is sent once
+// more on a fresh connection when that cannot do a thing twice at the device:
+//   - a send failure: the request never reached the device whole, so the device cannot
+//     have acted on it, whatever its method;
+//   - a connection reset or closed while waiting for the reply: the device may have
+//     received the whole request, so only GET and HEAD, which change nothing, go again.
+//     (libcurl itself already sends any request again once when a reused connection
+//     closes without a byte of reply; this covers what it leaves out.)
+bool met_a_closed_connection(CURL* easy, CURLcode code, Transfer const& transfer, std::string const& method)
+{
+    if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING)
+        return false;
+    long new_connections = -1;
+    long head_bytes = -1;
+    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &new_connections);
+    curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &head_bytes);
+    bool nothing_came = head_bytes == 0 && transfer.status == 0 && transfer.headers.empty() && !transfer.head_sent;
+    if (new_connections != 0 || !nothing_came)
+        return false;
+    return code == CURLE_SEND_ERROR || method == "GET" || method == "HEAD";
 }
 
 }
@@ -210,17 +244,14 @@ struct Client::Impl {
         idle.push_back(easy);
     }
 
-    ErrorOr<long> perform(Request const& request, Transfer& transfer)
+    // Sets up `easy` for `request`, its head and body going to `transfer`; answers the
+    // header list, which the caller frees once the transfer has ended.
+    curl_slist* prepare(CURL* easy, Request const& request, Transfer& transfer, char* detail)
     {
-        CURL* easy = take_handle();
-        if (!easy)
-            return std::unexpected(std::string("could not start a transfer"));
         transfer.easy = easy;
-        std::array<char, CURL_ERROR_SIZE> detail {};
-
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail.data());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
         if (share)
             curl_easy_setopt(easy, CURLOPT_SHARE, share);
         // The shared cache keeps this many idle connections; libcurl's default of 5
@@ -261,29 +292,187 @@ struct Client::Impl {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &on_body_bytes);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        return header_list;
+    }
 
-        CURLcode code = curl_easy_perform(easy);
+    // Ends a transfer set up by `prepare`: the handle goes back to the pool, and the
+    // failure, if any, is described (empty when the transfer succeeded or its reader
+    // stopped it).
+    std::string finish(CURL* easy, CURLcode code, Transfer& transfer, curl_slist* header_list, char const* detail, Request const& request)
+    {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (status != 0)
             transfer.status = status;
-
-        // Detach the per-request pointers before the handle waits in the pool.
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
-        curl_slist_free_all(header_list);
         std::string failure;
         if (transfer.too_large)
             failure = reply_too_large_text(transfer.body_limit);
         else if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.stopped_by_reader))
-            failure = describe_failure(code, detail.data(), request.url);
+            failure = describe_failure(code, detail, request.url);
+        // Detach the per-request pointers before the handle waits in the pool.
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+        curl_slist_free_all(header_list);
         give_back(easy);
+        return failure;
+    }
 
+    ErrorOr<long> perform(Request const& request, Transfer& transfer)
+    {
+        CURL* easy = take_handle();
+        if (!easy)
+            return std::unexpected(std::string("could not start a transfer"));
+        std::array<char, CURL_ERROR_SIZE> detail {};
+        auto* header_list = prepare(easy, request, transfer, detail.data());
+        CURLcode code = curl_easy_perform(easy);
+        if (met_a_closed_connection(easy, code, transfer, request.method)) {
+            // Once more on a connection of its own; the shared cache still holds the
+            // other connections, which are checked again as they are picked.
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            code = curl_easy_perform(easy);
+        }
+        auto failure = finish(easy, code, transfer, header_list, detail.data(), request);
         if (!failure.empty())
             return std::unexpected(std::move(failure));
         return transfer.status;
     }
 };
+
+// One transfer on a multi handle of its own, driven in the caller's thread.
+struct ReplyStream::State {
+    std::shared_ptr<Client::Impl> impl;
+    Request request;
+    Transfer transfer;
+    std::array<char, CURL_ERROR_SIZE> detail {};
+    CURL* easy { nullptr };
+    CURLM* multi { nullptr };
+    curl_slist* header_list { nullptr };
+    bool done { false };    // libcurl ended the transfer
+    bool handed_back { false };
+    bool body_read { false };
+    CURLcode result { CURLE_OK };
+
+    ~State()
+    {
+        if (multi && easy)
+            curl_multi_remove_handle(multi, easy); // an unfinished transfer closes its connection
+        if (easy && !handed_back)
+            impl->finish(easy, CURLE_OK, transfer, header_list, detail.data(), request);
+        if (multi)
+            curl_multi_cleanup(multi);
+    }
+
+    // Runs the transfer until `enough()` holds or it has ended; `before_waiting` runs
+    // each time nothing more has come for now. No time limit but the request's own: a
+    // stream may stay quiet for as long as its sender likes.
+    std::optional<std::string> drive(auto const& enough, auto const& before_waiting)
+    {
+        while (!done && !enough()) {
+            int running = 0;
+            if (auto code = curl_multi_perform(multi, &running); code != CURLM_OK)
+                return std::string(curl_multi_strerror(code));
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE) {
+                    done = true;
+                    result = message->data.result;
+                }
+            }
+            if (done || enough())
+                break;
+            before_waiting();
+            if (done || enough())
+                break;
+            if (auto code = curl_multi_poll(multi, nullptr, 0, 1000, nullptr); code != CURLM_OK)
+                return std::string(curl_multi_strerror(code));
+        }
+        return std::nullopt;
+    }
+
+    // Hands the handle back and answers the transfer's failure, empty when none.
+    std::string end()
+    {
+        curl_multi_remove_handle(multi, easy);
+        handed_back = true;
+        return impl->finish(easy, done ? result : CURLE_OK, transfer, header_list, detail.data(), request);
+    }
+};
+
+ReplyStream::ReplyStream(std::unique_ptr<State> state)
+    : m_state(std::move(state))
+{
+}
+
+ReplyStream::~ReplyStream() = default;
+
+long ReplyStream::status() const
+{
+    return m_state->transfer.status;
+}
+
+Headers const& ReplyStream::headers() const
+{
+    return m_state->transfer.headers;
+}
+
+ErrorOr<bool> ReplyStream::read(std::function<bool(std::string_view chunk)> const& on_chunk, std::size_t gather)
+{
+    auto& state = *m_state;
+    if (state.body_read)
+        return std::unexpected(std::string("the body was read already"));
+    state.body_read = true;
+    if (state.handed_back)
+        return true; // the transfer ended with its head: no body
+
+    // Pieces that arrive together are handed on together, up to `gather` bytes: one
+    // write of many pieces costs the reader far less than one write each. The first
+    // piece goes on alone, at once.
+    std::string gathered;
+    bool first = true;
+    bool reader_left = false;
+    auto hand_on = [&] {
+        if (gathered.empty() || reader_left)
+            return !reader_left;
+        reader_left = !on_chunk(gathered);
+        gathered.clear();
+        return !reader_left;
+    };
+    std::function<bool(std::string_view)> const gatherer = [&](std::string_view piece) {
+        if (first || gather == 0) {
+            first = false;
+            return on_chunk(piece);
+        }
+        if (gathered.size() + piece.size() > gather && !hand_on())
+            return false;
+        if (piece.size() >= gather)
+            return on_chunk(piece);
+        if (gathered.capacity() < gather)
+            gathered.reserve(gather);
+        gathered.append(piece);
+        return true;
+    };
+    state.transfer.on_chunk = &gatherer;
+    state.transfer.hold_body = false;
+    if (state.transfer.paused) {
+        state.transfer.paused = false;
+        // The pieces libcurl kept go to the reader from within this call.
+        if (auto code = curl_easy_pause(state.easy, CURLPAUSE_CONT); code != CURLE_OK) {
+            state.done = true;
+            state.result = code;
+        }
+    }
+    auto broken = state.drive([&] { return reader_left; }, hand_on);
+    if (!broken && !reader_left && state.done && state.result == CURLE_OK)
+        hand_on();
+    bool stopped = reader_left || state.transfer.stopped_by_reader;
+    auto failure = state.end();
+    state.transfer.on_chunk = nullptr;
+    if (broken)
+        return std::unexpected(std::move(*broken));
+    if (!failure.empty() && !reader_left)
+        return std::unexpected(std::move(failure));
+    return !stopped;
+}
 
 std::string reply_too_large_text(std::size_t limit)
 {
@@ -334,6 +523,38 @@ ErrorOr<Response> Client::send(Request const& request, std::size_t body_limit) c
     response.headers = std::move(transfer.headers);
     response.body = std::move(transfer.body);
     return response;
+}
+
+ErrorOr<std::unique_ptr<ReplyStream>> Client::open(Request request) const
+{
+    auto state = std::make_unique<ReplyStream::State>();
+    state->impl = m_impl;
+    state->request = std::move(request);
+    state->easy = m_impl->take_handle();
+    state->multi = curl_multi_init();
+    if (!state->easy || !state->multi)
+        return std::unexpected(std::string("could not start a transfer"));
+    state->transfer.hold_body = true;
+    state->header_list = m_impl->prepare(state->easy, state->request, state->transfer, state->detail.data());
+    auto head_came = [&] { return state->transfer.head_complete; };
+    curl_multi_add_handle(state->multi, state->easy);
+    auto broken = state->drive(head_came, [] { });
+    if (!broken && state->done && met_a_closed_connection(state->easy, state->result, state->transfer, state->request.method)) {
+        curl_multi_remove_handle(state->multi, state->easy);
+        curl_easy_setopt(state->easy, CURLOPT_FRESH_CONNECT, 1L);
+        state->done = false;
+        curl_multi_add_handle(state->multi, state->easy);
+        broken = state->drive(head_came, [] { });
+    }
+    if (broken)
+        return std::unexpected(std::move(*broken));
+    if (state->done) {
+        // Ended already: an empty body, or a failure before the head.
+        auto failure = state->end();
+        if (!failure.empty())
+            return std::unexpected(std::move(failure));
+    }
+    return std::make_unique<ReplyStream>(std::move(state));
 }
 
 ErrorOr<long> Client::stream(Request const& request,

@@ -59,6 +59,33 @@ struct Response {
     std::string header(std::string_view name) const;
 };
 
+// A reply whose body the caller reads in its own thread as it arrives (`Client::open`).
+// Nothing is held beyond libcurl's own receive buffer: while the reader takes its time
+// with a piece, nothing more is received, so a slow reader holds the sender back.
+// Dropped before its body has ended, it abandons the transfer and closes its
+// connection.
+class ReplyStream {
+public:
+    ~ReplyStream();
+    ReplyStream(ReplyStream const&) = delete;
+    ReplyStream& operator=(ReplyStream const&) = delete;
+
+    long status() const;
+    Headers const& headers() const;
+
+    // Passes the body to `on_chunk` piece by piece until it ends, fails, or `on_chunk`
+    // answers false. Answers true when the whole body was passed on, false when the
+    // reader stopped it. Once only. With `gather`, pieces that arrive together are
+    // passed on together, up to that many bytes (held meanwhile); the first goes alone.
+    ErrorOr<bool> read(std::function<bool(std::string_view chunk)> const& on_chunk, std::size_t gather = 0);
+
+    struct State;
+    explicit ReplyStream(std::unique_ptr<State> state);
+
+private:
+    std::unique_ptr<State> m_state;
+};
+
 class Client {
 public:
     explicit Client(ClientOptions options = {});
@@ -72,6 +99,11 @@ public:
     ErrorOr<long> stream(Request const& request,
         std::function<void(long status, Headers const& headers)> const& on_head,
         std::function<bool(std::string_view chunk)> const& on_chunk) const;
+
+    // Sends the request and answers once the reply's head has come, in the calling
+    // thread and with no thread of its own; the body waits for `ReplyStream::read`.
+    // A failure before the head answers the client's text.
+    ErrorOr<std::unique_ptr<ReplyStream>> open(Request request) const;
 
     struct Impl;
 

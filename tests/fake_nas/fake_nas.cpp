@@ -61,24 +61,31 @@ bool matches(Fault const& fault, RecordedRequest const& request)
         && (fault.script.empty() || fault.script == request.script);
 }
 
-// Counts accepted connections: the server hands each one to its task queue.
+// Counts accepted connections (the server hands each one to its task queue) and those
+// still open (a connection's task ends when the server has closed it).
 class CountingQueue final : public httplib::TaskQueue {
 public:
-    CountingQueue(std::size_t threads, std::atomic<std::size_t>& count)
+    CountingQueue(std::size_t threads, std::atomic<std::size_t>& count, std::atomic<std::size_t>& open)
         : m_pool(threads)
         , m_count(count)
+        , m_open(open)
     {
     }
     void enqueue(std::function<void()> task) override
     {
         ++m_count;
-        m_pool.enqueue(std::move(task));
+        ++m_open;
+        m_pool.enqueue([this, task = std::move(task)] {
+            task();
+            --m_open;
+        });
     }
     void shutdown() override { m_pool.shutdown(); }
 
 private:
     httplib::ThreadPool m_pool;
     std::atomic<std::size_t>& m_count;
+    std::atomic<std::size_t>& m_open;
 };
 
 struct Endpoint {
@@ -153,6 +160,8 @@ struct FakeNas::Impl {
     std::vector<Fault> faults;
 
     std::atomic<std::size_t> connections { 0 };
+    std::atomic<std::size_t> open_connections { 0 };
+    std::chrono::seconds idle_timeout { 30 };
     std::mutex stop_mutex;
     std::condition_variable stop_signal;
     bool stopping { false };
@@ -172,11 +181,11 @@ struct FakeNas::Impl {
 
 std::uint16_t FakeNas::Impl::start(httplib::Server& server, std::thread& thread, std::uint16_t port, Scheme scheme)
 {
-    server.new_task_queue = [this] { return new CountingQueue(16, connections); };
+    server.new_task_queue = [this] { return new CountingQueue(16, connections, open_connections); };
     // Clients keep their connection to a device open; so should the fake, so that
     // connection reuse can be measured.
     server.set_keep_alive_max_count(100000);
-    server.set_keep_alive_timeout(30);
+    server.set_keep_alive_timeout(idle_timeout.count());
     // The head and the body go out in separate writes; without this, delayed ACKs
     // add 40 ms to every reply.
     server.set_tcp_nodelay(true);
@@ -377,6 +386,7 @@ FakeNas::FakeNas(Options options)
     m_impl->address = options.address;
     m_impl->on_request = std::move(options.on_request);
     m_impl->state = std::move(options.state);
+    m_impl->idle_timeout = options.idle_timeout;
     register_all(m_impl->registry);
     try {
         if (options.serve_http) {
@@ -479,6 +489,11 @@ void FakeNas::handle(std::string api, std::string method, Handler handler, Acces
 std::size_t FakeNas::connection_count() const
 {
     return m_impl->connections.load();
+}
+
+std::size_t FakeNas::open_connection_count() const
+{
+    return m_impl->open_connections.load();
 }
 
 std::string RecordedRequest::param(std::string const& name) const

@@ -142,6 +142,9 @@ public:
         bool serve_http { true };
         bool serve_https { true };
         NasState state = default_state(); // the device's content at start (demo_state() for the demo)
+        // How long a kept-alive connection may stay idle before the fake closes it (a
+        // real device closes idle connections too, with a TLS close_notify on HTTPS).
+        std::chrono::seconds idle_timeout { 30 };
         // Called for every request as it arrives, on a server thread.
         std::function<void(RecordedRequest const&)> on_request {};
     };
@@ -180,6 +183,8 @@ public:
 
     // TCP connections accepted so far, both schemes together.
     std::size_t connection_count() const;
+    // TCP connections accepted and not yet closed by the fake.
+    std::size_t open_connection_count() const;
 
     struct Impl;
 

@@ -197,6 +197,18 @@ TEST(PhotoThumbnails, ReportFailuresWithTheirTexts)
     EXPECT_EQ(run("photo_get_thumbnail", request, device.state), std::unexpected(std::string("invalid domain character")));
 }
 
+TEST(PhotoThumbnails, RideTheSessionsConnectionInsteadOfEachOpeningOne)
+{
+    SignedInDevice device;
+    auto const before = device.nas.connection_count();
+    for (int round = 0; round < 6; ++round) {
+        auto answer = round % 3 == 2 ? run("photo_count", Json::object(), device.state)
+                                     : run("photo_get_thumbnail", { { "request", { { "id", 11 }, { "cache_key", "11_1700000011" } } } }, device.state);
+        ASSERT_TRUE(answer.has_value()) << answer.error();
+    }
+    EXPECT_EQ(device.nas.connection_count(), before) << "each new connection over HTTPS costs a handshake";
+}
+
 TEST(PhotoThumbnails, AreFetchedWithoutHoldingTheSessionLock)
 {
     SignedInDevice device;

@@ -4,6 +4,7 @@
 #include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "platform/http_client.h"
 #include "support/endless_server.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -297,6 +298,98 @@ TEST(HttpClient, VerifyTrustsTheCertificatesOfTheNamedFile)
     EXPECT_NE(trusted->status, 0);
 }
 
+
+// A device closes a kept-alive connection once it has been idle for its keep-alive
+// time (over HTTPS it sends a TLS close_notify first). The next request, whatever its
+// method, must reach the device exactly once and get its reply, as long as the device
+// had closed the connection before the request was sent.
+TEST(HttpClient, ARequestOnAConnectionTheDeviceClosedWhileIdleReachesItOnce)
+{
+    struct Case {
+        fake::Scheme scheme;
+        std::string method;
+        int connections; // opened at once before the idle time
+    };
+    for (auto const& [scheme, method, connections] : std::vector<Case> {
+             { fake::Scheme::Https, "POST", 1 },
+             { fake::Scheme::Https, "POST", 8 },
+             { fake::Scheme::Https, "GET", 8 },
+             { fake::Scheme::Http, "POST", 8 },
+         }) {
+        SCOPED_TRACE(method + (scheme == fake::Scheme::Https ? " over HTTPS after " : " over HTTP after ") + std::to_string(connections));
+        fake::FakeNas::Options options;
+        options.idle_timeout = 1s;
+        fake::FakeNas nas(std::move(options));
+        auto const base = (scheme == fake::Scheme::Https ? nas.https_url() : nas.http_url()) + "/webapi/query.cgi";
+        std::string const query = "api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth";
+        http::Client client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
+
+        std::vector<std::thread> openers;
+        for (int i = 0; i < connections; ++i) {
+            openers.emplace_back([&] {
+                auto reply = client.send({ .method = "GET", .url = base + "?" + query });
+                EXPECT_TRUE(reply && reply->status == 200);
+            });
+        }
+        for (auto& opener : openers)
+            opener.join();
+        auto const until = std::chrono::steady_clock::now() + patience;
+        while (nas.open_connection_count() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(nas.open_connection_count(), 0u) << "the fake did not close its idle connections";
+        nas.clear_requests();
+
+        http::Request request { .method = method, .url = base };
+        if (method == "POST") {
+            request.headers = { { "Content-Type", "application/x-www-form-urlencoded" } };
+            request.body = query;
+        } else {
+            request.url += "?" + query;
+        }
+        auto reply = client.send(request);
+        ASSERT_TRUE(reply) << reply.error();
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_NE(reply->body.find("SYNO.API.Auth"), std::string::npos) << reply->body;
+        EXPECT_EQ(nas.requests().size(), 1u);
+    }
+}
+
+// A reply opened in the caller's thread: the body pieces that came with the head wait
+// for the reader, and a reply that is stopped or dropped unfinished closes its
+// connection. The endless server serves one connection at a time and sends until its
+// client leaves, so it answers the next request only once the last one's connection
+// has been closed.
+TEST(HttpClient, AnOpenedReplyKeepsItsBodyForItsReaderAndEndsWhenStoppedOrDropped)
+{
+    testing::EndlessServer server;
+    ASSERT_NE(server.port(), 0);
+    http::Client client;
+    http::Request const request { .method = "GET", .url = server.url(), .timeout = patience };
+
+    auto opened = client.open(request);
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ((*opened)->status(), 200);
+    EXPECT_EQ(http::Response({ 200, (*opened)->headers(), {} }).header("Transfer-Encoding"), "chunked");
+    std::string first;
+    std::size_t received = 0;
+    auto whole = (*opened)->read([&](std::string_view piece) {
+        if (received == 0)
+            first = piece.substr(0, 1);
+        received += piece.size();
+        return received < (std::size_t(4) << 20);
+    });
+    ASSERT_TRUE(whole) << whole.error();
+    EXPECT_FALSE(*whole) << "the reader stopped it";
+    EXPECT_EQ(first, "[") << "the body's first piece was lost";
+    EXPECT_FALSE((*opened)->read([](std::string_view) { return true; })) << "a body is read once";
+
+    auto dropped = client.open(request);
+    ASSERT_TRUE(dropped) << dropped.error() << " (the stopped reply's connection stayed open)";
+    dropped->reset();
+    auto next = client.open(request);
+    ASSERT_TRUE(next) << next.error() << " (the dropped reply's connection stayed open)";
+    EXPECT_EQ((*next)->status(), 200);
+}
 
 std::size_t heap_in_use()
 {
