@@ -2,7 +2,7 @@
 nothing is touched, against a blank page in the bare WebKitGTK window, all in one run
 on one Xvfb desktop (software rendering). Prints one JSON object.
 
-  python3 idle.py APP BARE FAKE_NAS PAGE_DIST [SECONDS] [SETTLE_SECONDS]
+  python3 idle.py APP BARE FAKE_NAS PAGE_DIST [SECONDS] [SETTLE_SECONDS] [--old-page DIR] [--other-app APP]
 
 States measured, each after a settling pause (15 s by default: the page's ambient
 motion rests 10 s after the last input):
@@ -14,6 +14,8 @@ motion rests 10 s after the last input):
 for the bare window with a blank page, the bare window with the built page (PAGE_DIST,
 the app's own page) whose ambient motion is held still, the app on its start screen
 and the app on the Dashboard of the demo device (its polls included).
+With --old-page, also the bare window with another built page (an older build, to
+compare with); with --other-app, also that build of the app on the demo Dashboard.
 CPU is user + system time of the program and every process it started (the web and
 network processes), as a share of one core; the X server's share is given beside it.
 """
@@ -204,9 +206,16 @@ def start_device(fake_nas):
 
 
 def main():
-    app, bare, fake_nas, dist = sys.argv[1:5]
-    seconds = float(sys.argv[5]) if len(sys.argv) > 5 else 30
-    settle = float(sys.argv[6]) if len(sys.argv) > 6 else 15
+    arguments, options = [], {}
+    words = iter(sys.argv[1:])
+    for word in words:
+        if word in ("--old-page", "--other-app"):
+            options[word] = next(words)
+        else:
+            arguments.append(word)
+    app, bare, fake_nas, dist = arguments[:4]
+    seconds = float(arguments[4]) if len(arguments) > 4 else 30
+    settle = float(arguments[5]) if len(arguments) > 5 else 15
     blank_folder = tempfile.TemporaryDirectory(prefix="tarvelo-blank-")
     blank = blank_folder.name
     still = tempfile.TemporaryDirectory(prefix="tarvelo-still-")
@@ -233,6 +242,10 @@ def main():
         measure("bare page, motion off", bare, ["--root", still_page(dist, still.name)], start_screen)
         measure("app start screen", app, [], start_screen)
         measure("app dashboard", app, [], lambda session: sign_in_to_demo(session, address))
+        if "--old-page" in options:
+            measure("bare page, old build", bare, ["--root", options["--old-page"]], start_screen)
+        if "--other-app" in options:
+            measure("other app dashboard", options["--other-app"], [], lambda session: sign_in_to_demo(session, address))
     finally:
         if bystander:
             bystander.close()
@@ -245,7 +258,8 @@ def main():
     blank_page = result["bare blank page"]
     result["above blank, % of one core"] = {
         f"{subject}: {state}": round(100 * (figures["cpu"] - blank_page[state]["cpu"]), 2)
-        for subject in ("bare page, motion off", "app start screen", "app dashboard")
+        for subject in ("bare page, motion off", "app start screen", "app dashboard", "bare page, old build", "other app dashboard")
+        if subject in result
         for state, figures in result[subject].items()
     }
     result["load_average_after"] = os.getloadavg()

@@ -3,6 +3,8 @@
 //   web/src/assets/tarvelo-pro-logo.png     the product logo, 1024 x 1024
 //   web/src/assets/neon-network-bg.jpg      the layout background of the dark theme, 3000 x 2000
 //   web/src/assets/neon-network-bg-light.jpg the same for the light theme
+//   web/src/assets/panel-backdrop.jpg, panel-backdrop-light.jpg
+//                                           what the glass panels show through themselves, 300 x 200
 //   web/src/assets/models/<model>.png       one picture per NAS model
 //   web/public/favicon.svg                  the favicon
 //   src/window/window_icon.inc              the 32 x 32 window icon as raw RGBA bytes
@@ -13,10 +15,11 @@ import { fileURLToPath } from "node:url";
 import { models, describeModel } from "./lib/models.js";
 import { nasPicture } from "./lib/nas.js";
 import { logoSvg } from "./lib/logo.js";
-import { backgroundSvg, backgroundThemes, shadeBackground } from "./lib/background.js";
-import { toInitialiserList, toJpeg, toPng, toRgba } from "./lib/render.js";
+import { backgroundSvg, backgroundThemes, panelBackdrop, panelBackdrops, shadeBackground } from "./lib/background.js";
+import { encodeJpeg, toInitialiserList, toJpeg, toPng, toRgba } from "./lib/render.js";
 
 const backgroundQuality = 80;
+const panelQuality = 90;
 const windowIconSize = 32;
 
 export function generate(root) {
@@ -34,6 +37,11 @@ export function generate(root) {
         toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.dark)));
     write("web/src/assets/neon-network-bg-light.jpg",
         toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.light)));
+    for (const [theme, suffix] of [["dark", ""], ["light", "-light"]]) {
+        const image = toRgba(background);
+        shadeBackground(image.pixels, backgroundThemes[theme]);
+        write(`web/src/assets/panel-backdrop${suffix}.jpg`, encodeJpeg(panelBackdrop(image, panelBackdrops[theme]), panelQuality));
+    }
     for (const name of models)
         write(`web/src/assets/models/${name}.png`, toPng(nasPicture(describeModel(name))));
     write("web/public/favicon.svg", Buffer.from(logoSvg("simple", 64) + "\n"));
@@ -54,5 +62,5 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     let total = 0;
     for (const [path, bytes] of generate(root))
         total += bytes;
-    console.log(`wrote ${models.length + 5} pictures (${(total / 1024 / 1024).toFixed(2)} MiB) under ${root}`);
+    console.log(`wrote ${models.length + 7} pictures (${(total / 1024 / 1024).toFixed(2)} MiB) under ${root}`);
 }

@@ -73,7 +73,11 @@ class Desktop:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(self._window_manager_running, 20, "openbox")
+        try:
+            wait_until(self._window_manager_running, 20, "openbox")
+        except BaseException:
+            self.close()  # a desktop that did not come up leaves no X server behind
+            raise
 
     def _window_manager_running(self):
         probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,

@@ -10,6 +10,7 @@ without a title that shows them whole, and named regions that overlap.
         TARVELO_SHOTS=/tmp/shots dbus-run-session -- python3 shots.py'
 """
 
+import base64
 import os
 import sys
 
@@ -58,13 +59,32 @@ failures = []
 
 
 def settle(s):
-    s.execute("return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))")
+    """Waits until the page's entrances and transitions have ended, and two frames more."""
+    s.execute("return Promise.all(document.getAnimations()"
+              "  .filter((a) => a.playState === 'running' && a.effect?.getTiming().iterations !== Infinity)"
+              "  .map((a) => a.finished.catch(() => null)))"
+              ".then(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))))")
+
+
+def picture(s):
+    """The window's picture once it has caught up with the page. On a busy machine the
+    picture can lag a frame or more behind the document (a list shown before its items
+    arrived, half of a dialog's previous step), so it is taken until two in a row agree;
+    moving content (a playing video) never does, and then the last one counts."""
+    latest = None
+    for _ in range(8):
+        settle(s)
+        taken = s.command("GET", "/screenshot")
+        if taken == latest:
+            break
+        latest = taken
+    return base64.b64decode(latest)
 
 
 def shoot(s, name, theme, size):
-    settle(s)
     path = os.path.join(SHOTS, f"{name}-{theme}-{size[0]}x{size[1]}.png")
-    s.screenshot(path)
+    with open(path, "wb") as out:
+        out.write(picture(s))
     found = s.execute(FINDINGS)
     notes = "; ".join(f"{key}: {', '.join(values)}" for key, values in found.items() if values)
     focused = s.execute("const e = document.activeElement; return e ? `${e.tagName}.${e.className}`.slice(0, 60) : ''")
@@ -77,6 +97,8 @@ def press(s, key):
 
 
 ESCAPE = "\ue00c"
+# The key that marks an element reference in WebDriver's messages.
+WEB_ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 
 
 def attempt(what, step):
@@ -100,57 +122,56 @@ def set_size(s, size):
     wait_until(lambda: s.execute("return innerWidth") == size[0], 20, "the window's size")
 
 
+def through_dialog(s, name, theme, size, shown, gone=None):
+    """Waits for a dialog or popover (`shown`), takes its picture, and closes it with
+    Escape, as a user would; `gone` is what must disappear (by default `shown`)."""
+    s.wait_for(shown, 60)
+    shoot(s, name, theme, size)
+    press(s, ESCAPE)
+    wait_until(lambda: not s.find_all(gone or shown), 10, f"{name} to close on Escape")
+
+
+def right_click(s, element):
+    """Opens an element's context menu as a right-click in its middle does. The press
+    goes through WebDriver; its release is left out, because the driver delivers a right
+    button's release as a left-button click, which closes the menu it has just opened."""
+    s.command("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+        "actions": [{"type": "pointerMove", "origin": {WEB_ELEMENT: element}, "x": 0, "y": 0},
+                    {"type": "pointerDown", "button": 2}]}]})
+
+
 def dialogs(window, theme, size):
     s = window.session
 
     def preferences():
         s.click("button[aria-label='App Preferences']")
-        s.wait_for(".nas-account-popover")
-        shoot(s, "preferences", theme, size)
-        press(s, ESCAPE)
-        wait_until(lambda: not s.find_all(".nas-account-popover"), 10, "the popover to close on Escape")
+        through_dialog(s, "preferences", theme, size, ".nas-account-popover")
 
     def add_server():
         s.click(".nas-sidebar__add-btn")
         s.wait_for(".nas-modal")
         shoot(s, "add-server", theme, size)
         s.click_among(".nas-modal .nas-discovery__footer button", "Enter address manually")
-        s.wait_for("#m-addr")
-        shoot(s, "add-server-manual", theme, size)
-        press(s, ESCAPE)
-        wait_until(lambda: not s.find_all(".nas-modal"), 10, "the dialog to close on Escape")
+        through_dialog(s, "add-server-manual", theme, size, "#m-addr", ".nas-modal")
 
     def file_dialogs():
         window.open_view("File Station")
         s.wait_for(".filestation__item", 60)
-        item = s.find_all(".filestation__item")[0]
-        for label, name, selector in (("Properties", "file-properties", ".properties-dialog, [role='dialog']"),
-                                      ("QR", "file-share", ".share-dialog, [role='dialog']")):
-            s.command("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-                "actions": [{"type": "pointerMove", "origin": {"element-6066-11e4-a52e-4f300e00f1e0": item}, "x": 0, "y": 0},
-                            {"type": "pointerDown", "button": 2}, {"type": "pointerUp", "button": 2}]}]})
-            s.command("DELETE", "/actions")
+        for label, name in (("Properties", "file-properties"), ("QR", "file-share")):
+            right_click(s, s.find_all(".filestation__item")[0])
             s.click_among(".ctx-menu__item", label)
-            s.wait_for(selector, 30)
-            shoot(s, name, theme, size)
-            press(s, ESCAPE)
-            wait_until(lambda: not s.find_all("[role='dialog']"), 10, f"{name} to close on Escape")
+            through_dialog(s, name, theme, size, "[role='dialog']")
 
     def photo_viewer():
         window.open_view("Photos")
         s.click(".photos__tile", 60)
         s.wait_for(".photos__viewer img", 60)
-        shoot(s, "photo-viewer", theme, size)
-        press(s, ESCAPE)
-        wait_until(lambda: not s.find_all(".photos__viewer"), 10, "the viewer to close")
+        through_dialog(s, "photo-viewer", theme, size, ".photos__viewer")
 
     def create_user():
         window.open_view("Users & Groups")
         s.click(".ug__create-btn", 60)
-        s.wait_for(".ug__modal")
-        shoot(s, "users-create", theme, size)
-        press(s, ESCAPE)
-        wait_until(lambda: not s.find_all(".ug__modal"), 10, "the user dialog to close on Escape")
+        through_dialog(s, "users-create", theme, size, ".ug__modal")
 
     def player():
         window.open_view("Media")

@@ -7,21 +7,9 @@ the demo's account that is not an administrator, the device's refusals shown pla
 import json
 
 from desktop import wait_until
-from walk import WalkCase, Window, main
+from walk import WalkCase, main, module_window
 
 window = None
-
-
-def setUpModule():
-    global window
-    window = Window(movie_service=False)
-    window.sign_in()
-    AdminWalk.window = window
-
-
-def tearDownModule():
-    if window:
-        window.close()
 
 
 class AdminWalk(WalkCase):
@@ -132,6 +120,8 @@ class AdminWalk(WalkCase):
                 # The device's refusal (DSM error 105, no permission), in the view's own words.
                 s.wait_for_content(selector, lambda text: "refused" in text or "105" in text, 60)
 
+
+setUpModule, tearDownModule = module_window(AdminWalk)
 
 if __name__ == "__main__":
     main()

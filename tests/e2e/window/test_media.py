@@ -6,23 +6,11 @@ after the page starts again."""
 import json
 
 from desktop import wait_until
-from walk import WalkCase, Window, main
+from walk import WalkCase, main, module_window
 
 window = None
 VIDEO = "[data-testid='media-player'] video"
 AUDIO = "[data-testid='mini-player'] audio"
-
-
-def setUpModule():
-    global window
-    window = Window(movie_service=True)
-    window.sign_in()
-    MediaWalk.window = window
-
-
-def tearDownModule():
-    if window:
-        window.close()
 
 
 def element_state(selector):
@@ -91,6 +79,8 @@ class MediaWalk(WalkCase):
         state = wait_until(lambda: playing_beyond(AUDIO, 0.0), 60, "the track to play again")
         self.assertGreaterEqual(state["time"], saved - 0.5)
 
+
+setUpModule, tearDownModule = module_window(MediaWalk, movie_service=True)
 
 if __name__ == "__main__":
     main()

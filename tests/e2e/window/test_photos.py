@@ -6,21 +6,9 @@ import ssl
 import urllib.request
 
 from desktop import wait_until
-from walk import WalkCase, Window, main
+from walk import WalkCase, main, module_window
 
 window = None
-
-
-def setUpModule():
-    global window
-    window = Window(movie_service=False)
-    window.sign_in()
-    PhotosWalk.window = window
-
-
-def tearDownModule():
-    if window:
-        window.close()
 
 
 def tile(name):
@@ -92,6 +80,8 @@ class PhotosWalk(WalkCase):
             s.execute("return [...document.querySelectorAll('.photos__tile')].map((e) => e.title)")),
             60, "the grid to show only the search's hits")
 
+
+setUpModule, tearDownModule = module_window(PhotosWalk)
 
 if __name__ == "__main__":
     main()

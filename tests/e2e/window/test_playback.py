@@ -4,21 +4,9 @@ mp4) and a track (mp3) through the app's loopback media proxy, and time advances
 import unittest
 
 from desktop import wait_until
-from walk import WalkCase, Window, main
+from walk import WalkCase, main, module_window
 
 window = None
-
-
-def setUpModule():
-    global window
-    window = Window(movie_service=False)
-    window.sign_in()
-    Playback.window = window
-
-
-def tearDownModule():
-    if window:
-        window.close()
 
 
 def media_state(selector):
@@ -57,6 +45,8 @@ class Playback(WalkCase):
         self.assertRegex(state["src"], r"^http://127\.0\.0\.1:\d+/stream\?path=.*&token=[0-9a-f]{32}$")
         self.assertFalse(state["paused"])
 
+
+setUpModule, tearDownModule = module_window(Playback)
 
 if __name__ == "__main__":
     main()

@@ -99,6 +99,26 @@ class Window:
         self.desktop.close()
 
 
+def module_window(case, movie_service=False):
+    """`setUpModule` and `tearDownModule` for a test module whose tests share one window,
+    signed in to the demo device. The window becomes the module's `window` and `case.window`."""
+    module = sys.modules[case.__module__]
+
+    def set_up():
+        module.window = case.window = Window(movie_service=movie_service)
+        try:
+            module.window.sign_in()
+        except BaseException:
+            module.window.close()
+            raise
+
+    def tear_down():
+        if module.window:
+            module.window.close()
+
+    return set_up, tear_down
+
+
 SHOTS = os.environ.get("TARVELO_SHOTS", "/tmp/tarvelo-shots")
 
 

@@ -33,6 +33,66 @@ export function shadeBackground(pixels, { shade, saturate: s, brightness }) {
     return pixels;
 }
 
+// What a glass panel of the layout shows through itself: the shaded picture as the
+// layout lays it over the theme's base colour (at the backdrop's opacity), shrunk by
+// `shrink` and blurred as the panels' glass blurs it. The page lays it under the
+// panels in the window's frame, so that no panel blurs what is behind it per frame.
+// `blur` is the blur's standard deviation in pixels of the full picture: the panels'
+// 14 px at a mid-sized window, where the picture is about 0.4 of its size.
+export const panelBackdrops = {
+    dark: { base: [4, 7, 19], opacity: 0.6 },
+    light: { base: [238, 244, 252], opacity: 0.45 },
+};
+export const panelBackdropShape = { shrink: 10, blur: 36 };
+
+// `image` is straight RGBA ({ width, height, pixels }); returns a new, smaller image.
+export function panelBackdrop(image, { base, opacity }, { shrink, blur } = panelBackdropShape) {
+    const width = Math.floor(image.width / shrink), height = Math.floor(image.height / shrink);
+    const planes = [0, 1, 2].map(() => new Float64Array(width * height));
+    for (let y = 0; y < height; ++y)
+        for (let x = 0; x < width; ++x)
+            for (let c = 0; c < 3; ++c) {
+                let sum = 0;
+                for (let dy = 0; dy < shrink; ++dy)
+                    for (let dx = 0; dx < shrink; ++dx)
+                        sum += image.pixels[((y * shrink + dy) * image.width + x * shrink + dx) * 4 + c];
+                planes[c][y * width + x] = base[c] * (1 - opacity) + opacity * sum / (shrink * shrink);
+            }
+    // Three box blurs in each direction come within a few per cent of a Gaussian.
+    const radius = Math.max(1, Math.round((Math.sqrt(4 * (blur / shrink) ** 2 + 1) - 1) / 2));
+    for (const plane of planes)
+        for (let pass = 0; pass < 3; ++pass) {
+            boxBlur(plane, width, height, radius, 1, width);
+            boxBlur(plane, height, width, radius, width, 1);
+        }
+    const pixels = Buffer.alloc(width * height * 4);
+    for (let i = 0; i < width * height; ++i) {
+        for (let c = 0; c < 3; ++c)
+            pixels[i * 4 + c] = Math.min(255, Math.max(0, Math.round(planes[c][i])));
+        pixels[i * 4 + 3] = 255;
+    }
+    return { width, height, pixels };
+}
+
+// A running mean over `length` samples `step` apart, for each of `lines` lines
+// `stride` apart; the edges repeat the last sample, as a blur over a covering
+// picture sees them.
+function boxBlur(plane, length, lines, radius, step, stride) {
+    const line = new Float64Array(length);
+    for (let l = 0; l < lines; ++l) {
+        for (let i = 0; i < length; ++i)
+            line[i] = plane[l * stride + i * step];
+        const at = i => line[Math.min(length - 1, Math.max(0, i))];
+        let sum = 0;
+        for (let i = -radius; i <= radius; ++i)
+            sum += at(i);
+        for (let i = 0; i < length; ++i) {
+            plane[l * stride + i * step] = sum / (2 * radius + 1);
+            sum += at(i + radius + 1) - at(i - radius);
+        }
+    }
+}
+
 const palette = [
     ["#19d8ff", 5], ["#2d9cff", 5], ["#4f6bff", 3], ["#8b5cf6", 3], ["#d946ef", 1], ["#ff6b1a", 1],
 ];

@@ -36,7 +36,12 @@ export function toRgba(svg, width) {
 // `shade` may change the straight RGBA pixels before they are encoded.
 export function toJpeg(svg, quality, shade = pixels => pixels) {
     const image = toRgba(svg);
-    return jpeg.encode({ data: shade(image.pixels), width: image.width, height: image.height }, quality).data;
+    return encodeJpeg({ ...image, pixels: shade(image.pixels) }, quality);
+}
+
+// Straight RGBA ({ width, height, pixels }) as a JPEG.
+export function encodeJpeg(image, quality) {
+    return jpeg.encode({ data: image.pixels, width: image.width, height: image.height }, quality).data;
 }
 
 // The bytes as a C initialiser list, sixteen to a line.

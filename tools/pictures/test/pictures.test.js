@@ -6,7 +6,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import jpeg from "jpeg-js";
 import { generate } from "../generate.js";
-import { shadeBackground } from "../lib/background.js";
+import { panelBackdrop, shadeBackground } from "../lib/background.js";
 import { describeModel, models, pictureSize } from "../lib/models.js";
 import { encodePng } from "../lib/png.js";
 import { seededRandom } from "../lib/svg.js";
@@ -18,7 +18,7 @@ test("the committed pictures are exactly what the generator draws", { timeout: 1
     const scratch = mkdtempSync(join(tmpdir(), "tarvelo-pictures-"));
     try {
         const written = generate(scratch);
-        assert.equal(written.length, models.length + 5);
+        assert.equal(written.length, models.length + 7);
         // Pictures compare by their pixels, so that another zlib build that
         // packs the same pixels differently does not count as a change.
         const same = path => {
@@ -123,6 +123,38 @@ test("a theme's shade lays its colour over the picture, then changes saturation 
     ];
     for (const [pixel, theme, expected] of cases)
         assert.deepEqual([...shadeBackground(Buffer.from(pixel), theme)], expected, JSON.stringify([pixel, theme]));
+});
+
+test("a panel's backdrop is the picture over the base colour, shrunk and blurred without losing light", () => {
+    const width = 200, height = 100, shrink = 10;
+    const picture = fill => {
+        const pixels = Buffer.alloc(width * height * 4);
+        for (let y = 0; y < height; ++y)
+            for (let x = 0; x < width; ++x)
+                pixels.set([...fill(x, y), 255], (y * width + x) * 4);
+        return { width, height, pixels };
+    };
+    const at = (image, x, y) => [...image.pixels.subarray((y * image.width + x) * 4, (y * image.width + x) * 4 + 3)];
+    const mean = image => {
+        let sum = 0;
+        for (let i = 0; i < image.pixels.length; i += 4)
+            sum += image.pixels[i];
+        return sum / (image.width * image.height);
+    };
+
+    // A flat picture stays flat, mixed with the base at the backdrop's opacity, edges included.
+    const flat = panelBackdrop(picture(() => [200, 100, 0]), { base: [0, 100, 200], opacity: 0.5 }, { shrink, blur: 40 });
+    assert.deepEqual([flat.width, flat.height], [20, 10]);
+    for (const [x, y] of [[0, 0], [19, 9], [10, 5]])
+        assert.deepEqual(at(flat, x, y), [100, 100, 100], `at ${x}, ${y}`);
+
+    // A bright stripe spreads to its neighbours and fades with distance, keeping its light.
+    const stripe = picture(x => (x >= 100 && x < 110 ? [250, 250, 250] : [0, 0, 0]));
+    const blurred = panelBackdrop(stripe, { base: [0, 0, 0], opacity: 1 }, { shrink, blur: 30 });
+    const row = Array.from({ length: 20 }, (_, x) => at(blurred, x, 5)[0]);
+    assert.ok(row[10] < 250 && row[10] > 0, `peak ${row[10]}`);
+    assert.ok(row[10] > row[12] && row[12] > row[14] && row[8] > row[6], row.join(" "));
+    assert.ok(Math.abs(mean(blurred) - mean(stripe)) < 1, `${mean(blurred)} vs ${mean(stripe)}`);
 });
 
 test("the PNG writer keeps every pixel through all row filters", () => {

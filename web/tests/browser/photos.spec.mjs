@@ -197,6 +197,27 @@ test.describe('Photos', () => {
     await expect(page.locator('.photos__album-card')).toHaveCount(1);
   });
 
+  test('Escape closes the album dialogs, with focus in them, and sends nothing', async ({ page, app, bridge }) => {
+    await openView(page, app);
+    await expect(tiles(page)).toHaveCount(4);
+    await tile(page, 'harbour.jpg').locator('.photos__check').click();
+    await button(page, ' Add to album').click();
+    const picker = page.getByRole('dialog', { name: 'Add to album' });
+    await expect(picker).toBeVisible();
+    expect(await picker.evaluate((element) => element.contains(document.activeElement))).toBe(true);
+    await page.keyboard.press('Escape');
+    await expect(picker).toHaveCount(0);
+    await expect(page.locator('.photos__selection-count')).toHaveText('1 selected');
+
+    await button(page, ' Albums').click();
+    await button(page, ' New album').click();
+    const nameDialog = page.getByRole('dialog', { name: 'Create album' });
+    await nameDialog.getByLabel('Album name').fill('Trip');
+    await page.keyboard.press('Escape');
+    await expect(nameDialog).toHaveCount(0);
+    expect(await photoCalls(bridge, 'photo_create_album')).toEqual([]);
+  });
+
   test('the viewer steps through the visible items, rates, shows details and deletes', async ({ page, app, bridge }) => {
     await openView(page, app);
     await tile(page, 'harbour.jpg').click();

@@ -70,6 +70,26 @@ test.describe('users and groups', () => {
     expect(creates[1].args).toEqual({ name: 'erin', password: 'Secret123', email: '', description: '' });
   });
 
+  // Each dialog takes focus into its first field, and Escape from there closes it and
+  // gives focus back to the page behind.
+  for (const [name, opener, field] of [
+    ['Create New User', (page) => page.getByRole('button', { name: 'Create User' }).click(), 'username'],
+    ['Edit — alice', async (page) => {
+      await page.locator('[data-user="alice"]').click({ button: 'right' });
+      await page.locator('.ug__ctx').getByText('Edit User').click();
+    }, 'user@example.com'],
+  ]) {
+    test(`Escape in the first field closes "${name}"`, async ({ page, app, bridge }) => {
+      await open({ page, app, bridge });
+      await opener(page);
+      const dialog = page.getByRole('dialog', { name });
+      await expect(dialog.getByPlaceholder(field)).toBeFocused();
+      await page.keyboard.press('Escape');
+      await expect(dialog).toHaveCount(0);
+      expect(await page.evaluate(() => !!document.activeElement?.closest('.ug__modal'))).toBe(false);
+    });
+  }
+
   test('a reply of an earlier selection is dropped', async ({ page, app, bridge }) => {
     await open({ page, app, bridge }, { user_get: [profile('alice'), profile('bob')] });
     await gate.hold('user_get');

@@ -26,8 +26,10 @@ const THEMES = ['dark', 'light'];
 const GRAPHICS = ['.gauge__track', '.gauge-card__track', '.storage-capacity__track', '.resmon__busy-track', '.storage-vol-row__track', '.vol-card__track'];
 
 // Each view: its route, what it needs answered, the element that says it has
-// loaded, and groups of regions that must not overlap (siblings in a row or a
-// column of the layout).
+// loaded, groups of regions that must not overlap (siblings in a row or a
+// column of the layout), values that stay on one line (cut, with a title), and
+// lists and tables that lie on a surface of their own, so that the layout's
+// decorative lines never cross them.
 const VIEWS = [
   {
     name: 'dashboard',
@@ -36,6 +38,7 @@ const VIEWS = [
     answers: { nas_get_system_info: { ok: systemInfo() } },
     apart: ['.storage-capacity__row', '.disk-health__row', '.info-card__row'],
     inside: [['.storage-capacity__row', '.storage-capacity'], ['.info-card__value', '.info-card']],
+    oneLine: ['.info-card__value'],
   },
   {
     name: 'files',
@@ -44,6 +47,7 @@ const VIEWS = [
     answers: { file_list_shares: { ok: sharesReply(SHARES) }, file_list: { ok: filesReply(VIDEO) } },
     apart: ['.filestation__item', '.filestation__col-name'],
     inside: [],
+    surfaces: ['.filestation__list'],
   },
   {
     name: 'monitor',
@@ -52,6 +56,7 @@ const VIEWS = [
     answers: { nas_get_system_info: { ok: systemInfo() } },
     apart: ['.resmon__disk-card', '.resmon__net-card', '.resmon__net-rates', '.resmon__phys-card', '.resmon__section', '.gauge-card', '.vol-card'],
     inside: [],
+    oneLine: ['.gauge-card__detail-value', '.mini-chart__title', '.mini-chart__label'],
   },
   {
     name: 'logs',
@@ -60,6 +65,29 @@ const VIEWS = [
     answers: { nas_get_logs: { ok: logReply(MIXED_LOGS) }, nas_get_connections: { ok: connectionReply(CONNECTIONS) } },
     apart: ['.log-center__table tbody tr'],
     inside: [],
+    surfaces: ['.log-center__table'],
+  },
+  {
+    name: 'docker',
+    route: '/app/docker',
+    ready: '[data-container]',
+    answers: {
+      docker_list: {
+        ok: {
+          success: true,
+          data: {
+            containers: [
+              { name: 'homeassistant-with-a-long-name', image: 'homeassistant/home-assistant:2026.12', status: 'running', up_time: START.getTime() / 1000 - 90_000 },
+              { name: 'db', image: 'postgres:16', status: 'exited' },
+            ],
+          },
+        },
+      },
+      docker_get_resource: { ok: { success: true, data: { resources: [{ name: 'homeassistant-with-a-long-name', cpu: 2.5, memory: 1_073_741_824 }] } } },
+    },
+    apart: ['.docker-card'],
+    inside: [['.docker-card__info', '.docker-card']],
+    oneLine: ['.docker-card__name', '.docker-card__image'],
   },
   {
     name: 'account',
@@ -114,6 +142,55 @@ async function outside(page, selector, container) {
         .map((element) => element.textContent.slice(0, 40)),
     container,
   );
+}
+
+/**
+ * Elements of `selector` that show what is behind the view through themselves:
+ * neither they nor an ancestor within the view paint a background that is at
+ * least 85 % opaque.
+ */
+async function seeThrough(page, selector) {
+  return page.locator(selector).evaluateAll((elements) =>
+    elements
+      .filter((element) => {
+        for (let node = element; node && !node.classList.contains('app-layout__content'); node = node.parentElement) {
+          const colour = getComputedStyle(node).backgroundColor.match(/rgba?\(([^)]+)\)/);
+          const alpha = colour ? Number(colour[1].split(',')[3] ?? 1) : 0;
+          if (alpha >= 0.85) return false;
+        }
+        return true;
+      })
+      .map((element) => element.className),
+  );
+}
+
+/** Elements of `selector` laid out over more than one line. */
+async function wrapped(page, selector) {
+  return page.locator(selector).evaluateAll((elements) =>
+    elements
+      .filter((element) => {
+        const style = getComputedStyle(element);
+        const line = parseFloat(style.lineHeight) || 1.2 * parseFloat(style.fontSize);
+        return element.getBoundingClientRect().height > 1.5 * line;
+      })
+      .map((element) => element.textContent.slice(0, 40)),
+  );
+}
+
+/**
+ * Panels that blur what is behind them live (the compositor blurs again for
+ * every frame drawn), and glass panels that do not lay the pre-blurred
+ * backdrop under their glass.
+ */
+async function liveBlurs(page) {
+  return page.evaluate(() => {
+    const name = (element) => `${element.tagName}.${element.className}`.slice(0, 60);
+    const blurring = [...document.querySelectorAll('body *')].filter((element) => getComputedStyle(element).backdropFilter !== 'none');
+    const bare = [...document.querySelectorAll(".nav-sidebar, .card, [class$='-card'], [class*='-card ']")].filter(
+      (element) => !getComputedStyle(element).backgroundImage.includes('panel-backdrop'),
+    );
+    return [...blurring.map((element) => `blurs: ${name(element)}`), ...bare.map((element) => `no backdrop: ${name(element)}`)];
+  });
 }
 
 /** Texts cut with an ellipsis that give no way to read them whole. */
@@ -186,6 +263,13 @@ test.describe('views at every size, in both themes', () => {
           for (const [selector, container] of view.inside) {
             expect(await outside(page, selector, container), `${selector} outside ${container}`).toEqual([]);
           }
+          for (const selector of view.surfaces ?? []) {
+            expect(await seeThrough(page, selector), `${selector} without a surface`).toEqual([]);
+          }
+          for (const selector of view.oneLine ?? []) {
+            expect(await wrapped(page, selector), `${selector} over more than one line`).toEqual([]);
+          }
+          expect(await liveBlurs(page), 'panels').toEqual([]);
           expect(await unreadableTruncations(page), 'cut texts without a title').toEqual([]);
           expect(await contrastViolations(page), 'contrast').toEqual([]);
         });

@@ -57,8 +57,12 @@ function DockerCard({ container, onAction, pending }: DockerCardProps) {
         <Container size={18} />
       </div>
       <div className="docker-card__info">
-        <div className="docker-card__name">{container.name}</div>
-        <div className="docker-card__image">{container.image}</div>
+        <div className="docker-card__name" title={container.name}>
+          {container.name}
+        </div>
+        <div className="docker-card__image" title={container.image}>
+          {container.image}
+        </div>
         {running && seconds > 0 && <div className="docker-card__uptime">Up {formatUptime(seconds)}</div>}
       </div>
       {running && hasFigures && (

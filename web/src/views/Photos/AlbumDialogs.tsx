@@ -1,5 +1,6 @@
 import { Album, ChevronRight, FolderPlus, LoaderCircle, Plus, X } from 'lucide-react';
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
+import { useDialogFocus } from '../../components/useDialogFocus';
 import { formatCount, type PhotoAlbum } from './photoModel';
 import { TEXTS } from './texts';
 import type { AlbumDialog } from './usePhotos';
@@ -14,9 +15,11 @@ interface PickerProps {
 }
 
 export function AlbumPicker({ albums, count, busy, onPick, onCreate, onClose }: PickerProps) {
+  const dialog = useRef<HTMLDivElement>(null);
+  useDialogFocus(dialog, onClose);
   return (
     <div className="photos__modal-backdrop" onMouseDown={(event) => event.target === event.currentTarget && onClose()}>
-      <div className="photos__modal" role="dialog" aria-modal="true" aria-label={TEXTS.addToAlbumTitle}>
+      <div ref={dialog} className="photos__modal" role="dialog" aria-modal="true" aria-label={TEXTS.addToAlbumTitle}>
         <div className="photos__modal-head">
           <FolderPlus size={18} />
           <h3>{TEXTS.addToAlbumTitle}</h3>
@@ -58,12 +61,13 @@ interface NameDialogProps {
 }
 
 export function AlbumNameDialog({ dialog, name, busy, onName, onSubmit, onClose }: NameDialogProps) {
-  const field = useRef<HTMLInputElement>(null);
-  useEffect(() => field.current?.focus(), []);
+  const form = useRef<HTMLFormElement>(null);
+  useDialogFocus(form, onClose);
   const title = dialog.mode === 'create' ? TEXTS.createTitle : TEXTS.renameTitle;
   return (
     <div className="photos__modal-backdrop" onMouseDown={(event) => event.target === event.currentTarget && onClose()}>
       <form
+        ref={form}
         className="photos__modal photos__modal--compact"
         role="dialog"
         aria-modal="true"
@@ -82,7 +86,7 @@ export function AlbumNameDialog({ dialog, name, busy, onName, onSubmit, onClose 
         </div>
         <label className="photos__field">
           <span>{TEXTS.albumName}</span>
-          <input ref={field} value={name} placeholder={TEXTS.albumPlaceholder} onChange={(event) => onName(event.target.value)} />
+          <input value={name} placeholder={TEXTS.albumPlaceholder} onChange={(event) => onName(event.target.value)} />
         </label>
         <div className="photos__modal-buttons">
           <button type="button" onClick={onClose}>

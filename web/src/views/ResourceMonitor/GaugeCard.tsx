@@ -52,7 +52,9 @@ export function GaugeCard({ icon: Icon, label, value, color, details }: GaugeCar
         {details.map((detail) => (
           <div key={detail.label} className="gauge-card__detail">
             <span className="gauge-card__detail-label">{detail.label}</span>
-            <span className="gauge-card__detail-value">{detail.value}</span>
+            <span className="gauge-card__detail-value" title={detail.value}>
+              {detail.value}
+            </span>
           </div>
         ))}
       </div>

@@ -1,5 +1,6 @@
-import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { useRef, useState, type FormEvent } from 'react';
 import { Eye, EyeOff, LoaderCircle, PenLine, UserPlus, X } from 'lucide-react';
+import { useDialogFocus } from '../../components/useDialogFocus';
 
 export interface CreateFields {
   name: string;
@@ -20,6 +21,8 @@ interface CreateDialogProps {
 
 export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit }: CreateDialogProps) {
   const [shown, setShown] = useState(false);
+  const form = useRef<HTMLFormElement>(null);
+  useDialogFocus(form, onClose);
   const blocked = creating || !fields.name.trim() || !fields.password.trim();
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -28,7 +31,7 @@ export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit
   };
   return (
     <div className="ug__modal-overlay" onClick={onClose}>
-      <form className="ug__modal" role="dialog" aria-label="Create New User" onClick={(event) => event.stopPropagation()} onSubmit={submit}>
+      <form ref={form} className="ug__modal" role="dialog" aria-label="Create New User" onClick={(event) => event.stopPropagation()} onSubmit={submit}>
         <div className="ug__modal-header">
           <h3>
             <UserPlus size={15} /> Create New User
@@ -40,7 +43,6 @@ export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit
         <label className="ug__field">
           <span>Username *</span>
           <input
-            autoFocus
             required
             placeholder="username"
             value={fields.name}
@@ -104,11 +106,11 @@ interface EditDialogProps {
 }
 
 export function EditUserDialog({ name, email, description, saving, onChange, onClose, onSave }: EditDialogProps) {
-  const first = useRef<HTMLInputElement>(null);
-  useEffect(() => first.current?.focus(), []);
+  const dialog = useRef<HTMLDivElement>(null);
+  useDialogFocus(dialog, onClose);
   return (
     <div className="ug__modal-overlay" onClick={onClose}>
-      <div className="ug__modal" role="dialog" aria-label={`Edit — ${name}`} onClick={(event) => event.stopPropagation()}>
+      <div ref={dialog} className="ug__modal" role="dialog" aria-label={`Edit — ${name}`} onClick={(event) => event.stopPropagation()}>
         <div className="ug__modal-header">
           <h3>
             <PenLine size={15} /> Edit — {name}
@@ -119,7 +121,7 @@ export function EditUserDialog({ name, email, description, saving, onChange, onC
         </div>
         <label className="ug__field">
           <span>Email</span>
-          <input ref={first} type="email" placeholder="user@example.com" value={email} onChange={(event) => onChange(event.target.value, description)} />
+          <input type="email" placeholder="user@example.com" value={email} onChange={(event) => onChange(event.target.value, description)} />
         </label>
         <label className="ug__field">
           <span>Description</span>

@@ -21,17 +21,47 @@ export function auditContrast(graphicSelectors) {
     return colours;
   };
   const parse = (text) => parseAll(text)[0] ?? null;
-  // A gradient counts as the mean of its stops.
-  const gradient = (text) => {
-    if (!text || !text.includes('gradient')) return null;
-    const stops = parseAll(text);
-    if (!stops.length) return null;
-    const mean = (key) => stops.reduce((sum, stop) => sum + stop[key], 0) / stops.length;
-    return { r: mean('r'), g: mean('g'), b: mean('b'), a: mean('a') };
-  };
   const over = (top, below) => {
     const a = top.a;
     return { r: top.r * a + below.r * (1 - a), g: top.g * a + below.g * (1 - a), b: top.b * a + below.b * (1 - a), a: 1 };
+  };
+  // Translucent `top` over translucent `below`, still translucent.
+  const stack = (top, below) => {
+    const a = top.a + below.a * (1 - top.a);
+    if (a === 0) return top;
+    const mix = (key) => (top[key] * top.a + below[key] * below.a * (1 - top.a)) / a;
+    return { r: mix('r'), g: mix('g'), b: mix('b'), a };
+  };
+  // The layers of a background image, top first.
+  const layers = (text) => {
+    const found = [];
+    let depth = 0;
+    let start = 0;
+    for (let i = 0; i < text.length; i += 1) {
+      if (text[i] === '(') depth += 1;
+      else if (text[i] === ')') depth -= 1;
+      else if (text[i] === ',' && depth === 0) {
+        found.push(text.slice(start, i));
+        start = i + 1;
+      }
+    }
+    return [...found, text.slice(start)].map((layer) => layer.trim());
+  };
+  // A gradient counts as the mean of its stops; gradient layers are laid over each
+  // other. A picture layer is the panels' backdrop: the theme's base colour, blurred
+  // background and all, which is what everything here is composited down to.
+  const gradient = (text) => {
+    if (!text || !text.includes('gradient')) return null;
+    const means = layers(text)
+      .filter((layer) => layer.includes('gradient'))
+      .map((layer) => {
+        const stops = parseAll(layer);
+        if (!stops.length) return null;
+        const mean = (key) => stops.reduce((sum, stop) => sum + stop[key], 0) / stops.length;
+        return { r: mean('r'), g: mean('g'), b: mean('b'), a: mean('a') };
+      })
+      .filter(Boolean);
+    return means.length ? means.reduceRight((below, layer) => stack(layer, below)) : null;
   };
   const luminance = ({ r, g, b }) => {
     const channel = (value) => {
