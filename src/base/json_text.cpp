@@ -99,8 +99,8 @@ public:
     bool Null() { return add(Kind::Null); }
     bool Bool(bool value) { return add(value ? Kind::True : Kind::False); }
     bool RawNumber(char const* text, rapidjson::SizeType length, bool) { return add(Kind::Number, { text, length }); }
-    bool String(char const* text, rapidjson::SizeType length, bool) { return add(Kind::String, { text, length }); }
-    bool Key(char const* text, rapidjson::SizeType length, bool) { return add(Kind::String, { text, length }); }
+    bool String(char const* text, rapidjson::SizeType length, bool) { return add_text({ text, length }); }
+    bool Key(char const* text, rapidjson::SizeType length, bool) { return add_text({ text, length }); }
     bool StartObject() { return open(Kind::Object); }
     bool EndObject(rapidjson::SizeType) { return close(); }
     bool StartArray() { return open(Kind::Array); }
@@ -113,6 +113,16 @@ private:
     {
         nodes.push_back({ kind, 0, text });
         return true;
+    }
+
+    // Every text and name is checked here, written or not: a member that a repeated
+    // name drops is never written, yet nlohmann/json refuses the document for it.
+    bool add_text(std::string_view text)
+    {
+        bool const beyond_ascii = std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (beyond_ascii && !utf8::is_valid(text))
+            return false;
+        return add(Kind::String, text);
     }
 
     bool open(Kind kind)
@@ -268,13 +278,10 @@ private:
     {
         out += '"';
         std::size_t plain = 0;
-        bool beyond_ascii = false;
         for (std::size_t i = 0; i < text.size(); ++i) {
             auto const c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x20 && c != '"' && c != '\\') {
-                beyond_ascii |= c >= 0x80;
+            if (c >= 0x20 && c != '"' && c != '\\')
                 continue;
-            }
             out.append(text.substr(plain, i - plain));
             plain = i + 1;
             switch (c) {
@@ -306,8 +313,6 @@ private:
             }
             }
         }
-        if (beyond_ascii && !utf8::is_valid(text))
-            return false;
         out.append(text.substr(plain));
         out += '"';
         return true;

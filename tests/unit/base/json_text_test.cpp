@@ -68,6 +68,7 @@ TEST(CanonicalJsonText, LeavesWhatItIsNotSureOfToTheSlowRoad)
         "", " ", "{", "[1,]", "{\"a\":1,}", "01", "1.", ".5", "-", "+1", "NaN", "[1] x", "{} {}",
         "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800x\"",            // broken surrogates
         std::string("\"a\x01\""), std::string("\"\xff\""), std::string("\"\xc0\xaf\""), // a raw control byte, bad UTF-8
+        std::string("{\"a\":\"\xff\",\"a\":1}"), std::string("[{\"a\":[\"\xf1\xf1\"],\"a\":2}]"), // bad UTF-8 under a name given again
         std::string("[1]\0", 4), std::string("\"a\0b\"", 5),      // zero bytes
         "\xEF\xBB\xBF{}",                                           // a byte order mark
         std::string(600, '[') + std::string(600, ']'),              // deeper than the limit
