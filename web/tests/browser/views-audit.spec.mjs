@@ -193,6 +193,25 @@ async function liveBlurs(page) {
   });
 }
 
+/**
+ * A hovered glass panel, or one of its ancestors, under a transform: its fixed
+ * backdrop would then be laid out in its own box and no longer match the window's.
+ */
+async function transformedPanels(page) {
+  const panel = page.locator(".app-layout__content :is(.card, [class$='-card'], [class*='-card '])").first();
+  if ((await panel.count()) === 0) return [];
+  await panel.hover();
+  const found = await panel.evaluate((element) => {
+    const out = [];
+    for (let at = element; at; at = at.parentElement) {
+      if (getComputedStyle(at).transform !== 'none') out.push(`${at.tagName}.${at.className}`.slice(0, 60));
+    }
+    return out;
+  });
+  await page.mouse.move(0, 0);
+  return found;
+}
+
 /** Texts cut with an ellipsis that give no way to read them whole. */
 async function unreadableTruncations(page) {
   return page.evaluate(() =>
@@ -272,6 +291,7 @@ test.describe('views at every size, in both themes', () => {
           expect(await liveBlurs(page), 'panels').toEqual([]);
           expect(await unreadableTruncations(page), 'cut texts without a title').toEqual([]);
           expect(await contrastViolations(page), 'contrast').toEqual([]);
+          expect(await transformedPanels(page), 'hovered panels under a transform').toEqual([]);
         });
       }
     }
