@@ -59,7 +59,7 @@ stage step "thread sanitizer build" build tsan
 
 stage test "native tests" tools/netns.sh ctest --preset release
 stage test "native tests (sanitizers)" tools/netns.sh ctest --preset asan
-# Every native test under ThreadSanitizer; tools/tsan.supp says why it suppresses nothing.
+# Every native test under ThreadSanitizer; tools/tsan.supp says what it suppresses and why.
 stage test "native tests (threads)" tools/netns.sh ctest --preset tsan
 # 10,000 request lines, mutated from tests/fuzz/host-lines.jsonl with a fixed seed.
 stage test "host line fuzzing (sanitizers)" tools/netns.sh tools/fuzz-host.py --host build/asan/tarvelo-host --lines 10000 --seed 1

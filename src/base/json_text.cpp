@@ -98,7 +98,7 @@ public:
 
     bool Null() { return add(Kind::Null); }
     bool Bool(bool value) { return add(value ? Kind::True : Kind::False); }
-    bool RawNumber(char const* text, rapidjson::SizeType length, bool) { return add(Kind::Number, { text, length }); }
+    bool RawNumber(char const* text, rapidjson::SizeType length, bool) { return add_number({ text, length }); }
     bool String(char const* text, rapidjson::SizeType length, bool) { return add_text({ text, length }); }
     bool Key(char const* text, rapidjson::SizeType length, bool) { return add_text({ text, length }); }
     bool StartObject() { return open(Kind::Object); }
@@ -123,6 +123,18 @@ private:
         if (beyond_ascii && !utf8::is_valid(text))
             return false;
         return add(Kind::String, text);
+    }
+
+    // The same for numbers: one past a double's range fails the whole document there.
+    // Only a token with an exponent, or hundreds of digits long, can reach it.
+    bool add_number(std::string_view token)
+    {
+        if (token.size() > 300 || token.find_first_of("eE") != std::string_view::npos) {
+            std::string const text(token);
+            if (!std::isfinite(std::strtod(text.c_str(), nullptr)))
+                return false;
+        }
+        return add(Kind::Number, token);
     }
 
     bool open(Kind kind)

@@ -51,6 +51,16 @@ ErrorOr<std::uint16_t> port(Json const& fixture, char const* key, std::uint16_t 
     return static_cast<std::uint16_t>(member->get<std::uint64_t>());
 }
 
+ErrorOr<std::chrono::milliseconds> milliseconds(Json const& fixture, char const* key, std::chrono::milliseconds fallback)
+{
+    auto const member = fixture.find(key);
+    if (member == fixture.end() || member->is_null())
+        return fallback;
+    if (!member->is_number_unsigned() || member->get<std::uint64_t>() == 0 || member->get<std::uint64_t>() > 600000)
+        return std::unexpected(std::string("`") + key + "` is not a time in milliseconds (1 to 600000)");
+    return std::chrono::milliseconds(member->get<std::uint64_t>());
+}
+
 }
 
 ErrorOr<DiscoverySetup> parse_discovery_fixture(std::string_view json_text)
@@ -67,6 +77,9 @@ ErrorOr<DiscoverySetup> parse_discovery_fixture(std::string_view json_text)
     setup.sources.neighbour_addresses = [neighbours] { return neighbours; };
     setup.options.https_port = TRY(port(fixture, "https_port", setup.options.https_port));
     setup.options.http_port = TRY(port(fixture, "http_port", setup.options.http_port));
+    // A slow test machine (sanitizers, two busy cores) gives its probes longer.
+    setup.options.connect_timeout = TRY(milliseconds(fixture, "connect_timeout_ms", setup.options.connect_timeout));
+    setup.options.request_timeout = TRY(milliseconds(fixture, "request_timeout_ms", setup.options.request_timeout));
     return setup;
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@
 namespace {
 
 int wake_pipe[2] { -1, -1 };
+
+constexpr char const* big_folder_path = "/public/Big folder";
 
 void on_signal(int)
 {
@@ -40,7 +43,7 @@ bool parse_port(std::string_view text, std::uint16_t& port)
 
 int usage()
 {
-    std::cerr << "usage: fake-nas [--address 127.0.0.1] [--https-port 5001] [--http-port 5000] [--no-http] [--no-https] [--demo] [--log-requests] [--movie-service PORT]\n";
+    std::cerr << "usage: fake-nas [--address 127.0.0.1] [--https-port 5001] [--http-port 5000] [--no-http] [--no-https] [--demo] [--log-requests] [--movie-service PORT] [--big-folder COUNT]\n";
     return 2;
 }
 
@@ -62,6 +65,7 @@ int main(int argc, char** argv)
     options.http_port = 5000;
     bool demo = false;
     std::optional<std::uint16_t> movie_port;
+    unsigned big_folder = 0;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         auto next = [&]() -> std::string_view { return i + 1 < argc ? std::string_view(argv[++i]) : std::string_view(); };
@@ -82,6 +86,11 @@ int main(int argc, char** argv)
             if (!parse_port(next(), port))
                 return usage();
             movie_port = port;
+        } else if (argument == "--big-folder") {
+            auto text = next();
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), big_folder);
+            if (error != std::errc() || end != text.data() + text.size() || big_folder > 1'000'000)
+                return usage();
         } else if (argument == "--demo") {
             demo = true;
         } else if (argument == "--log-requests") {
@@ -98,6 +107,15 @@ int main(int argc, char** argv)
     }
     if (demo)
         options.state = tarvelo::fake::demo_state();
+    // A folder of COUNT entries for measuring large listings: every tenth a folder,
+    // the others files of about a megabyte.
+    for (unsigned i = 0; i < big_folder; ++i) {
+        auto path = std::string(big_folder_path) + "/clip " + std::to_string(100000 + i);
+        if (i % 10 == 0)
+            options.state.file_station.files.add_folder(path);
+        else
+            options.state.file_station.files.add_file(path + ".mp4", 1'000'000ull + i * 4096ull);
+    }
 
     if (pipe(wake_pipe) != 0)
         return 1;

@@ -27,7 +27,7 @@ void check_rejection(Outcome const& outcome, std::string_view key)
     if (outcome)
         return;
     auto const& text = outcome.error();
-    require(text.starts_with("invalid args `" + std::string(key) + "` for command `fuzz_command`: "));
+    FUZZ_REQUIRE(text.starts_with("invalid args `" + std::string(key) + "` for command `fuzz_command`: "));
 }
 
 template<typename T>

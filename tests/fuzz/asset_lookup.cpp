@@ -20,16 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const& table = fixture_asset_table();
 
     if (auto const* entry = table.find(path))
-        require(entry->path == path);
+        FUZZ_REQUIRE(entry->path == path);
     (void)normalise_request_path(path);
 
     auto const served = table.serve(path);
     if (!served)
         return 0;
     auto const* entry = table.find(served->path);
-    require(entry != nullptr);
-    require(std::ranges::any_of(table.entries(), [&](AssetEntry const& each) { return each.path == served->path; }));
-    require(table.get(served->path) == served->content);
-    require(!served->mime_type.empty());
+    FUZZ_REQUIRE(entry != nullptr);
+    FUZZ_REQUIRE(std::ranges::any_of(table.entries(), [&](AssetEntry const& each) { return each.path == served->path; }));
+    FUZZ_REQUIRE(table.get(served->path) == served->content);
+    FUZZ_REQUIRE(!served->mime_type.empty());
     return 0;
 }

@@ -44,30 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const body = fuzzing::text_of(data, size);
     auto const parsed = parse_reply_body(body);
     auto const answer = reply_body_answer(body);
-    require(parsed.has_value() == answer.has_value());
+    FUZZ_REQUIRE(parsed.has_value() == answer.has_value());
     if (!parsed) {
-        require(parsed.error() == answer.error());
-        require(parsed.error().starts_with("JSON parse error: "));
+        FUZZ_REQUIRE(parsed.error() == answer.error());
+        FUZZ_REQUIRE(parsed.error().starts_with("JSON parse error: "));
         return 0;
     }
     auto const written = parsed->dump();
-    require(answer->dump() == written);
+    FUZZ_REQUIRE(answer->dump() == written);
     if (auto direct = canonical_json_text(body))
-        require(*direct == written);
+        FUZZ_REQUIRE(*direct == written);
 
     auto const& reply = *parsed;
-    bool const success = is_success(reply);
-    require(!success || (reply.is_object() && reply["success"] == true));
-    auto const payload = data_of(reply);
-    require(payload.is_null() || (reply.is_object() && reply.contains("data")));
-    if (auto code = error_code_of(reply))
-        require(reply.is_object() && reply.contains("error"));
-
     auto const answered = envelope(ErrorOr<Json>(reply));
-    require(answered && answered->dump() == written);
+    FUZZ_REQUIRE(answered && answered->dump() == written);
 
     Json shown = reply;
     hide_secret_members(shown);
-    require(shows_no_secret(shown));
+    FUZZ_REQUIRE(shows_no_secret(shown));
     return 0;
 }

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const transport = !body.empty() && (body[0] & 1) ? Transport::Http : Transport::Https;
     auto const info = read_info_reply(std::string(body.empty() ? body : body.substr(1)));
     auto const device = describe_device("192.0.2.7", 5001, transport, info);
-    require(device.host == "192.0.2.7" && device.port == 5001);
-    require(!device.name.empty());
+    FUZZ_REQUIRE(device.host == "192.0.2.7" && device.port == 5001);
+    FUZZ_REQUIRE(!device.name.empty());
 
     (void)webman_value(body, "hostname");
     (void)normalize_discovered_model(body);
@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     response.devices.push_back(device);
     auto const written = write_discovery_response(response);
     auto const reread = read_json(written);
-    require(reread && reread->is_object());
+    FUZZ_REQUIRE(reread && reread->is_object());
     return 0;
 }

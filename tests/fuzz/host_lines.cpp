@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     static Dispatcher dispatcher(AppState {}, commands());
     std::size_t calls = 0;
     while (auto line = reader.next()) {
-        require(line->find('\n') == std::string::npos);
+        FUZZ_REQUIRE(line->find('\n') == std::string::npos);
         if (host::is_blank(*line))
             continue;
         ++calls;
@@ -63,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
     writer.wait_for_every_answer();
 
-    require(answers.size() == calls);
+    FUZZ_REQUIRE(answers.size() == calls);
     for (auto const& line : answers) {
-        require(line.ends_with('\n') && line.find('\n') == line.size() - 1);
+        FUZZ_REQUIRE(line.ends_with('\n') && line.find('\n') == line.size() - 1);
         auto const answer = read_json(line);
-        require(answer && answer->is_object() && answer->size() == 2 && answer->contains("id"));
-        require(answer->contains("ok") != answer->contains("error"));
+        FUZZ_REQUIRE(answer && answer->is_object() && answer->size() == 2 && answer->contains("id"));
+        FUZZ_REQUIRE(answer->contains("ok") != answer->contains("error"));
         if (answer->contains("error"))
-            require((*answer)["error"].is_string());
+            FUZZ_REQUIRE((*answer)["error"].is_string());
     }
     return 0;
 }

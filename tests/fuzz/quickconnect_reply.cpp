@@ -22,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     auto const choice = choose_server_info(*reply);
     if (auto const* sites = std::get_if<UseRegionalSites>(&choice))
-        require(sites->sites.is_array() && !sites->sites.empty());
+        FUZZ_REQUIRE(sites->sites.is_array() && !sites->sites.empty());
     if (auto const* error = std::get_if<std::string>(&choice))
-        require(!error->empty());
+        FUZZ_REQUIRE(!error->empty());
     if (auto const entry = usable_entry(*reply))
-        require(is_usable(*entry));
+        FUZZ_REQUIRE(is_usable(*entry));
 
     if (auto const tunnel = tunnel_endpoint(*reply)) {
-        require(is_plain_host(tunnel->host) && tunnel->port != 0);
+        FUZZ_REQUIRE(is_plain_host(tunnel->host) && tunnel->port != 0);
     }
 
     bool asked_for_tunnel = false;
@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         return std::optional<QuickConnectResult>({ "relay.example", 443, true });
     });
     if (asked_for_tunnel)
-        require(is_plain_host(control_host));
+        FUZZ_REQUIRE(is_plain_host(control_host));
     for (auto const& candidate : candidates) {
-        require(is_plain_host(candidate.host));
+        FUZZ_REQUIRE(is_plain_host(candidate.host));
         (void)candidate.identity();
     }
     return 0;

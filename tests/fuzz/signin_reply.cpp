@@ -24,15 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     api.take_login_reply(*login, "Core");
     LoginResponse response;
     if (!is_success(*login)) {
-        require(!api.sid && !api.synotoken);
+        FUZZ_REQUIRE(!api.sid && !api.synotoken);
         auto const code = error_code_of(*login);
         response.error = signin_text::sign_in_refusal(code);
         response.error_code = code;
-        require(!response.error->empty());
+        FUZZ_REQUIRE(!response.error->empty());
     } else {
         Json const reply_data = data_of(*login);
-        require(api.sid == text_member(reply_data, "sid"));
-        require(api.synotoken == text_member(reply_data, "synotoken"));
+        FUZZ_REQUIRE(api.sid == text_member(reply_data, "sid"));
+        FUZZ_REQUIRE(api.synotoken == text_member(reply_data, "synotoken"));
         response.success = true;
         if (auto const information = parse_reply_body(information_body))
             read_device_information(response, *information);
@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
     auto const written = write_login_response(response);
     auto const reread = read_json(written);
-    require(reread && reread->is_object() && (*reread)["success"] == response.success);
+    FUZZ_REQUIRE(reread && reread->is_object() && (*reread)["success"] == response.success);
     return 0;
 }

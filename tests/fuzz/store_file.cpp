@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (auto const& [name, sealed] : *map) {
         auto const opened = encrypted_store::open_entry(key, sealed);
         if (opened)
-            require(!utf8::find_malformation(*opened));
+            FUZZ_REQUIRE(!utf8::find_malformation(*opened));
         else
-            require(!opened.error().empty());
+            FUZZ_REQUIRE(!opened.error().empty());
     }
     return 0;
 }

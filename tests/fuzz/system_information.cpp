@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         rest = after;
     }
     auto const answer = system_information(reads[0], reads[1], reads[2], reads[3]);
-    require(answer.is_object() && answer.size() == 4);
+    FUZZ_REQUIRE(answer.is_object() && answer.size() == 4);
     char const* names[4] = { "dsm", "utilization", "storage", "packages" };
     for (int index = 0; index < 4; ++index) {
         auto const& member = answer[names[index]];
-        require(reads[index] ? member == data_of(*reads[index]) : member.is_null());
+        FUZZ_REQUIRE(reads[index] ? member == data_of(*reads[index]) : member.is_null());
     }
     (void)answer.dump();
     return 0;

@@ -158,7 +158,18 @@ class Session:
 
     # Elements, found as a user sees them: CSS selectors, or XPath for a text.
     def find_all(self, selector, using="css selector"):
-        return [next(iter(e.values())) for e in self.command("POST", "/elements", {"using": using, "value": selector})]
+        """The elements matching `selector`. WebKitWebDriver can fail a search that runs
+        while the page replaces the elements it is collecting ("stale element
+        reference", seen once as a list dropped a deleted user); the search is then
+        asked again."""
+        for attempt in range(5):
+            try:
+                found = self.command("POST", "/elements", {"using": using, "value": selector})
+                return [next(iter(e.values())) for e in found]
+            except WebDriverError as error:
+                if "stale element reference" not in error.payload or attempt == 4:
+                    raise
+                time.sleep(0.05)
 
     def wait_for(self, selector, timeout=30, using="css selector", what=None):
         """The first element matching `selector` that is displayed."""

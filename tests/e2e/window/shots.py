@@ -1,6 +1,7 @@
 """Screenshots of the real window for looking at, not a test: the start screen and the
 Add Server dialog before sign-in, then every view and the dialogs and popovers, in both
-themes, at the smallest size (960x640) and at 1440x900, signed in to the demo device.
+themes, at the smallest size (960x640), at 1280x800 and at 1440x900 (or the sizes that
+$TARVELO_SHOT_SIZES names, as "960x640,1280x800"), signed in to the demo device.
 Written to $TARVELO_SHOTS (/tmp/tarvelo-shots) as {view}-{theme}-{width}x{height}.png.
 
 Beside each picture it prints what a reviewer should look at first: texts cut off
@@ -17,7 +18,8 @@ import sys
 from desktop import wait_until
 from walk import SHOTS, Window
 
-SIZES = ((960, 640), (1440, 900))
+SIZES = tuple(tuple(int(side) for side in size.split("x"))
+              for size in os.environ.get("TARVELO_SHOT_SIZES", "960x640,1280x800,1440x900").split(","))
 
 # The views in the navigation, with the element that says each one has loaded.
 VIEWS = [

@@ -6,6 +6,7 @@
 #include "fake_nas/photos/replies.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace tarvelo::fake::photos {
 
@@ -58,7 +59,7 @@ Json create(Call& call)
     Album album;
     album.id = library.next_album_id++;
     album.name = *name;
-    album.create_time = 1'765'800'000 + album.id;
+    album.create_time = static_cast<std::int64_t>(std::time(nullptr));
     if (auto ids = id_list(call.param("item", "[]"))) {
         for (auto id : *ids) {
             if (library.personal.item(id))

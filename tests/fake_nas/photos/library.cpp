@@ -1,6 +1,7 @@
 #include "fake_nas/photos/library.h"
 
 #include <array>
+#include <ctime>
 
 namespace tarvelo::fake::photos {
 
@@ -85,13 +86,14 @@ Library default_library()
 Library demo_library()
 {
     Library library;
-    // Taken times walk back from mid-December 2026, a few days apart, so the timeline
-    // shows many months.
+    // Taken times walk back from yesterday, a few days apart, so the timeline shows
+    // many recent months whenever the demo runs.
+    auto const now = static_cast<std::int64_t>(std::time(nullptr));
     static constexpr std::array<char const*, 12> places { "lakeside", "summit", "old-town", "harbour", "forest-path", "dunes",
         "vineyard", "glacier", "market", "bridge", "meadow", "lighthouse" };
     static constexpr std::array<std::array<char const*, 2>, 4> cameras { { { "Fujifilm", "X-T30" }, { "Sony", "ILCE-7M3" },
         { "Apple", "iPhone 15 Pro" }, { "Canon", "EOS R6" } } };
-    std::int64_t time = 1'765'790'000;
+    std::int64_t time = now - 86'400;
     for (int i = 0; i < 64; ++i) {
         auto id = static_cast<std::int64_t>(1001 + i);
         bool video = i % 9 == 4;
@@ -116,13 +118,14 @@ Library demo_library()
         library.personal.items.push_back(std::move(item));
         time -= 86'400 * (3 + (i * 5) % 11);
     }
+    constexpr std::int64_t week = 7 * 86'400;
     library.personal.albums = {
-        { 1, "Mountains", { 1002, 1008, 1014, 1020 }, 1'765'000'000, 1, "" },
-        { 2, "Coast", { 1004, 1006, 1012, 1016, 1024, 1028 }, 1'764'000'000, 1, "" },
-        { 3, "Favourites", { 1001, 1006, 1011 }, 1'763'000'000, 1, "" },
-        { 4, "To sort", {}, 1'762'000'000, 1, "" },
+        { 1, "Mountains", { 1002, 1008, 1014, 1020 }, now - 2 * week, 1, "" },
+        { 2, "Coast", { 1004, 1006, 1012, 1016, 1024, 1028 }, now - 4 * week, 1, "" },
+        { 3, "Favourites", { 1001, 1006, 1011 }, now - 6 * week, 1, "" },
+        { 4, "To sort", {}, now - 8 * week, 1, "" },
     };
-    time = 1'765'500'000;
+    time = now - 4 * 86'400;
     static constexpr std::array<char const*, 6> family { "family-dinner", "garden", "birthday", "picnic", "snow-day", "beach" };
     for (int i = 0; i < 14; ++i) {
         auto id = static_cast<std::int64_t>(5001 + i);
@@ -134,7 +137,7 @@ Library demo_library()
         library.shared.items.push_back(std::move(item));
         time -= 86'400 * (6 + i % 9);
     }
-    library.shared.albums = { { 9, "Family", { 5001, 5003, 5004, 5007 }, 1'765'400'000, 0, "" } };
+    library.shared.albums = { { 9, "Family", { 5001, 5003, 5004, 5007 }, now - 3 * week, 0, "" } };
     return library;
 }
 

@@ -57,8 +57,11 @@ TEST(CanonicalJsonText, WritesWhatNlohmannWrites)
 
 TEST(CanonicalJsonText, OutOfRangeNumbersAreWrittenAsNlohmannDoesOrLeft)
 {
-    // The last three pass the fast reader's exponent check but are past a double's range.
-    for (std::string const text : { "[1e400]", "[-1e400]", "[1e99999999999999999999]", "[2e308]", "{\"e\":-1.8e308}", "[17976931348623159e292]" })
+    // 2e308, -1.8e308 and 17976931348623159e292 pass the fast reader's exponent check but
+    // are past a double's range; the last three put such a number under a name given
+    // again, whose earlier member is never written.
+    for (std::string const& text : std::vector<std::string> { "[1e400]", "[-1e400]", "[1e99999999999999999999]", "[2e308]", "{\"e\":-1.8e308}", "[17976931348623159e292]",
+             "{\"e\":3e308,\"e\":1}", "[{\"a\":[2e308],\"a\":0}]", "{\"n\":1" + std::string(320, '0') + ",\"n\":2}" })
         expect_same_as_nlohmann(text);
 }
 

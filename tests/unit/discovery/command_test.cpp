@@ -48,7 +48,7 @@ private:
 TEST(DiscoveryFixture, ReadsAddressesPrefixesAndPorts)
 {
     auto const setup = parse_discovery_fixture(
-        R"({"own":["127.61.20.1","8.8.8.8"],"neighbours":["127.61.21.7"],"private":["127.61.0.0/16"],"https_port":15001})");
+        R"({"own":["127.61.20.1","8.8.8.8"],"neighbours":["127.61.21.7"],"private":["127.61.0.0/16"],"https_port":15001,"request_timeout_ms":9000})");
     ASSERT_TRUE(setup) << setup.error();
     EXPECT_EQ(setup->sources.own_addresses().size(), 2u); // the engine drops what is not private
     EXPECT_EQ(setup->sources.neighbour_addresses().at(0).to_string(), "127.61.21.7");
@@ -56,6 +56,8 @@ TEST(DiscoveryFixture, ReadsAddressesPrefixesAndPorts)
     EXPECT_FALSE(setup->sources.private_networks.contains(parse_ipv4("192.168.1.1").value()));
     EXPECT_EQ(setup->options.https_port, 15001);
     EXPECT_EQ(setup->options.http_port, 5000);
+    EXPECT_EQ(setup->options.request_timeout, std::chrono::milliseconds(9000));
+    EXPECT_EQ(setup->options.connect_timeout, DiscoveryOptions {}.connect_timeout);
     EXPECT_EQ(setup->options.probe_limit, 48u);
 
     struct Case {
@@ -72,6 +74,8 @@ TEST(DiscoveryFixture, ReadsAddressesPrefixesAndPorts)
         { R"({"own":[],"private":["127.0.0.0"]})", "not a network prefix a.b.c.d/n: 127.0.0.0" },
         { R"({"own":[],"private":[],"http_port":70000})", "`http_port` is not a port number" },
         { R"({"own":[],"private":[],"https_port":"5001"})", "`https_port` is not a port number" },
+        { R"({"own":[],"private":[],"request_timeout_ms":0})", "`request_timeout_ms` is not a time in milliseconds (1 to 600000)" },
+        { R"({"own":[],"private":[],"connect_timeout_ms":-5})", "`connect_timeout_ms` is not a time in milliseconds (1 to 600000)" },
     };
     for (auto const& c : refused) {
         auto const outcome = parse_discovery_fixture(c.json);
@@ -98,7 +102,7 @@ TEST(DiscoveryCommand, WithoutAFixtureRefusesAndScansNothing)
 TEST(DiscoveryCommand, AnswersTheReplyRecordForTheFixturesAddresses)
 {
     testing::DiscoveryDevice device({ .address = "127.61.30.5", .info = testing::CannedReply { 200, R"({"hostname":"vault"})" } });
-    FixtureFile fixture(R"({"own":["127.61.30.1"],"private":["127.61.30.0/24"]})");
+    FixtureFile fixture(R"({"own":["127.61.30.1"],"private":["127.61.30.0/24"],"connect_timeout_ms":20000,"request_timeout_ms":20000})");
 
     AppState state;
     auto const outcome = command("nas_discover")(Json { { "ignored", true } }, state);
@@ -113,7 +117,7 @@ TEST(DiscoveryCommand, AnswersTheReplyRecordForTheFixturesAddresses)
 TEST(DiscoveryCommand, TheAppsSystemSourcesGiveWayToAFixture)
 {
     testing::DiscoveryDevice device({ .address = "127.61.32.9" });
-    FixtureFile fixture(R"({"own":["127.61.32.1"],"private":["127.61.32.0/24"]})");
+    FixtureFile fixture(R"({"own":["127.61.32.1"],"private":["127.61.32.0/24"],"connect_timeout_ms":20000,"request_timeout_ms":20000})");
     use_system_discovery();
     AppState state;
     auto const outcome = command("nas_discover")(Json::object(), state);
@@ -125,7 +129,7 @@ TEST(DiscoveryCommand, TheAppsSystemSourcesGiveWayToAFixture)
 TEST(DiscoveryCommand, TarveloHostScansTheFixture)
 {
     testing::DiscoveryDevice device({ .address = "127.61.31.200", .serve_https = false });
-    FixtureFile fixture(R"({"own":["127.61.31.1"],"private":["127.61.31.0/24"]})");
+    FixtureFile fixture(R"({"own":["127.61.31.1"],"private":["127.61.31.0/24"],"connect_timeout_ms":20000,"request_timeout_ms":20000})");
 
     std::string const command = std::string("echo '{\"id\":1,\"cmd\":\"nas_discover\",\"args\":{}}' | ") + testing_host::host_beside_this_program() + " 2>/dev/null";
     std::FILE* host = ::popen(command.c_str(), "r");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace tarvelo::fake {
 namespace {
@@ -228,6 +229,23 @@ TEST_F(PhotoDevice, SharesItemsWithAPassphraseLink)
     });
     EXPECT_FALSE(photos("SYNO.FotoTeam.Sharing.Passphrase", "set", { { "item_id", "[71]" } })["data"].contains("link"));
     EXPECT_EQ(error_code_of(photos("SYNO.Foto.Sharing.Passphrase", "set", { { "item_id", "[71]" } })), 620);
+}
+
+// The demo's timeline starts at the last days, whenever it runs; nothing lies ahead.
+TEST(PhotoDemo, ItsTimesAreRecent)
+{
+    auto const now = static_cast<std::int64_t>(std::time(nullptr));
+    auto state = demo_state();
+    for (auto const* space : { &state.photos.personal, &state.photos.shared }) {
+        std::int64_t newest = 0;
+        for (auto const& item : space->items) {
+            EXPECT_LT(item.time, now) << item.filename;
+            newest = std::max(newest, item.time);
+        }
+        EXPECT_GT(newest, now - 7 * 86'400);
+        for (auto const& album : space->albums)
+            EXPECT_LT(album.create_time, now) << album.name;
+    }
 }
 
 TEST(PhotoDemo, HasALibraryInBothSpaces)

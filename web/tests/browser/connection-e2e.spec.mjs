@@ -65,6 +65,8 @@ test.describe('saved devices through the real core and the fake device', () => {
     writeFileSync(fixture, JSON.stringify({
       own: ['127.0.77.1'], neighbours: [], private: ['127.0.0.0/8'],
       https_port: device.ports.https, http_port: device.ports.http,
+      // Room for a busy test machine: the device answers, only perhaps late.
+      connect_timeout_ms: 20000, request_timeout_ms: 20000,
     }));
     environment = { ...process.env, XDG_CONFIG_HOME: path.join(home, 'config'), HOME: home, TARVELO_DISCOVERY_FIXTURE: fixture };
   });

@@ -50,6 +50,35 @@ test.describe('dashboard', () => {
     await expect(page.locator('.hero-card__name')).toHaveText('Synology DS1522+');
   });
 
+  test('at the smallest window a fresh history draws its 30 bars inside the network card', async ({ page, app, bridge }) => {
+    await page.setViewportSize({ width: 960, height: 640 });
+    await openDashboard({ page, app, bridge }, { ok: systemInfo() });
+    await expect(page.locator('.network-chart__bar--up').last()).toHaveAttribute('style', /height: 100%/);
+    const { card, bars } = await page.evaluate(() => {
+      const box = (element) => {
+        const { left, right } = element.getBoundingClientRect();
+        return { left, right };
+      };
+      const cardElement = document.querySelector('.dashboard__network');
+      const padding = parseFloat(getComputedStyle(cardElement).paddingRight);
+      const frame = box(cardElement);
+      return {
+        card: { left: frame.left + padding, right: frame.right - padding },
+        bars: [...document.querySelectorAll('.network-chart__bar--up')].map(box),
+      };
+    });
+    expect(bars).toHaveLength(30);
+    // The newest bar, the only tall one, stands inside the card, not on its border.
+    expect(bars.at(-1).right).toBeLessThanOrEqual(card.right + 0.5);
+    // The bars span the card's width, each at least 3 px wide, without overlapping.
+    expect(bars[0].left).toBeGreaterThanOrEqual(card.left - 0.5);
+    expect(bars.at(-1).right - bars[0].left).toBeGreaterThan(0.9 * (card.right - card.left));
+    for (const [index, bar] of bars.entries()) {
+      expect(bar.right - bar.left).toBeGreaterThanOrEqual(3);
+      if (index > 0) expect(bar.left).toBeGreaterThanOrEqual(bars[index - 1].right - 0.01);
+    }
+  });
+
   test('a reply in the shapes devices send fills every card', async ({ page, app, bridge }) => {
     await openDashboard({ page, app, bridge }, { ok: systemInfo() }, nas({ host: '127.0.0.9' }));
 

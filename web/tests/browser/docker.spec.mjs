@@ -30,6 +30,31 @@ test.describe('docker', () => {
 
   const calls = async (bridge, name) => (await bridge.calls((cmd) => cmd === name)).length;
 
+  test('at the smallest window the figures and badges of every row stand in columns', async ({ page, app, bridge }) => {
+    await page.setViewportSize({ width: 960, height: 640 });
+    const proxy = { name: 'proxy', image: 'nginx:1.27-alpine', status: 'running', up_time: NOW - 3_000 };
+    await open({ page, app, bridge }, {
+      list: list([WEB, proxy, DB]),
+      resources: resources([{ name: 'web', cpu: 2.875, memory: 612_368_384 }, { name: 'proxy', cpu: 0.1, memory: 14_680_064 }]),
+    });
+    await expect(page.locator('[data-container="proxy"] .docker-card__resource-value')).toHaveText(['0.1%', '14 MB']);
+    const lefts = (selector) =>
+      page.locator(selector).evaluateAll((elements) => elements.map((element) => Math.round(element.getBoundingClientRect().left)));
+    // Running and stopped rows alike, with two action buttons or one.
+    const badges = await lefts('.docker-card__badge');
+    expect(badges).toHaveLength(3);
+    expect(new Set(badges).size, `badges at ${badges}`).toBe(1);
+    // "584 MB" and "14 MB" start their figures in the same place.
+    const figures = await page.locator('.docker-card').evaluateAll((cards) =>
+      cards.flatMap((card) => {
+        const figure = card.querySelector('.docker-card__resource');
+        return figure ? [Math.round(figure.getBoundingClientRect().left)] : [];
+      }),
+    );
+    expect(figures).toHaveLength(2);
+    expect(new Set(figures).size, `CPU figures at ${figures}`).toBe(1);
+  });
+
   test('lists containers with their state, uptime and figures', async ({ page, app, bridge }) => {
     await open({ page, app, bridge });
     const web = page.locator('[data-container="web"]');

@@ -106,6 +106,26 @@ test.describe('Media', () => {
     await expect(page.locator('.media-row')).toHaveCount(0);
   });
 
+  test('at the smallest window a row wider than the view starts with its first card whole', async ({ page, app }) => {
+    await page.setViewportSize({ width: 960, height: 640 });
+    await open(page, app);
+    await scanVideo(page);
+    const row = page.locator('[aria-label="Recently Added"] .media-row__scroll');
+    await expect(row.locator('[data-testid="media-card"]')).toHaveCount(4);
+    const { scrollLeft, overflowing, inset } = await row.evaluate((scroller) => {
+      const first = scroller.querySelector('[data-testid="media-card"]').getBoundingClientRect();
+      return {
+        scrollLeft: scroller.scrollLeft,
+        overflowing: scroller.scrollWidth > scroller.clientWidth,
+        inset: first.left - scroller.getBoundingClientRect().left,
+      };
+    });
+    expect(overflowing).toBe(true);
+    expect(scrollLeft).toBe(0);
+    // The first card keeps the row's inner space at its left, as the row's title does.
+    expect(inset).toBeGreaterThanOrEqual(19);
+  });
+
   test('plays through the loopback proxy, mpegts.js for flv, the native element otherwise', async ({ page, app }) => {
     await page.route('http://127.0.0.1:43210/**', (route) => route.fulfill({ status: 404, body: '' }));
     await open(page, app);

@@ -47,6 +47,21 @@ test.describe('packages', () => {
     await expect(page.locator('.packages__tab-count')).toHaveText(['2', '3']);
   });
 
+  test('at the smallest window the badges stand in one column, with or without action buttons', async ({ page, app, bridge }) => {
+    await page.setViewportSize({ width: 960, height: 640 });
+    await open({ page, app, bridge });
+    // File Station is a system package: no Stop, no Uninstall; Notes has both.
+    await expect(page.locator('[data-package="FileStation"] .package-card__action-btn')).toHaveCount(0);
+    const boxes = await page.locator('.package-card__badge').evaluateAll((badges) =>
+      badges.map((badge) => {
+        const box = badge.getBoundingClientRect();
+        return [Math.round(box.left), Math.round(box.right)];
+      }),
+    );
+    expect(boxes).toHaveLength(2);
+    expect(boxes[1]).toEqual(boxes[0]);
+  });
+
   test('offers Install only with a download link, and installs to the detected volume', async ({ page, app, bridge }) => {
     await open({ page, app, bridge }, { package_install: { ok: { success: true, data: {} } } });
     await page.getByText('All Packages').click();

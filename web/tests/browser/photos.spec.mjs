@@ -76,6 +76,33 @@ test.describe('Photos', () => {
     await expect(button(page, 'Load more')).toHaveCount(0);
   });
 
+  for (const [size, searchOnItsOwnLine] of [[{ width: 960, height: 640 }, true], [{ width: 1280, height: 800 }, false]]) {
+    test(`the header keeps everything inside the view at ${size.width}x${size.height}`, async ({ page, app }) => {
+      await page.setViewportSize(size);
+      await openView(page, app);
+      await expect(tiles(page).first()).toBeVisible();
+      const { header, parts, search, heading } = await page.evaluate(() => {
+        const box = (element) => {
+          const { left, right, top, bottom, width } = element.getBoundingClientRect();
+          return { left, right, top, bottom, width };
+        };
+        const element = document.querySelector('.photos__header');
+        return {
+          header: box(element),
+          parts: [...element.children].map((child) => ({ name: child.className, ...box(child) })),
+          search: box(element.querySelector('.photos__search')),
+          heading: box(element.querySelector('.photos__heading')),
+        };
+      });
+      for (const part of parts) {
+        expect(part.left, part.name).toBeGreaterThanOrEqual(header.left);
+        expect(part.right, part.name).toBeLessThanOrEqual(header.right);
+      }
+      expect(search.width).toBeGreaterThanOrEqual(200);
+      expect(search.top >= heading.bottom).toBe(searchOnItsOwnLine);
+    });
+  }
+
   test('keeps at most 8 thumbnails in flight and retries a failed one after 450 and 900 ms', async ({ page, app, bridge }) => {
     const lib = library();
     lib.personal.items = Array.from({ length: 20 }, (_, i) => item(i + 1, DEC - i * 60));

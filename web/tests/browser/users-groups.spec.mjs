@@ -56,6 +56,27 @@ test.describe('users and groups', () => {
     await expect(page.locator('.ug__stat-chip').first()).toHaveText('3 users');
   });
 
+  for (const size of [{ width: 960, height: 640 }, { width: 1280, height: 800 }]) {
+    test(`the counters stay on one line, whole, at ${size.width}x${size.height}`, async ({ page, app, bridge }) => {
+      await page.setViewportSize(size);
+      await open({ page, app, bridge });
+      await expect(page.locator('.ug__stat-chip')).toHaveCount(4);
+      const layout = await page.evaluate(() => {
+        const header = document.querySelector('.ug__header').getBoundingClientRect();
+        const chips = [...document.querySelectorAll('.ug__stat-chip')].map((chip) => chip.getBoundingClientRect());
+        return {
+          tops: chips.map((chip) => Math.round(chip.top)),
+          inside: chips.every((chip) => chip.left >= header.left && chip.right <= header.right),
+          heights: chips.map((chip) => Math.round(chip.height)),
+        };
+      });
+      expect(new Set(layout.tops).size, `chip tops ${layout.tops}`).toBe(1);
+      expect(new Set(layout.heights).size, `chip heights ${layout.heights}`).toBe(1);
+      expect(layout.inside).toBe(true);
+      await expect(page.locator('.ug__chips')).toHaveAttribute('title', '3 users · 1 active · 2 disabled · 2 groups');
+    });
+  }
+
   test('creates a user with trimmed fields and shows the device refusal', async ({ page, app, bridge }) => {
     await open({ page, app, bridge }, { user_create: [{ ok: { success: false, error: { code: 3100 } } }, { ok: { success: true } }] });
     await page.getByRole('button', { name: 'Create User' }).click();

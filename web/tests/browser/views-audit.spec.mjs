@@ -29,7 +29,8 @@ const GRAPHICS = ['.gauge__track', '.gauge-card__track', '.storage-capacity__tra
 // loaded, groups of regions that must not overlap (siblings in a row or a
 // column of the layout), values that stay on one line (cut, with a title), and
 // lists and tables that lie on a surface of their own, so that the layout's
-// decorative lines never cross them.
+// decorative lines never cross them, and rows of a list that share one grid
+// (each of the named parts in the same place of every row).
 const VIEWS = [
   {
     name: 'dashboard',
@@ -57,6 +58,10 @@ const VIEWS = [
     apart: ['.resmon__disk-card', '.resmon__net-card', '.resmon__net-rates', '.resmon__phys-card', '.resmon__section', '.gauge-card', '.vol-card'],
     inside: [],
     oneLine: ['.gauge-card__detail-value', '.mini-chart__title', '.mini-chart__label'],
+    rows: [
+      ['.resmon__net-card', ['.resmon__net-name', '.resmon__net-rx', '.resmon__net-tx']],
+      ['.resmon__disk-card', ['.resmon__disk-name', '.resmon__disk-stat', '.resmon__disk-stat + .resmon__disk-stat', '.resmon__busy-track']],
+    ],
   },
   {
     name: 'logs',
@@ -164,6 +169,34 @@ async function seeThrough(page, selector) {
   );
 }
 
+/**
+ * Rows of `selector` that differ from the first one in height, or in where one
+ * of their `parts` stands within the row.
+ */
+async function unevenRows(page, selector, parts) {
+  return page.locator(selector).evaluateAll(
+    (rows, partSelectors) => {
+      const shape = (row) => {
+        const frame = row.getBoundingClientRect();
+        return [
+          ['height', frame.height],
+          ...partSelectors.flatMap((part) => {
+            const box = row.querySelector(part)?.getBoundingClientRect();
+            return box ? [[`${part} x`, box.left - frame.left], [`${part} y`, box.top - frame.top]] : [[part, NaN]];
+          }),
+        ];
+      };
+      const [first, ...others] = rows.map(shape);
+      return others.flatMap((other, index) =>
+        other.flatMap(([what, value], at) =>
+          Math.abs(value - first[at][1]) <= 1 ? [] : [`${rows[index + 1].textContent.slice(0, 20)}: ${what} ${value.toFixed(1)}, first row ${first[at][1].toFixed(1)}`],
+        ),
+      );
+    },
+    parts,
+  );
+}
+
 /** Elements of `selector` laid out over more than one line. */
 async function wrapped(page, selector) {
   return page.locator(selector).evaluateAll((elements) =>
@@ -191,6 +224,25 @@ async function liveBlurs(page) {
     );
     return [...blurring.map((element) => `blurs: ${name(element)}`), ...bare.map((element) => `no backdrop: ${name(element)}`)];
   });
+}
+
+/**
+ * A hovered glass panel, or one of its ancestors, under a transform: its fixed
+ * backdrop would then be laid out in its own box and no longer match the window's.
+ */
+async function transformedPanels(page) {
+  const panel = page.locator(".app-layout__content :is(.card, [class$='-card'], [class*='-card '])").first();
+  if ((await panel.count()) === 0) return [];
+  await panel.hover();
+  const found = await panel.evaluate((element) => {
+    const out = [];
+    for (let at = element; at; at = at.parentElement) {
+      if (getComputedStyle(at).transform !== 'none') out.push(`${at.tagName}.${at.className}`.slice(0, 60));
+    }
+    return out;
+  });
+  await page.mouse.move(0, 0);
+  return found;
 }
 
 /** Texts cut with an ellipsis that give no way to read them whole. */
@@ -266,12 +318,16 @@ test.describe('views at every size, in both themes', () => {
           for (const selector of view.surfaces ?? []) {
             expect(await seeThrough(page, selector), `${selector} without a surface`).toEqual([]);
           }
+          for (const [selector, parts] of view.rows ?? []) {
+            expect(await unevenRows(page, selector, parts), `rows of ${selector}`).toEqual([]);
+          }
           for (const selector of view.oneLine ?? []) {
             expect(await wrapped(page, selector), `${selector} over more than one line`).toEqual([]);
           }
           expect(await liveBlurs(page), 'panels').toEqual([]);
           expect(await unreadableTruncations(page), 'cut texts without a title').toEqual([]);
           expect(await contrastViolations(page), 'contrast').toEqual([]);
+          expect(await transformedPanels(page), 'hovered panels under a transform').toEqual([]);
         });
       }
     }

@@ -129,10 +129,10 @@ export default function ResourceMonitor() {
           {interfaces.length === 0 ? (
             <div className="resmon__empty">No network data</div>
           ) : (
-            <div className="resmon__list">
+            <div className="resmon__list resmon__list--net">
               {interfaces.map((row, index) => (
                 <div key={`${index}:${row.name}`} className="resmon__net-card">
-                  <span className="resmon__net-name">{row.name}</span>
+                  <span className="resmon__net-name" title={row.name}>{row.name}</span>
                   <span className="resmon__net-rates">
                     <span className="resmon__net-rx">
                       RX <ArrowDown size={11} /> {formatMonitorRate(row.rx)}
@@ -154,7 +154,7 @@ export default function ResourceMonitor() {
           {disks.length === 0 ? (
             <div className="resmon__empty">No disk I/O data</div>
           ) : (
-            <div className="resmon__list">
+            <div className="resmon__list resmon__list--disk">
               {disks.map((row, index) => (
                 <div key={`${index}:${row.name}`} className="resmon__disk-card">
                   <span className="resmon__disk-name">

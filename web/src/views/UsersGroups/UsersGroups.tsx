@@ -419,15 +419,23 @@ export default function UsersGroups() {
   const rows = useMemo(() => quotaRows(volumeQuotas, sharedFolders), [volumeQuotas, sharedFolders]);
   const selectedUser = users.find((u) => u.name === selected);
 
+  const chipTexts = [
+    `${counters.total} users`,
+    `${counters.active} active`,
+    ...(counters.disabled > 0 ? [`${counters.disabled} disabled`] : []),
+    `${groupCount} groups`,
+  ];
   const header = (
     <header className="ug__header">
       <div className="ug__title">
         <Users size={16} />
         <h1>Users &amp; Groups</h1>
-        <span className="ug__stat-chip ug__stat-chip--blue">{counters.total} users</span>
-        <span className="ug__stat-chip ug__stat-chip--green">{counters.active} active</span>
-        {counters.disabled > 0 && <span className="ug__stat-chip ug__stat-chip--red">{counters.disabled} disabled</span>}
-        <span className="ug__stat-chip ug__stat-chip--blue">{groupCount} groups</span>
+      </div>
+      <div className="ug__chips" title={chipTexts.join(' · ')}>
+        <span className="ug__stat-chip ug__stat-chip--blue">{chipTexts[0]}</span>
+        <span className="ug__stat-chip ug__stat-chip--green">{chipTexts[1]}</span>
+        {counters.disabled > 0 && <span className="ug__stat-chip ug__stat-chip--red">{chipTexts[2]}</span>}
+        <span className="ug__stat-chip ug__stat-chip--blue">{chipTexts.at(-1)}</span>
       </div>
       <div className="ug__tools">
         <label className="search-box ug__search">

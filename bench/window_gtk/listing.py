@@ -1,0 +1,94 @@
+"""A large folder listing through the window's bridge, against the same listing through
+tarvelo-host and sent straight to the device, in one run. Prints one JSON object.
+
+  python3 listing.py APP FAKE_NAS FILE_STATION_LIST_BENCH [ROUNDS]
+
+The window: the app signed in to the demo device (fake-nas --demo --big-folder 2000),
+the page's own bridge call for the folder's 2,000 entries timed in the page from the
+call to its parsed answer, ROUNDS times (default 50) after five to warm up. The host
+and the direct client: bench_file_station_list's median of 50 for the same folder
+(its own device, same entries), run before and after the window so that both sides
+see the machine alike.
+"""
+
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "window"))
+from desktop import Desktop, Session  # noqa: E402
+from idle import sign_in_to_demo  # noqa: E402
+
+ENTRIES = 2000
+FOLDER = "/public/Big folder"
+
+LISTINGS = """
+const [folder, limit, rounds, done] = arguments;
+const list = () => window.__TARVELO_INTERNALS__.invoke('file_list', { request: { folder_path: folder, limit } });
+(async () => {
+  let entries = 0;
+  for (let i = 0; i < 5; ++i) entries = (await list()).data.files.length;
+  const times = [];
+  for (let i = 0; i < rounds; ++i) {
+    const start = performance.now();
+    await list();
+    times.push(performance.now() - start);
+  }
+  done({ entries, times });
+})().catch((error) => done({ error: String(error) }));
+"""
+
+
+def start_device(fake_nas):
+    device = subprocess.Popen([fake_nas, "--demo", "--big-folder", str(ENTRIES), "--address", "127.0.0.1",
+                               "--https-port", "0", "--http-port", "0"],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    while True:
+        line = device.stdout.readline()
+        if not line:
+            raise RuntimeError("fake-nas ended early")
+        match = re.search(r"listening on https://([\d.]+:\d+)", line)
+        if match:
+            return device, match.group(1)
+
+
+def host_and_direct(bench):
+    """bench_file_station_list's medians (ms) of the listing through the host and direct."""
+    output = subprocess.run([bench, "--benchmark_filter=listing_direct_and_through_host", "--benchmark_format=json"],
+                            capture_output=True, text=True, timeout=600, check=True).stdout
+    counters = json.loads(output)["benchmarks"][0]
+    return {key: counters[key] for key in counters if key.endswith("_ms")}
+
+
+def main():
+    app, fake_nas, bench = sys.argv[1:4]
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 50
+    result = {"rounds": rounds, "entries": ENTRIES, "load_average": os.getloadavg()}
+    result["host and direct, before"] = host_and_direct(bench)
+    desktop = Desktop()
+    device, address = start_device(fake_nas)
+    try:
+        session = Session(desktop, app, ["--automation"])
+        try:
+            session.wait_for_page()
+            sign_in_to_demo(session, address)
+            listed = session.execute_async(LISTINGS, FOLDER, ENTRIES, rounds, timeout=600)
+        finally:
+            session.close()
+    finally:
+        device.stdin.close()
+        device.wait(timeout=10)
+        desktop.close()
+    if "error" in listed or listed["entries"] != ENTRIES:
+        raise RuntimeError(f"the listing through the window failed: {listed}")
+    result["window bridge median ms"] = statistics.median(listed["times"])
+    result["host and direct, after"] = host_and_direct(bench)
+    result["load_average_after"] = os.getloadavg()
+    print(json.dumps(result, indent=2), flush=True)
+
+
+if __name__ == "__main__":
+    main()
