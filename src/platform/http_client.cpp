@@ -1,9 +1,15 @@
 // The HTTP client on libcurl.
 //
-// A Client keeps a small pool of idle easy handles and one share handle whose
-// connection cache, TLS session cache and DNS cache all handles of the Client use, so
-// sequential requests ride one kept-alive connection and concurrent ones each get a
-// handle of their own.
+// A Client keeps pools of idle handles, and one share handle for the TLS session cache
+// and the DNS cache that all its handles use. Connections are not shared: libcurl does
+// not support one connection cache used by several threads at once. Each pooled handle
+// keeps its own kept-alive connections instead, and is used by one thread at a time:
+//   - an easy handle (`send`, `stream`) keeps them in its own cache across
+//     `curl_easy_reset` and `curl_easy_perform`;
+//   - a multi handle with its one easy handle (`open`) keeps them in the multi's cache.
+// Both pools hand out the handle that came back last, so sequential requests ride one
+// kept-alive connection and concurrent ones each get a handle, and a connection, of
+// their own.
 
 #include "platform/http_client.h"
 
@@ -188,14 +194,27 @@ bool met_a_closed_connection(CURL* easy, CURLcode code, Transfer const& transfer
     return code == CURLE_SEND_ERROR || method == "GET" || method == "HEAD";
 }
 
+// The idle connections one pooled handle keeps: one per host it has talked to, so a
+// few cover a client that alternates between hosts. A handle serves one request at a
+// time, so concurrent requests never close each other's connections.
+constexpr long connections_per_handle = 4;
+
 }
 
 struct Client::Impl {
+    // A multi handle and the one easy handle it drives, for `open`; the multi keeps the
+    // connections.
+    struct Opener {
+        CURLM* multi { nullptr };
+        CURL* easy { nullptr };
+    };
+
     ClientOptions options;
     CURLSH* share { nullptr };
     std::array<std::mutex, CURL_LOCK_DATA_LAST> share_locks;
     std::mutex idle_lock;
     std::vector<CURL*> idle;
+    std::vector<Opener> idle_openers;
 
     explicit Impl(ClientOptions const& given)
         : options(given)
@@ -210,7 +229,7 @@ struct Client::Impl {
                 static_cast<Impl*>(user)->share_locks[data].unlock();
             });
             curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+            // Never CURL_LOCK_DATA_CONNECT: see the top of this file.
             curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
             curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         }
@@ -218,6 +237,10 @@ struct Client::Impl {
 
     ~Impl()
     {
+        for (auto [multi, easy] : idle_openers) {
+            curl_multi_cleanup(multi);
+            curl_easy_cleanup(easy);
+        }
         for (CURL* easy : idle)
             curl_easy_cleanup(easy);
         if (share)
@@ -244,6 +267,35 @@ struct Client::Impl {
         idle.push_back(easy);
     }
 
+    // An opener with no transfer on it; both handles null when libcurl has none.
+    Opener take_opener()
+    {
+        {
+            std::lock_guard guard(idle_lock);
+            if (!idle_openers.empty()) {
+                auto opener = idle_openers.back();
+                idle_openers.pop_back();
+                curl_easy_reset(opener.easy);
+                return opener;
+            }
+        }
+        Opener opener { curl_multi_init(), curl_easy_init() };
+        if (!opener.multi || !opener.easy) {
+            curl_multi_cleanup(opener.multi);
+            curl_easy_cleanup(opener.easy);
+            return {};
+        }
+        curl_multi_setopt(opener.multi, CURLMOPT_MAXCONNECTS, connections_per_handle);
+        return opener;
+    }
+
+    // Takes back an opener whose easy handle is no longer in its multi.
+    void give_back(Opener opener)
+    {
+        std::lock_guard guard(idle_lock);
+        idle_openers.push_back(opener);
+    }
+
     // Sets up `easy` for `request`, its head and body going to `transfer`; answers the
     // header list, which the caller frees once the transfer has ended.
     curl_slist* prepare(CURL* easy, Request const& request, Transfer& transfer, char* detail)
@@ -254,9 +306,9 @@ struct Client::Impl {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
         if (share)
             curl_easy_setopt(easy, CURLOPT_SHARE, share);
-        // The shared cache keeps this many idle connections; libcurl's default of 5
-        // would close one on every round of six or more concurrent requests.
-        curl_easy_setopt(easy, CURLOPT_MAXCONNECTS, 32L);
+        // Used by `curl_easy_perform` for the handle's own cache (an opener's multi has
+        // its own setting).
+        curl_easy_setopt(easy, CURLOPT_MAXCONNECTS, connections_per_handle);
         auto timeout = request.timeout.count() > 0 ? request.timeout : options.timeout;
         if (timeout.count() > 0)
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
@@ -295,8 +347,8 @@ struct Client::Impl {
         return header_list;
     }
 
-    // Ends a transfer set up by `prepare`: the handle goes back to the pool, and the
-    // failure, if any, is described (empty when the transfer succeeded or its reader
+    // Ends a transfer set up by `prepare`, before its handle goes back to its pool, and
+    // describes its failure, if any (empty when the transfer succeeded or its reader
     // stopped it).
     std::string finish(CURL* easy, CURLcode code, Transfer& transfer, curl_slist* header_list, char const* detail, Request const& request)
     {
@@ -313,7 +365,6 @@ struct Client::Impl {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
         curl_slist_free_all(header_list);
-        give_back(easy);
         return failure;
     }
 
@@ -326,40 +377,41 @@ struct Client::Impl {
         auto* header_list = prepare(easy, request, transfer, detail.data());
         CURLcode code = curl_easy_perform(easy);
         if (met_a_closed_connection(easy, code, transfer, request.method)) {
-            // Once more on a connection of its own; the shared cache still holds the
-            // other connections, which are checked again as they are picked.
+            // Once more on a connection of its own; the handle's other idle
+            // connections, if any, are checked again as they are picked.
             curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
             code = curl_easy_perform(easy);
         }
+        // A transfer that ended early (a failure, a reader that stopped) has had its
+        // connection closed by libcurl, so the handle goes back with finished
+        // connections only.
         auto failure = finish(easy, code, transfer, header_list, detail.data(), request);
+        give_back(easy);
         if (!failure.empty())
             return std::unexpected(std::move(failure));
         return transfer.status;
     }
 };
 
-// One transfer on a multi handle of its own, driven in the caller's thread.
+// One transfer on a pooled opener, driven in the caller's thread.
 struct ReplyStream::State {
     std::shared_ptr<Client::Impl> impl;
     Request request;
     Transfer transfer;
     std::array<char, CURL_ERROR_SIZE> detail {};
-    CURL* easy { nullptr };
-    CURLM* multi { nullptr };
+    Client::Impl::Opener opener;
     curl_slist* header_list { nullptr };
+    bool added { false };   // the easy handle is in the multi
     bool done { false };    // libcurl ended the transfer
     bool handed_back { false };
+    bool broken { false };  // the multi handle failed: it is not pooled again
     bool body_read { false };
     CURLcode result { CURLE_OK };
 
     ~State()
     {
-        if (multi && easy)
-            curl_multi_remove_handle(multi, easy); // an unfinished transfer closes its connection
-        if (easy && !handed_back)
-            impl->finish(easy, CURLE_OK, transfer, header_list, detail.data(), request);
-        if (multi)
-            curl_multi_cleanup(multi);
+        if (!handed_back)
+            end();
     }
 
     // Runs the transfer until `enough()` holds or it has ended; `before_waiting` runs
@@ -369,10 +421,12 @@ struct ReplyStream::State {
     {
         while (!done && !enough()) {
             int running = 0;
-            if (auto code = curl_multi_perform(multi, &running); code != CURLM_OK)
+            if (auto code = curl_multi_perform(opener.multi, &running); code != CURLM_OK) {
+                broken = true;
                 return std::string(curl_multi_strerror(code));
+            }
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* message = curl_multi_info_read(opener.multi, &left)) {
                 if (message->msg == CURLMSG_DONE) {
                     done = true;
                     result = message->data.result;
@@ -383,18 +437,43 @@ struct ReplyStream::State {
             before_waiting();
             if (done || enough())
                 break;
-            if (auto code = curl_multi_poll(multi, nullptr, 0, 1000, nullptr); code != CURLM_OK)
+            if (auto code = curl_multi_poll(opener.multi, nullptr, 0, 1000, nullptr); code != CURLM_OK) {
+                broken = true;
                 return std::string(curl_multi_strerror(code));
+            }
         }
         return std::nullopt;
     }
 
-    // Hands the handle back and answers the transfer's failure, empty when none.
+    void add()
+    {
+        curl_multi_add_handle(opener.multi, opener.easy);
+        added = true;
+    }
+
+    // Takes the easy handle out of the multi. A transfer that has not ended is
+    // abandoned there: libcurl closes its connection, so that no half-read reply
+    // stays in the multi's cache.
+    void remove()
+    {
+        if (added)
+            curl_multi_remove_handle(opener.multi, opener.easy);
+        added = false;
+    }
+
+    // Hands the opener back and answers the transfer's failure, empty when none.
     std::string end()
     {
-        curl_multi_remove_handle(multi, easy);
+        remove();
         handed_back = true;
-        return impl->finish(easy, done ? result : CURLE_OK, transfer, header_list, detail.data(), request);
+        auto failure = impl->finish(opener.easy, done ? result : CURLE_OK, transfer, header_list, detail.data(), request);
+        if (broken) {
+            curl_multi_cleanup(opener.multi);
+            curl_easy_cleanup(opener.easy);
+        } else {
+            impl->give_back(opener);
+        }
+        return failure;
     }
 };
 
@@ -456,7 +535,7 @@ ErrorOr<bool> ReplyStream::read(std::function<bool(std::string_view chunk)> cons
     if (state.transfer.paused) {
         state.transfer.paused = false;
         // The pieces libcurl kept go to the reader from within this call.
-        if (auto code = curl_easy_pause(state.easy, CURLPAUSE_CONT); code != CURLE_OK) {
+        if (auto code = curl_easy_pause(state.opener.easy, CURLPAUSE_CONT); code != CURLE_OK) {
             state.done = true;
             state.result = code;
         }
@@ -527,23 +606,23 @@ ErrorOr<Response> Client::send(Request const& request, std::size_t body_limit) c
 
 ErrorOr<std::unique_ptr<ReplyStream>> Client::open(Request request) const
 {
+    auto opener = m_impl->take_opener();
+    if (!opener.multi)
+        return std::unexpected(std::string("could not start a transfer"));
     auto state = std::make_unique<ReplyStream::State>();
     state->impl = m_impl;
     state->request = std::move(request);
-    state->easy = m_impl->take_handle();
-    state->multi = curl_multi_init();
-    if (!state->easy || !state->multi)
-        return std::unexpected(std::string("could not start a transfer"));
+    state->opener = opener;
     state->transfer.hold_body = true;
-    state->header_list = m_impl->prepare(state->easy, state->request, state->transfer, state->detail.data());
+    state->header_list = m_impl->prepare(opener.easy, state->request, state->transfer, state->detail.data());
     auto head_came = [&] { return state->transfer.head_complete; };
-    curl_multi_add_handle(state->multi, state->easy);
+    state->add();
     auto broken = state->drive(head_came, [] { });
-    if (!broken && state->done && met_a_closed_connection(state->easy, state->result, state->transfer, state->request.method)) {
-        curl_multi_remove_handle(state->multi, state->easy);
-        curl_easy_setopt(state->easy, CURLOPT_FRESH_CONNECT, 1L);
+    if (!broken && state->done && met_a_closed_connection(opener.easy, state->result, state->transfer, state->request.method)) {
+        state->remove();
+        curl_easy_setopt(opener.easy, CURLOPT_FRESH_CONNECT, 1L);
         state->done = false;
-        curl_multi_add_handle(state->multi, state->easy);
+        state->add();
         broken = state->drive(head_came, [] { });
     }
     if (broken)

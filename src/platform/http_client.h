@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP(S) client, on libcurl. One `Client` keeps its connections alive across
-// requests; copies share them. Error texts describe the failure and never carry the
-// request's URL (device URLs carry session ids, sign-in URLs carry passwords).
+// requests and serves any number of threads at once; copies share its connections
+// and TLS sessions. Error texts describe the failure and never carry the request's
+// URL (device URLs carry session ids, sign-in URLs carry passwords).
 
 #include "base/result.h"
 

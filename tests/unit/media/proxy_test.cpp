@@ -4,11 +4,13 @@
 #include "fake_nas/fake_nas.h"
 #include "media/media_proxy.h"
 #include "platform/http_client.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace tarvelo::media {
@@ -188,6 +190,63 @@ TEST(MediaProxy, ThumbnailRepliesAndFailures)
     auto missing = proxy.get("/thumb?path=%2Fvideo%2Fclip.mp4");
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(missing.body, "No thumbnail");
+}
+
+// A device reply that the proxy drops before its body has ended must not stay open at
+// the device, nor wait half read for the next request on the proxy's client: its
+// device connection is closed, and the next thumbnail and stream get their own
+// replies. The film is far larger than any socket buffer, so no device reply can have
+// ended on its own.
+TEST(MediaProxy, AReplyDroppedUnsentClosesItsDeviceConnection)
+{
+    constexpr std::uint64_t film_size = std::uint64_t(64) << 20;
+    auto const film = std::string("/stream?path=%2Fvideo%2Ffilm.mkv");
+    struct Case {
+        char const* label;
+        std::function<void(SignedInProxy&)> drop;
+    };
+    Case const cases[] = {
+        { "HEAD", [&](SignedInProxy& proxy) {
+             auto head = proxy.client.send({ "HEAD", proxy.url(film), {}, {} });
+             ASSERT_TRUE(head) << head.error();
+             EXPECT_EQ(head->status, 200);
+             EXPECT_EQ(head->header("Content-Length"), std::to_string(film_size));
+         } },
+        { "a 416 whose device reply has a body", [&](SignedInProxy& proxy) {
+             // (A range the body can serve: the fake's server empties the body of a
+             // reply to a range past its end.)
+             proxy.nas.script(fake::Fault::http_status("SYNO.FileStation.Download", 416, std::string(std::size_t(2) << 20, ' ')));
+             auto response = proxy.get(film, { { "Range", "bytes=0-" } });
+             EXPECT_EQ(response.status, 416);
+             EXPECT_TRUE(response.body.empty());
+         } },
+        { "the page leaving after the head", [&](SignedInProxy& proxy) {
+             long status = 0;
+             auto left = proxy.client.stream({ "GET", proxy.url(film), {}, {} },
+                 [&](long code, http::Headers const&) { status = code; },
+                 [](std::string_view) { return false; });
+             EXPECT_TRUE(left) << left.error();
+             EXPECT_EQ(status, 200);
+         } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        SignedInProxy proxy;
+        proxy.nas.with_state([&](fake::NasState& state) { state.file_station.files.add_file("/video/film.mkv", film_size); });
+        c.drop(proxy);
+        EXPECT_EQ(proxy.nas.requests_for("SYNO.FileStation.Download").size(), 1u);
+        auto const until = std::chrono::steady_clock::now() + patience;
+        while (proxy.nas.open_connection_count() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(proxy.nas.open_connection_count(), 0u) << "the device connection stayed open";
+
+        auto thumbnail = proxy.get("/thumb?path=%2Fvideo%2Fclip.mp4");
+        EXPECT_EQ(thumbnail.status, 200);
+        EXPECT_EQ(thumbnail.body, "JPEGBYTES");
+        auto range = proxy.get("/stream?path=%2Fvideo%2Fclip.mp4", { { "Range", "bytes=100-199" } });
+        EXPECT_EQ(range.status, 206);
+        EXPECT_EQ(range.body, proxy.media.substr(100, 100));
+    }
 }
 
 TEST(MediaProxy, UnreachableDeviceGivesBadGatewayWithoutTheSessionId)

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <latch>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -173,6 +174,85 @@ TEST(HttpClient, ServesConcurrentRequestsOnOneClient)
         thread.join();
     EXPECT_EQ(answered, 60);
     EXPECT_LE(server.connections_seen(), 6u); // a connection per concurrent request at most
+}
+
+// Threads that share one client, over either scheme and with every way of reading a
+// reply, each get their own request's reply whole, and the connections stay alive for
+// the next requests: a handle (or, for `open`, a multi handle) per concurrent request
+// at most, not a connection per request.
+TEST(HttpClient, ConcurrentRequestsOnOneClientGetTheirOwnRepliesOnKeptAliveConnections)
+{
+    constexpr int threads = 6;
+    constexpr int rounds = 12;
+    auto content = [](int id) {
+        std::string text;
+        while (text.size() < 40'000)
+            text += "reply " + std::to_string(id) + ";";
+        return text;
+    };
+    for (auto scheme : { fake::Scheme::Https, fake::Scheme::Http }) {
+        SCOPED_TRACE(scheme == fake::Scheme::Https ? "HTTPS" : "HTTP");
+        fake::FakeNas nas;
+        nas.with_state([&](fake::NasState& state) {
+            for (int id = 0; id < threads * rounds; ++id)
+                state.file_station.files.add_file("/share/reply-" + std::to_string(id), 0, content(id));
+            state.auth.sessions["SID42"] = fake::Session { "admin", "Core", std::nullopt, false };
+        });
+        auto const base = (scheme == fake::Scheme::Https ? nas.https_url() : nas.http_url())
+            + "/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&_sid=SID42&path=%2Fshare%2Freply-";
+        http::Client client({ .timeout = patience, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
+
+        std::atomic<int> right { 0 };
+        std::mutex failure_lock;
+        std::string first_failure;
+        std::latch start(threads);
+        std::vector<std::thread> workers;
+        for (int thread = 0; thread < threads; ++thread) {
+            workers.emplace_back([&, thread] {
+                start.arrive_and_wait();
+                for (int round = 0; round < rounds; ++round) {
+                    int const id = thread * rounds + round;
+                    http::Request const request { .method = "GET", .url = base + std::to_string(id) };
+                    long status = 0;
+                    std::string body;
+                    std::string failure;
+                    auto append = [&](std::string_view piece) {
+                        body.append(piece);
+                        return true;
+                    };
+                    if (round % 3 == 0) {
+                        auto reply = client.send(request);
+                        status = reply ? reply->status : 0;
+                        body = reply ? reply->body : std::string();
+                        failure = reply ? "" : reply.error();
+                    } else if (round % 3 == 1) {
+                        auto streamed = client.stream(request, {}, append);
+                        status = streamed.value_or(0);
+                        failure = streamed ? "" : streamed.error();
+                    } else if (auto opened = client.open(request)) {
+                        status = (*opened)->status();
+                        auto whole = (*opened)->read(append, 16384);
+                        failure = !whole ? whole.error() : *whole ? "" : "stopped";
+                    } else {
+                        failure = opened.error();
+                    }
+                    if (status == 200 && failure.empty() && body == content(id)) {
+                        ++right;
+                        continue;
+                    }
+                    std::lock_guard guard(failure_lock);
+                    if (first_failure.empty())
+                        first_failure = "request " + std::to_string(id) + " (way " + std::to_string(round % 3) + "): status "
+                            + std::to_string(status) + ", " + failure + ", body starts " + body.substr(0, 20);
+                }
+            });
+        }
+        for (auto& worker : workers)
+            worker.join();
+        EXPECT_EQ(right, threads * rounds) << first_failure;
+        EXPECT_EQ(nas.requests().size(), std::size_t(threads * rounds));
+        EXPECT_LE(nas.connection_count(), std::size_t(2 * threads)) << "connections were not kept alive";
+    }
 }
 
 TEST(HttpClient, StreamsTheBodyAndStopsWhenAsked)
