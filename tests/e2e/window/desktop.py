@@ -74,7 +74,7 @@ class Desktop:
         self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            wait_until(self._window_manager_running, 20, "openbox")
+            wait_until(self._window_manager_running, 60, "openbox")
         except BaseException:
             self.close()  # a desktop that did not come up leaves no X server behind
             raise
