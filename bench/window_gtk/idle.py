@@ -193,8 +193,9 @@ def still_page(dist, folder):
     return folder
 
 
-def start_device(fake_nas):
-    device = subprocess.Popen([fake_nas, "--demo", "--address", "127.0.0.1", "--https-port", "0", "--http-port", "0"],
+def start_device(fake_nas, extra=()):
+    """The demo device on loopback (with `extra` arguments) and its HTTPS address."""
+    device = subprocess.Popen([fake_nas, "--demo", *extra, "--address", "127.0.0.1", "--https-port", "0", "--http-port", "0"],
                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     while True:
         line = device.stdout.readline()

@@ -13,14 +13,13 @@ see the machine alike.
 
 import json
 import os
-import re
 import statistics
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "window"))
 from desktop import Desktop, Session  # noqa: E402
-from idle import sign_in_to_demo  # noqa: E402
+from idle import sign_in_to_demo, start_device  # noqa: E402
 
 ENTRIES = 2000
 FOLDER = "/public/Big folder"
@@ -42,19 +41,6 @@ const list = () => window.__TARVELO_INTERNALS__.invoke('file_list', { request: {
 """
 
 
-def start_device(fake_nas):
-    device = subprocess.Popen([fake_nas, "--demo", "--big-folder", str(ENTRIES), "--address", "127.0.0.1",
-                               "--https-port", "0", "--http-port", "0"],
-                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    while True:
-        line = device.stdout.readline()
-        if not line:
-            raise RuntimeError("fake-nas ended early")
-        match = re.search(r"listening on https://([\d.]+:\d+)", line)
-        if match:
-            return device, match.group(1)
-
-
 def host_and_direct(bench):
     """bench_file_station_list's medians (ms) of the listing through the host and direct."""
     output = subprocess.run([bench, "--benchmark_filter=listing_direct_and_through_host", "--benchmark_format=json"],
@@ -69,7 +55,7 @@ def main():
     result = {"rounds": rounds, "entries": ENTRIES, "load_average": os.getloadavg()}
     result["host and direct, before"] = host_and_direct(bench)
     desktop = Desktop()
-    device, address = start_device(fake_nas)
+    device, address = start_device(fake_nas, ["--big-folder", str(ENTRIES)])
     try:
         session = Session(desktop, app, ["--automation"])
         try:
