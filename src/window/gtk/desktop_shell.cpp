@@ -72,6 +72,7 @@ private:
 class GtkDesktopShell final : public DesktopShell {
 public:
     GtkDesktopShell(int argc, char** argv)
+        : m_drawing(choose_drawing())
     {
         for (int i = 0; i < argc; ++i) {
             if (std::strcmp(argv[i], "--automation") == 0)
@@ -95,7 +96,7 @@ public:
         auto* window = new MainWindow(settings, context.icon);
         auto* commands = new ShellCommands(*window, context);
         auto* bridge = new Bridge(context, *services.dispatcher, *commands);
-        auto* view = new WebView(context, *bridge, m_automation);
+        auto* view = new WebView(context, *bridge, m_automation, m_drawing);
         window->set_content(view->widget());
         new WindowStateReporter(window->window(), view->view());
         view->load(std::string(app_origin) + "/" + settings.page);
@@ -111,6 +112,7 @@ public:
 private:
     std::vector<char*> m_arguments;
     Automation m_automation { Automation::Off };
+    Drawing m_drawing;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "base/diagnostics.h"
 #include "window/navigation_rules.h"
+#include "window/software_rendering.h"
 #include "window/texts.h"
 #include "window/gtk/asset_scheme.h"
 #include "window/gtk/data_directories.h"
@@ -30,11 +31,48 @@ void open_externally(char const* uri)
     }
 }
 
+bool has_render_node()
+{
+    GDir* devices = g_dir_open("/dev/dri", 0, nullptr);
+    if (!devices)
+        return false;
+    bool found = false;
+    while (char const* name = g_dir_read_name(devices))
+        found = found || g_str_has_prefix(name, "renderD");
+    g_dir_close(devices);
+    return found;
+}
+
+// Lets the compositor redraw only the part of the window that changed, rather than
+// every layer over the whole window for each frame.
+void composite_only_damage(WebKitSettings* settings)
+{
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (g_strcmp0(webkit_feature_get_identifier(feature), "UseDamagingInformationForCompositing") == 0)
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+    webkit_feature_list_unref(features);
+}
+
 gboolean suppress_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) { return TRUE; }
 
 }
 
-WebView::WebView(AppContext const& context, Bridge& bridge, Automation automation)
+Drawing choose_drawing()
+{
+    char const* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE");
+    auto const libgl = forced ? std::optional<std::string_view>(forced) : std::nullopt;
+    if (!draws_gl_in_software(libgl, has_render_node()))
+        return Drawing::Default;
+    // Painting with llvmpipe's GL costs several times what the processor's own painting
+    // does (a Dashboard poll's frame: about half). A value the user set stays.
+    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+    return Drawing::SoftwareGl;
+}
+
+WebView::WebView(AppContext const& context, Bridge& bridge, Automation automation, Drawing drawing)
     : m_context(context)
 {
     WebKitWebsiteDataManager* data_manager = make_data_manager(context.configuration, automation);
@@ -52,6 +90,8 @@ WebView::WebView(AppContext const& context, Bridge& bridge, Automation automatio
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    if (drawing == Drawing::SoftwareGl)
+        composite_only_damage(settings);
 
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context, "user-content-manager", content,
         "settings", settings, "is-controlled-by-automation", automation == Automation::On, nullptr));

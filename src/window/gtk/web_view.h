@@ -15,9 +15,19 @@ enum class Automation {
     On, // WebKitWebDriver drives the window
 };
 
+enum class Drawing {
+    Default,
+    SoftwareGl, // no GPU: paint on the processor, composite only what changed
+};
+
+// Decides how the web view draws and, under software GL, tells the web processes to
+// paint on the processor. Call it before any other thread starts: it may set an
+// environment variable that the web processes inherit.
+Drawing choose_drawing();
+
 class WebView {
 public:
-    WebView(AppContext const& context, Bridge& bridge, Automation automation);
+    WebView(AppContext const& context, Bridge& bridge, Automation automation, Drawing drawing);
     WebView(WebView const&) = delete;
     WebView& operator=(WebView const&) = delete;
 
