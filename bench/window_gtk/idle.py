@@ -161,7 +161,16 @@ def click(session, selector):
 def sign_in_to_demo(session, address):
     """Adds the demo device through the Add Server dialog, as a user does."""
     click(session, "[aria-label='Add Server']")
-    click(session, ".nas-discovery__footer .btn")
+
+    def manual_entry_shown():
+        # A click that lands while the dialog is still coming in can miss its button;
+        # it is then clicked again.
+        if session.execute("return !!document.querySelector('#m-addr')"):
+            return True
+        click(session, ".nas-discovery__footer .btn")
+        return False
+
+    wait_until(manual_entry_shown, 60, "the Add Server dialog's address field", interval=0.5)
     type_into(session, "#m-addr", address)
     type_into(session, "#m-user", "demo")
     type_into(session, "#m-pass", "demo")

@@ -4,8 +4,12 @@ tarvelo-host and sent straight to the device, in one run. Prints one JSON object
   python3 listing.py APP FAKE_NAS FILE_STATION_LIST_BENCH [ROUNDS]
 
 The window: the app signed in to the demo device (fake-nas --demo --big-folder 2000),
+left alone until the page's ambient motion rests (as the idle benchmark settles), then
 the page's own bridge call for the folder's 2,000 entries timed in the page from the
-call to its parsed answer, ROUNDS times (default 50) after five to warm up. The host
+call to its parsed answer, ROUNDS times (default 50) after five to warm up. Beside it,
+in the same page: JSON.parse of the same answer's text (what the page's half of the
+bridge must do whatever carries the text) and a round trip of a small command (what
+every call costs), so that what the text's crossing costs can be read off. The host
 and the direct client: bench_file_station_list's median of 50 for the same folder
 (its own device, same entries), run before and after the window so that both sides
 see the machine alike.
@@ -16,6 +20,7 @@ import os
 import statistics
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "window"))
 from desktop import Desktop, Session  # noqa: E402
@@ -23,6 +28,7 @@ from idle import sign_in_to_demo, start_device  # noqa: E402
 
 ENTRIES = 2000
 FOLDER = "/public/Big folder"
+SETTLE_SECONDS = 15
 
 LISTINGS = """
 const [folder, limit, rounds, done] = arguments;
@@ -31,12 +37,24 @@ const list = () => window.__TARVELO_INTERNALS__.invoke('file_list', { request: {
   let entries = 0;
   for (let i = 0; i < 5; ++i) entries = (await list()).data.files.length;
   const times = [];
+  let text = '';
   for (let i = 0; i < rounds; ++i) {
     const start = performance.now();
-    await list();
+    const answer = await list();
     times.push(performance.now() - start);
+    if (i === 0) text = JSON.stringify(answer);
   }
-  done({ entries, times });
+  const parses = [];
+  const smalls = [];
+  for (let i = 0; i < rounds; ++i) {
+    let start = performance.now();
+    JSON.parse(text);
+    parses.push(performance.now() - start);
+    start = performance.now();
+    await window.__TARVELO_INTERNALS__.invoke('plugin:window|is_maximized', {});
+    smalls.push(performance.now() - start);
+  }
+  done({ entries, times, parses, smalls, length: text.length });
 })().catch((error) => done({ error: String(error) }));
 """
 
@@ -61,6 +79,7 @@ def main():
         try:
             session.wait_for_page()
             sign_in_to_demo(session, address)
+            time.sleep(SETTLE_SECONDS)  # the motion's frames would be timed too (a measurement, not a synchronisation)
             listed = session.execute_async(LISTINGS, FOLDER, ENTRIES, rounds, timeout=600)
         finally:
             session.close()
@@ -71,6 +90,9 @@ def main():
     if "error" in listed or listed["entries"] != ENTRIES:
         raise RuntimeError(f"the listing through the window failed: {listed}")
     result["window bridge median ms"] = statistics.median(listed["times"])
+    result["the answer's text, characters"] = listed["length"]
+    result["JSON.parse of that text in the page, median ms"] = statistics.median(listed["parses"])
+    result["small command's round trip, median ms"] = statistics.median(listed["smalls"])
     result["host and direct, after"] = host_and_direct(bench)
     result["load_average_after"] = os.getloadavg()
     print(json.dumps(result, indent=2), flush=True)
