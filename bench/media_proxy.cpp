@@ -264,42 +264,58 @@ unsigned char generated_first_byte(std::uint64_t offset)
     return static_cast<unsigned char>(fake::file_station_generated_bytes(offset, 1)[0]);
 }
 
-// 3 rounds, each 1 GiB straight from the device, 1 GiB through the proxy and 1 GiB
-// through the plain TCP relay above. Counters: the median throughputs (MB/s), the
-// proxy's ratio to direct (the goal) and to the relay (the limit of a second hop), and
-// the host's resident memory before the first stream and at its highest during the
-// proxied streams (MiB).
+// 7 rounds, each 1 GiB straight from the device and 1 GiB through the proxy, the two in
+// turn going first, then 1 GiB through the plain TCP relay above. Counters: the median
+// throughputs (MB/s); the proxy's ratio to direct (the goal) as the median of each
+// round's ratio, so that a machine whose speed drifts between rounds compares each
+// stream with its neighbour; its ratio to the relay (the limit of a second hop); and the
+// host's resident memory before the first stream and at its highest during the proxied
+// streams (MiB).
 void gibibyte_through_proxy_and_direct(benchmark::State& state)
 {
-    constexpr int rounds = 3;
+    constexpr int rounds = 7;
     auto& proxy = host();
     auto const& direct = direct_url();
     auto proxied = proxy.stream_url(film);
     auto idle = resident_bytes(proxy.process.pid());
     std::atomic<std::uint64_t> highest { idle };
-    std::vector<double> direct_rates, proxy_rates, relay_rates;
+    std::vector<double> direct_rates, proxy_rates, relay_rates, ratios;
+    auto straight_from_device = [&] {
+        auto start = Clock::now();
+        auto straight = get(direct, "", false);
+        direct_rates.push_back(static_cast<double>(straight.bytes) / seconds_since(start) / 1e6);
+        return straight;
+    };
+    auto through_proxy = [&] {
+        std::atomic<bool> streaming { true };
+        std::thread sampler([&] {
+            while (streaming) {
+                auto now = resident_bytes(proxy.process.pid());
+                if (now > highest)
+                    highest = now;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        auto start = Clock::now();
+        auto relayed = get(proxied, "", false);
+        proxy_rates.push_back(static_cast<double>(relayed.bytes) / seconds_since(start) / 1e6);
+        streaming = false;
+        sampler.join();
+        return relayed;
+    };
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
+            Download straight, relayed;
+            if (round % 2 == 0) {
+                straight = straight_from_device();
+                relayed = through_proxy();
+            } else {
+                relayed = through_proxy();
+                straight = straight_from_device();
+            }
+            ratios.push_back(proxy_rates.back() / direct_rates.back());
+
             auto start = Clock::now();
-            auto straight = get(direct, "", false);
-            direct_rates.push_back(static_cast<double>(straight.bytes) / seconds_since(start) / 1e6);
-
-            std::atomic<bool> streaming { true };
-            std::thread sampler([&] {
-                while (streaming) {
-                    auto now = resident_bytes(proxy.process.pid());
-                    if (now > highest)
-                        highest = now;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-            });
-            start = Clock::now();
-            auto relayed = get(proxied, "", false);
-            proxy_rates.push_back(static_cast<double>(relayed.bytes) / seconds_since(start) / 1e6);
-            streaming = false;
-            sampler.join();
-
-            start = Clock::now();
             auto over_tcp = relay_over_plain_tcp(direct);
             relay_rates.push_back(static_cast<double>(over_tcp) / seconds_since(start) / 1e6);
             if (straight.bytes != film_size || relayed.bytes != film_size || over_tcp != film_size || straight.status != 200 || relayed.status != 200) {
@@ -312,7 +328,8 @@ void gibibyte_through_proxy_and_direct(benchmark::State& state)
     state.counters["direct_MBps"] = direct_rate;
     state.counters["proxy_MBps"] = proxy_rate;
     state.counters["relay_MBps"] = relay_rate;
-    state.counters["ratio"] = proxy_rate / direct_rate;
+    state.counters["ratio"] = median_of(ratios);
+    state.counters["ratio_lowest"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_to_relay"] = proxy_rate / relay_rate;
     state.counters["idle_MiB"] = static_cast<double>(idle) / (1 << 20);
     state.counters["peak_MiB"] = static_cast<double>(highest.load()) / (1 << 20);
@@ -393,25 +410,39 @@ BENCHMARK(seek_through_proxy)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 
 }
 
-// A device is another machine: given two processors or more, the fake device's threads
-// run on the first and everything else (the client, tarvelo-host and its proxy) on the
-// rest, so that the device's work of making and encrypting its bytes is not charged to
-// the proxy. TARVELO_BENCH_SHARED_CORES=1 keeps them all on every processor instead.
-void put_device_on_a_core_of_its_own()
+// A device is another machine, and the page's player runs in a process of its own: given
+// two processors or more, the fake device's threads run on the first; given three or
+// more, tarvelo-host (and so its proxy) runs on the second, and the client on the rest,
+// so that the device's work of making and encrypting its bytes is not charged to the
+// proxy, and the proxy and the player do not take turns on one processor while another
+// stands idle. With two, the host and the client share the second.
+// TARVELO_BENCH_SHARED_CORES=1 keeps them all on every processor instead.
+void give_device_and_host_cores_of_their_own()
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2 || std::getenv("TARVELO_BENCH_SHARED_CORES"))
         return;
-    int device_cpu = 0;
-    while (!CPU_ISSET(device_cpu, &allowed))
-        ++device_cpu;
-    cpu_set_t device_only;
-    CPU_ZERO(&device_only);
-    CPU_SET(device_cpu, &device_only);
-    ::sched_setaffinity(0, sizeof device_only, &device_only);
+    auto take_first = [&allowed] {
+        int cpu = 0;
+        while (!CPU_ISSET(cpu, &allowed))
+            ++cpu;
+        cpu_set_t only;
+        CPU_ZERO(&only);
+        CPU_SET(cpu, &only);
+        ::sched_setaffinity(0, sizeof only, &only);
+        CPU_CLR(cpu, &allowed);
+        return cpu;
+    };
+    int device_cpu = take_first();
     (void)device(); // its serving threads start here and keep this affinity
-    CPU_CLR(device_cpu, &allowed);
+    if (CPU_COUNT(&allowed) >= 2) {
+        int host_cpu = take_first();
+        (void)host(); // the host process inherits this affinity
+        ::sched_setaffinity(0, sizeof allowed, &allowed);
+        std::fprintf(stderr, "fake device on processor %d, tarvelo-host on %d, the client on %d other(s)\n", device_cpu, host_cpu, CPU_COUNT(&allowed));
+        return;
+    }
     ::sched_setaffinity(0, sizeof allowed, &allowed);
     std::fprintf(stderr, "fake device on processor %d, the rest on %d other(s)\n", device_cpu, CPU_COUNT(&allowed));
 }
@@ -420,7 +451,7 @@ int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    put_device_on_a_core_of_its_own();
+    give_device_and_host_cores_of_their_own();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,16 +4,27 @@
 // with a small picture; the benchmark loads all pages ("Load more"), then
 // scrolls the content from top to bottom a fixed step per frame and records,
 // on the performance timeline, the work of every frame: from the frame's start
-// (the scroll applied) to the first task after it was painted.
+// (the scroll applied) to the first task after it was painted. It scrolls twice:
+// 480 px a frame (a fling: each frame brings about 34 new tiles) and 120 px a
+// frame (a fast wheel or touchpad: about 9). Beside each frame's work on the
+// page's thread it gives the processor time that all of chromium's processes
+// (page, compositor, raster, display) spent per frame.
+//
+// Two limits, the same scroll area as tall: an empty block (nothing on screen
+// changes, so nothing is drawn again) and a painted block (a static pattern:
+// what moving the pixels of a scrolled area costs at all, with no element
+// changing).
 //
 // Run inside a network namespace: tools/netns.sh node bench/page_photos_scroll.mjs
 // Options: --runs N (default 3), --json (machine-readable output only).
+import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { benchOptions, buildPage, launchChromium, median, startStaticServer, webDir } from './lib/page_bench.mjs';
 
 const { runs, jsonOnly, log } = benchOptions(3);
 const ITEMS = 10_000;
-const STEP_PX = 480;
+const STEPS_PX = [480, 120];
 // A 16 x 12 JPEG, so that every tile decodes and paints a real picture.
 const PICTURE =
   'data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAAMABABAREA/8QAFQABAQAAAAAAAAAAAAAAAAAAAAb/xAAcEAACAgIDAAAAAAAAAAAAAAAAAQIDBBEFITH/2gAIAQEAAD8AuAmZGVTiUTvvnqEVt6TbfiS7bfiRLX2UcbbE3YsOyUcLDjpvVScWa6JYhktuv//Z';
@@ -73,6 +84,40 @@ function installBench({ items, picture }) {
     });
 }
 
+// Processor time, in ms, of every process below this one (chromium's), from /proc.
+const TICK_MS = 1000 / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+function browserCpuMs() {
+  const parent = new Map();
+  const ticks = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(name), Number(fields[1]));
+      ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  let sum = 0;
+  for (const [pid, used] of ticks) {
+    let up = parent.get(pid);
+    while (up && up !== process.pid) up = parent.get(up);
+    if (up === process.pid) sum += used;
+  }
+  return sum * TICK_MS;
+}
+
+async function scroll(page, step) {
+  const before = browserCpuMs();
+  const frames = await page.evaluate((px) => window.__scroll('.photos__content', px), step);
+  return summary(frames, browserCpuMs() - before);
+}
+
+// The pattern of the painted block: stripes under lines as far apart as rows of tiles.
+const PATTERN = 'repeating-linear-gradient(0deg, #0000 0 126px, #fff4 126px 130px), repeating-linear-gradient(45deg, #345 0 20px, #678 20px 40px)';
+
 async function run(browser, url) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US', timezoneId: 'UTC' });
   const page = await context.newPage();
@@ -87,20 +132,25 @@ async function run(browser, url) {
   }
   await page.waitForFunction(() => !document.querySelector('.photos__load-more'));
   const tiles = await page.evaluate(() => document.querySelectorAll('.photos__tile').length);
-  const timeline = await page.evaluate((step) => window.__scroll('.photos__content', step), STEP_PX);
-  // The limit: the same scroll area, as tall, holding one empty block.
+  const timeline = [];
+  for (const step of STEPS_PX) timeline.push(await scroll(page, step));
+  // The limits: the same scroll area, as tall, holding one empty block, then the same block painted.
   const height = await page.evaluate(() => {
     const scroller = document.querySelector('.photos__content');
     const height = scroller.scrollHeight;
     scroller.replaceChildren(Object.assign(document.createElement('div'), { style: `height:${height}px` }));
     return height;
   });
-  const blank = await page.evaluate((step) => window.__scroll('.photos__content', step), STEP_PX);
+  const blank = [];
+  for (const step of STEPS_PX) blank.push(await scroll(page, step));
+  await page.evaluate((pattern) => (document.querySelector('.photos__content').firstChild.style.background = pattern), PATTERN);
+  const painted = [];
+  for (const step of STEPS_PX) painted.push(await scroll(page, step));
   await context.close();
-  return { tiles, height, timeline: summary(timeline), blank: summary(blank) };
+  return { tiles, height, steps: STEPS_PX.map((step, i) => ({ step, timeline: timeline[i], blank: blank[i], painted: painted[i] })) };
 }
 
-function summary({ work, intervals }) {
+function summary({ work, intervals }, cpuMs) {
   const sorted = [...work].sort((a, b) => a - b);
   const gaps = [...intervals].sort((a, b) => a - b);
   return {
@@ -111,10 +161,11 @@ function summary({ work, intervals }) {
     over16: work.filter((ms) => ms >= 16).length,
     interval: median(gaps),
     intervalP95: gaps[Math.floor(gaps.length * 0.95)],
+    cpuPerFrame: cpuMs / work.length,
   };
 }
 
-const show = (s) => `work median ${s.median.toFixed(2)} ms, p95 ${s.p95.toFixed(2)} ms, max ${s.max.toFixed(2)} ms, ${s.over16}/${s.frames} ≥ 16 ms; frame interval median ${s.interval.toFixed(1)} ms, p95 ${s.intervalP95.toFixed(1)} ms`;
+const show = (s) => `work median ${s.median.toFixed(2)} ms, p95 ${s.p95.toFixed(2)} ms, max ${s.max.toFixed(2)} ms, ${s.over16}/${s.frames} ≥ 16 ms; frame interval median ${s.interval.toFixed(1)} ms, p95 ${s.intervalP95.toFixed(1)} ms; chromium's processor time ${s.cpuPerFrame.toFixed(1)} ms a frame`;
 
 log('building the page…');
 const dist = await buildPage(path.join(webDir, 'node_modules/.cache/photos-bench-page'));
@@ -126,8 +177,11 @@ try {
     const result = await run(browser, server.url);
     results.push(result);
     log(`run ${i + 1}: ${ITEMS} items, ${result.height} px, ${result.tiles} tiles in the page at the end`);
-    log(`  timeline: ${show(result.timeline)}`);
-    log(`  blank:    ${show(result.blank)}`);
+    for (const { step, timeline, blank, painted } of result.steps) {
+      log(`  ${step} px a frame, timeline: ${show(timeline)}`);
+      log(`  ${step} px a frame, empty:    ${show(blank)}`);
+      log(`  ${step} px a frame, painted:  ${show(painted)}`);
+    }
   }
 } finally {
   await browser.close();

@@ -32,11 +32,14 @@ if ((${#missing[@]})); then
 fi
 
 # npm packages of the page and of the picture generator, from their lock files.
+# A package already in npm's cache is taken from there without asking the registry
+# again (the lock file pins its version and checksum): without this, each install on a
+# machine with no route to the registry waited minutes for its retries to give up.
 for dir in "$here/web" "$here/tools/pictures"; do
   [ -f "$dir/package-lock.json" ] || continue
   stamp="$dir/node_modules/.lock-stamp"
   if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$dir/package-lock.json"; then
-    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    (cd "$dir" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
     cp "$dir/package-lock.json" "$stamp"
   fi
 done

@@ -24,7 +24,7 @@ summary() {
   echo "Stage times ($jobs cores):"
   local line
   for line in "${timings[@]}"; do echo "  $line"; done
-  printf '  %-28s %7s\n' "total" "$(clock $((SECONDS - suite_start)))"
+  printf '  %-32s %7s\n' "total" "$(clock $((SECONDS - suite_start)))"
 }
 trap summary EXIT
 
@@ -38,7 +38,7 @@ stage() {
   local result=passed took
   ((status == 0)) || result=FAILED
   took=$(clock $((SECONDS - start)))
-  timings+=("$(printf '%-28s %7s  %s' "$name" "$took" "$result")")
+  timings+=("$(printf '%-32s %7s  %s' "$name" "$took" "$result")")
   echo "<== $name: $result ($took)"
   if ((status != 0)); then
     [ "$kind" = test ] || exit "$status"
