@@ -16,11 +16,14 @@
 //   window is focused again).
 // While it is stopped the root element carries data-motion="still", and the style
 // sheet drops transitions too, so that a poll's new figures arrive in one frame
-// instead of dozens.
+// instead of dozens. Only while it runs (data-motion="running") are the moving parts
+// layers of their own; at rest they are painted with the page, so that a frame that
+// draws a changed figure again composites one layer there, not three.
 //
-// The two wide layers are exactly the window's size: they are scaled up a little so
-// that their travel never uncovers an edge, which keeps each layer's backing store no
-// larger than the window.
+// The transforms are two-dimensional: a 3D one would keep each part a layer of its
+// own at rest too. The two wide layers are exactly the window's size: they are scaled
+// up a little so that their travel never uncovers an edge, which keeps each layer's
+// backing store no larger than the window.
 
 /** Time between two steps of the small parts. */
 export const AMBIENT_STEP_MS = 1_000;
@@ -135,7 +138,7 @@ export const AMBIENT_PARTS: readonly AmbientPart[] = [
       const offset = (-DRIFT_PX + 2 * DRIFT_PX * swing(time, 2 * DRIFT_MS)).toFixed(2);
       // Rounded up, so that the written scale still covers.
       const scale = (Math.ceil(coverScale(viewport, DRIFT_PX) * 10_000) / 10_000).toFixed(4);
-      element.style.transform = `translate3d(${offset}px, ${offset}px, 0) scale(${scale})`;
+      element.style.transform = `translate(${offset}px, ${offset}px) scale(${scale})`;
     },
   },
   {
@@ -147,7 +150,7 @@ export const AMBIENT_PARTS: readonly AmbientPart[] = [
     apply(element, time) {
       const p = swing(time, 2 * LIGHT_MS);
       element.style.transform =
-        `translate3d(${(-8.4 + 16.8 * p).toFixed(3)}%, ${(-5.6 + 11.2 * p).toFixed(3)}%, 0) scale(${LIGHT_SCALE_X}, ${LIGHT_SCALE_Y})`;
+        `translate(${(-8.4 + 16.8 * p).toFixed(3)}%, ${(-5.6 + 11.2 * p).toFixed(3)}%) scale(${LIGHT_SCALE_X}, ${LIGHT_SCALE_Y})`;
     },
   },
   {

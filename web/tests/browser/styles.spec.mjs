@@ -27,15 +27,26 @@ test.describe('base styles', () => {
       await page.mouse.move(300, 300);
       await page.mouse.move(301, 300);
     };
+    // The moving parts are layers of their own only while they move; at rest they are
+    // painted with the page, and no transform is 3D (which would keep them layers).
+    const layers = () =>
+      page.evaluate(() =>
+        ['.app-layout__backdrop', '.app-layout__light', '.app-layout__sweep', '.titlebar__line'].map((selector) => {
+          const style = getComputedStyle(document.querySelector(selector));
+          return `${style.willChange} ${style.transform.startsWith('matrix3d') ? '3d' : '2d'}`;
+        }),
+      );
     await hand();
     expect(await motion()).toBe('running');
     const first = await line();
     await expect.poll(line).not.toBe(first);
+    expect(await layers()).toEqual(['transform 2d', 'transform 2d', 'transform 2d', 'transform, opacity 2d']);
 
     const windowState = (active) =>
       page.evaluate((value) => window.dispatchEvent(new CustomEvent('tarvelo-window-state', { detail: { active: value } })), active);
     await windowState(false);
     expect(await motion()).toBe('still');
+    expect(await layers()).toEqual(['auto 2d', 'auto 2d', 'auto 2d', 'auto 2d']);
     // While still, transitions are off too, so that new figures arrive in one frame.
     expect(await page.evaluate(() => getComputedStyle(document.querySelector('.titlebar__light')).transitionDuration)).toBe('0s');
     await windowState(true);

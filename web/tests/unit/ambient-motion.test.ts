@@ -225,18 +225,18 @@ describe('ambient clock', () => {
   });
 
   it('keeps the wide layers over the whole window at every moment and size, at most the window large', () => {
-    const numbers = (text: string) => [...text.replace('translate3d', 'translate').matchAll(/-?\d+(?:\.\d+)?/g)].map((match) => Number(match[0]));
+    const numbers = (text: string) => [...text.matchAll(/-?\d+(?:\.\d+)?/g)].map((match) => Number(match[0]));
     for (const viewport of [{ width: 960, height: 640 }, { width: 1280, height: 800 }, { width: 2560, height: 1080 }]) {
       const page = fakeWindow();
       for (let time = 0; time < 80_000; time += 1_000) {
         showAmbientMoment(page.win.document, time, viewport);
-        // Backdrop: translate3d(x px, y px, 0) scale(s) about the centre of a window-sized box.
-        const [x, y, , s] = numbers(page.style('.app-layout__backdrop').transform);
+        // Backdrop: translate(x px, y px) scale(s) about the centre of a window-sized box.
+        const [x, y, s] = numbers(page.style('.app-layout__backdrop').transform);
         expect(Math.abs(x)).toBeLessThanOrEqual(DRIFT_PX);
         expect(((s - 1) * viewport.width) / 2).toBeGreaterThanOrEqual(Math.abs(x) - 1e-6);
         expect(((s - 1) * viewport.height) / 2).toBeGreaterThanOrEqual(Math.abs(y) - 1e-6);
-        // Light: translate3d(x %, y %, 0) scale(sx, sy), the percentages of the window.
-        const [lx, ly, , sx, sy] = numbers(page.style('.app-layout__light').transform);
+        // Light: translate(x %, y %) scale(sx, sy), the percentages of the window.
+        const [lx, ly, sx, sy] = numbers(page.style('.app-layout__light').transform);
         expect([sx, sy]).toEqual([LIGHT_SCALE_X, LIGHT_SCALE_Y]);
         expect(((sx - 1) / 2) * 100).toBeGreaterThanOrEqual(Math.abs(lx) - 1e-6);
         expect(((sy - 1) / 2) * 100).toBeGreaterThanOrEqual(Math.abs(ly) - 1e-6);
