@@ -79,6 +79,44 @@ test.describe('dashboard', () => {
     }
   });
 
+  test('three columns at every size: the cards of a row equally tall, the wide ones two columns and a gap', async ({ page, app, bridge }) => {
+    await openDashboard({ page, app, bridge }, { ok: systemInfo() });
+    await expect(page.locator('.activity-table tbody tr').first()).toBeVisible();
+    // Each row of the design, as the columns its cards take.
+    const rows = [
+      [['.hero-card', 2], ['.info-card', 1]],
+      [['.dashboard__cpu', 1], ['.dashboard__memory', 1], ['.dashboard__network', 1]],
+      [['.storage-capacity-card', 2], ['.disk-health-card', 1]],
+      [['.activity-card', 3]],
+    ];
+    for (const size of [{ width: 960, height: 640 }, { width: 1440, height: 900 }]) {
+      await page.setViewportSize(size);
+      const boxes = await page.evaluate((selectors) => {
+        const box = (selector) => {
+          const { x, y, width, height } = document.querySelector(selector).getBoundingClientRect();
+          return { x, y, width, height };
+        };
+        return { grid: box('.dashboard__grid'), cards: Object.fromEntries(selectors.map((selector) => [selector, box(selector)])) };
+      }, rows.flat().map(([selector]) => selector));
+      const gap = 12;
+      const column = (boxes.grid.width - 2 * gap) / 3;
+      let top = boxes.grid.y;
+      for (const row of rows) {
+        const first = boxes.cards[row[0][0]];
+        let left = boxes.grid.x;
+        for (const [selector, span] of row) {
+          const card = boxes.cards[selector];
+          expect(card.x, `${selector} at ${size.width}`).toBeCloseTo(left, 1);
+          expect(card.y, `${selector} at ${size.width}`).toBeCloseTo(top, 1);
+          expect(card.width, `${selector} at ${size.width}`).toBeCloseTo(span * column + (span - 1) * gap, 1);
+          expect(card.height, `${selector} at ${size.width}`).toBeCloseTo(first.height, 1);
+          left += card.width + gap;
+        }
+        top += first.height + gap;
+      }
+    }
+  });
+
   test('a reply in the shapes devices send fills every card', async ({ page, app, bridge }) => {
     await openDashboard({ page, app, bridge }, { ok: systemInfo() }, nas({ host: '127.0.0.9' }));
 

@@ -90,74 +90,82 @@ export default function Dashboard() {
       <div className="dashboard__content">
         {error !== null && <div className="nas-login__status nas-login__status--error dashboard__error">{error}</div>}
         <div className="dashboard__grid">
-          <div className="metric-card hero-card">
-            <div className="hero-card__picture">
-              {picture ? (
-                <img className="hero-card__nas-image" src={picture} alt={values.model} />
+          <div className="dashboard__row">
+            <div className="metric-card hero-card">
+              <div className="hero-card__picture">
+                {picture ? (
+                  <img className="hero-card__nas-image" src={picture} alt={values.model} />
+                ) : (
+                  <Server size={64} className="hero-card__nas-placeholder" />
+                )}
+              </div>
+              <div className="hero-card__name">Synology {values.model}</div>
+              {values.temperature > HOT_TEMPERATURE ? (
+                <span className="hero-card__badge hero-card__badge--warn">
+                  <Shield size={12} /> WARNING
+                </span>
               ) : (
-                <Server size={64} className="hero-card__nas-placeholder" />
+                <span className="hero-card__badge">
+                  <Shield size={12} /> HEALTHY
+                </span>
               )}
             </div>
-            <div className="hero-card__name">Synology {values.model}</div>
-            {values.temperature > HOT_TEMPERATURE ? (
-              <span className="hero-card__badge hero-card__badge--warn">
-                <Shield size={12} /> WARNING
-              </span>
-            ) : (
-              <span className="hero-card__badge">
-                <Shield size={12} /> HEALTHY
-              </span>
-            )}
+
+            <div className="metric-card info-card">
+              <CardHeader title="DEVICE INFO" icon={Server} tint="blue" />
+              <InfoRow label="DSM VERSION">{values.version}</InfoRow>
+              <InfoRow label="UPTIME">{values.uptime || '—'}</InfoRow>
+              <InfoRow label="LAN IP">{activeNas?.host || '—'}</InfoRow>
+              <InfoRow label="SERIAL">{values.serial || '—'}</InfoRow>
+              <InfoRow label="TEMPERATURE">{values.temperature > 0 ? `${values.temperature}°C` : '—'}</InfoRow>
+              <InfoRow label="STATUS">
+                <span className="badge badge-success">ONLINE</span>
+              </InfoRow>
+            </div>
           </div>
 
-          <div className="metric-card info-card">
-            <CardHeader title="DEVICE INFO" icon={Server} tint="blue" />
-            <InfoRow label="DSM VERSION">{values.version}</InfoRow>
-            <InfoRow label="UPTIME">{values.uptime || '—'}</InfoRow>
-            <InfoRow label="LAN IP">{activeNas?.host || '—'}</InfoRow>
-            <InfoRow label="SERIAL">{values.serial || '—'}</InfoRow>
-            <InfoRow label="TEMPERATURE">{values.temperature > 0 ? `${values.temperature}°C` : '—'}</InfoRow>
-            <InfoRow label="STATUS">
-              <span className="badge badge-success">ONLINE</span>
-            </InfoRow>
+          <div className="dashboard__row">
+            <div className="metric-card dashboard__cpu">
+              <CardHeader title="CPU USAGE" icon={Cpu} tint="green" />
+              <DashboardGauge percent={values.cpu} color="var(--color-accent)" label="Usage" subLabel={values.model} />
+            </div>
+
+            <div className="metric-card dashboard__memory">
+              <CardHeader title="MEMORY" icon={MemoryStick} tint="amber" />
+              <DashboardGauge percent={values.memoryPercent} color="var(--color-warning)" label="Used" subLabel={values.memoryText} />
+            </div>
+
+            <div className="metric-card dashboard__network">
+              <CardHeader title="NETWORK" icon={Wifi} tint="blue" />
+              <NetworkChart samples={samples} upload={values.upload} download={values.download} />
+            </div>
           </div>
 
-          <div className="metric-card dashboard__cpu">
-            <CardHeader title="CPU USAGE" icon={Cpu} tint="green" />
-            <DashboardGauge percent={values.cpu} color="var(--color-accent)" label="Usage" subLabel={values.model} />
+          <div className="dashboard__row">
+            <div className="metric-card storage-capacity-card">
+              <CardHeader title="STORAGE CAPACITY" icon={HardDrive} tint="green" />
+              <StorageCapacity
+                volumes={values.volumes}
+                usedText={values.storage.usedText}
+                totalText={values.storage.totalText}
+                percent={values.storage.percent}
+                emptyText={emptyText('No storage data')}
+              />
+            </div>
+
+            <div className="metric-card disk-health-card">
+              <CardHeader title="DISK HEALTH">
+                {values.fileSystem && <span className="disk-health__fs-badge">{values.fileSystem}</span>}
+              </CardHeader>
+              <DiskHealth disks={values.disks} emptyText={emptyText('No disk data')} />
+            </div>
           </div>
 
-          <div className="metric-card dashboard__memory">
-            <CardHeader title="MEMORY" icon={MemoryStick} tint="amber" />
-            <DashboardGauge percent={values.memoryPercent} color="var(--color-warning)" label="Used" subLabel={values.memoryText} />
-          </div>
-
-          <div className="metric-card dashboard__network">
-            <CardHeader title="NETWORK" icon={Wifi} tint="blue" />
-            <NetworkChart samples={samples} upload={values.upload} download={values.download} />
-          </div>
-
-          <div className="metric-card storage-capacity-card">
-            <CardHeader title="STORAGE CAPACITY" icon={HardDrive} tint="green" />
-            <StorageCapacity
-              volumes={values.volumes}
-              usedText={values.storage.usedText}
-              totalText={values.storage.totalText}
-              percent={values.storage.percent}
-              emptyText={emptyText('No storage data')}
-            />
-          </div>
-
-          <div className="metric-card disk-health-card">
-            <CardHeader title="DISK HEALTH">
-              {values.fileSystem && <span className="disk-health__fs-badge">{values.fileSystem}</span>}
-            </CardHeader>
-            <DiskHealth disks={values.disks} emptyText={emptyText('No disk data')} />
-          </div>
-
-          <div className="metric-card activity-card">
-            <CardHeader title="INSTALLED PACKAGES" />
-            <PackagesTable packages={values.packages} emptyText={emptyText('No package data')} />
+          <div className="dashboard__row">
+            <div className="metric-card activity-card">
+              <CardHeader title="INSTALLED PACKAGES" />
+              <PackagesTable packages={values.packages} emptyText={emptyText('No package data')} />
+            </div>
           </div>
         </div>
       </div>
