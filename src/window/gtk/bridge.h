@@ -1,8 +1,6 @@
 #pragma once
 // The script bridge: the page calls `window.__TARVELO_INTERNALS__.invoke(cmd, args)`,
 // which posts one message to the web view's "tarvelo" handler and gets one reply.
-// A large value goes to the page as a script that hands it to the page's resolver,
-// and the reply then only names it (`window/answer_script.h`).
 //
 // A call is checked against the command access table: shell commands run here on the
 // main thread, the program's commands go to the dispatcher, whose task commands answer
@@ -14,17 +12,13 @@
 
 #include <webkit2/webkit2.h>
 
-#include <memory>
 #include <string>
 
 namespace tarvelo::gtk {
 
-struct ScriptRoute;
-
 class Bridge {
 public:
     Bridge(AppContext const& context, Dispatcher& dispatcher, ShellCommands& shell_commands);
-    ~Bridge();
 
     // Registers the message handler and the page script on `content`, for `view`.
     void install(WebKitUserContentManager* content, WebKitWebView* view);
@@ -40,8 +34,6 @@ private:
     // Known only to the script placed in the program's own top-level page, so that a
     // frame of another origin that reaches the handler is told apart.
     std::string m_token;
-    // Where large answers go as scripts (`window/answer_script.h`).
-    std::shared_ptr<ScriptRoute const> m_route;
 };
 
 // The page script: the bridge object and the drag region.

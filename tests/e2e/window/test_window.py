@@ -79,9 +79,9 @@ class PageAndBridge(unittest.TestCase):
         self.assertIn("key", missing["error"])
 
     def test_large_answers_arrive_whole_each_to_its_own_call(self):
-        # Values far above the size that goes to the page by script, in flight at once
-        # with small ones, in the order the calls were made; the texts hold what a
-        # script or a literal could read otherwise.
+        # Values of a few hundred kilobytes in flight at once with small ones, each
+        # answering its own call; the texts hold what a script, a literal or an escape
+        # could read otherwise.
         answer = session.execute_async(
             "const done = arguments[0];"
             "const bridge = window.__TARVELO_INTERNALS__;"
