@@ -5,6 +5,11 @@
 //
 // Run inside a network namespace of its own, beside tarvelo-host:
 //     unshare -rn sh -c 'ip link set lo up; build/<dir>/bench_file_station_list'
+// By default the device is a fake one inside this process. With
+//     --device=127.0.0.1:PORT [--account=NAME] [--password=TEXT] [--folder=PATH]
+// the host and the direct client both list a folder of a device already running
+// (HTTPS), such as the one a window benchmark signed in to, so that the window, the
+// host and the direct client are timed against the same device process.
 
 #include "base/json_text.h"
 #include "file_station/requests.h"
@@ -16,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,8 +37,25 @@ namespace {
 
 using namespace tarvelo;
 
-constexpr char const* folder = "/docs/Two thousand";
 constexpr int entries = 2000;
+
+// The device both clients reach: the in-process fake unless --device names another.
+struct Target {
+    std::string address;
+    std::uint16_t port { 0 };
+    std::string account { "admin" };
+    std::string password { "admin-password" };
+    std::string folder { "/docs/Two thousand" };
+
+    bool external() const { return port != 0; }
+    std::string url() const { return "https://" + address + ":" + std::to_string(port); }
+};
+
+Target& target()
+{
+    static Target value;
+    return value;
+}
 
 fake::FakeNas::Options device_options()
 {
@@ -41,18 +65,32 @@ fake::FakeNas::Options device_options()
         for (int i = 0; i < entries; ++i) {
             auto name = "clip " + std::to_string(100000 + i) + (i % 10 == 0 ? "" : ".mp4");
             if (i % 10 == 0)
-                options.state.file_station.files.add_folder(std::string(folder) + "/" + name);
+                options.state.file_station.files.add_folder(target().folder + "/" + name);
             else
-                options.state.file_station.files.add_file(std::string(folder) + "/" + name, 1'000'000ull + static_cast<unsigned>(i) * 4096);
+                options.state.file_station.files.add_file(target().folder + "/" + name, 1'000'000ull + static_cast<unsigned>(i) * 4096);
         }
         return options;
     }
 }
 
-fake::FakeNas& device()
+// The target, with the in-process device started on first use when there is no other.
+Target const& device()
 {
-    static fake::FakeNas nas { device_options() };
-    return nas;
+    if (!target().external()) {
+        static fake::FakeNas nas { device_options() };
+        target().address = nas.address();
+        target().port = nas.https_port();
+    }
+    return target();
+}
+
+SynologyApi signed_in_session()
+{
+    auto session = SynologyApi::create(device().address, device().port, SynologyApi::Scheme::Https);
+    auto signed_in = session.login(device().account, device().password, std::nullopt, std::nullopt);
+    if (!signed_in || !is_success(*signed_in))
+        throw std::runtime_error("sign-in to " + device().url() + " failed");
+    return session;
 }
 
 // User and system time the host has spent so far, in milliseconds.
@@ -77,7 +115,7 @@ double cpu_milliseconds(pid_t process)
 
 Json listing_arguments()
 {
-    return { { "request", { { "folder_path", folder }, { "limit", entries } } } };
+    return { { "request", { { "folder_path", device().folder }, { "limit", entries } } } };
 }
 
 // The caller's own reading of the answer is left out on both sides: the direct
@@ -103,9 +141,7 @@ void check_listing(benchmark::State& state, Json const& reply)
 Json const& listing_reply()
 {
     static Json const reply = [] {
-        auto session = SynologyApi::create(device().address(), device().https_port(), SynologyApi::Scheme::Https);
-        session.login("admin", "admin-password", std::nullopt, std::nullopt);
-        return session.get(file_station::list(folder, 0, entries, "name", "asc")).value_or(Json());
+        return signed_in_session().get(file_station::list(device().folder, 0, entries, "name", "asc")).value_or(Json());
     }();
     return reply;
 }
@@ -160,7 +196,7 @@ testing_host::HostProcess& signed_in_host()
         throw std::runtime_error(*host.start_error());
     static bool const signed_in = [] {
         auto answer = host.call("nas_login",
-            { { "request", { { "address", device().https_url() }, { "username", "admin" }, { "password", "admin-password" } } } });
+            { { "request", { { "address", device().url() }, { "username", device().account }, { "password", device().password } } } });
         return answer.contains("ok") && answer["ok"].value("success", false);
     }();
     if (!signed_in)
@@ -174,12 +210,7 @@ testing_host::HostProcess& signed_in_host()
 void listing_direct_and_through_host(benchmark::State& state)
 {
     constexpr int rounds = 50;
-    auto session = SynologyApi::create(device().address(), device().https_port(), SynologyApi::Scheme::Https);
-    auto signed_in = session.login("admin", "admin-password", std::nullopt, std::nullopt);
-    if (!signed_in || !is_success(*signed_in)) {
-        state.SkipWithError("sign-in failed");
-        return;
-    }
+    auto session = signed_in_session();
     auto& host = signed_in_host();
     std::vector<double> direct, through_host;
     auto milliseconds_since = [](auto start) {
@@ -195,7 +226,7 @@ void listing_direct_and_through_host(benchmark::State& state)
         for (int round = 0; round < rounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             auto cpu_before = thread_cpu_milliseconds();
-            auto reply = session.get(file_station::list(folder, 0, entries, "name", "asc"));
+            auto reply = session.get(file_station::list(device().folder, 0, entries, "name", "asc"));
             direct.push_back(milliseconds_since(start));
             direct_cpu += thread_cpu_milliseconds() - cpu_before;
             if (!reply) {
@@ -232,6 +263,35 @@ int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        std::string_view const argument = argv[i];
+        auto value_of = [&](std::string_view option) -> std::optional<std::string> {
+            if (!argument.starts_with(option))
+                return std::nullopt;
+            return std::string(argument.substr(option.size()));
+        };
+        if (auto device = value_of("--device=")) {
+            auto const colon = device->rfind(':');
+            unsigned port = 0;
+            auto [end, error] = colon == std::string::npos ? std::from_chars(device->data(), device->data(), port)
+                                                           : std::from_chars(device->data() + colon + 1, device->data() + device->size(), port);
+            if (colon == std::string::npos || error != std::errc() || end != device->data() + device->size() || port == 0 || port > 65535) {
+                std::fprintf(stderr, "--device takes ADDRESS:PORT\n");
+                return 2;
+            }
+            target().address = device->substr(0, colon);
+            target().port = static_cast<std::uint16_t>(port);
+        } else if (auto account = value_of("--account="))
+            target().account = *account;
+        else if (auto password = value_of("--password="))
+            target().password = *password;
+        else if (auto folder = value_of("--folder="))
+            target().folder = *folder;
+        else {
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

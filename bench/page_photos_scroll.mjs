@@ -16,13 +16,18 @@
 // changing).
 //
 // Run inside a network namespace: tools/netns.sh node bench/page_photos_scroll.mjs
-// Options: --runs N (default 3), --json (machine-readable output only).
+// Options: --runs N (default 3), --json (machine-readable output only), --trace
+// (first, 60 frames of the 480 px scroll under chromium's tracing, counted per
+// frame: layers made, animations started, raster tasks and their time, quads the
+// display compositor drew and its time per draw; a diagnostic, so that run's
+// figures carry the tracing's cost).
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { benchOptions, buildPage, launchChromium, median, startStaticServer, webDir } from './lib/page_bench.mjs';
 
 const { runs, jsonOnly, log } = benchOptions(3);
+const tracing = process.argv.includes('--trace');
 const ITEMS = 10_000;
 const STEPS_PX = [480, 120];
 // A 16 x 12 JPEG, so that every tile decodes and paints a real picture.
@@ -60,7 +65,7 @@ function installBench({ items, picture }) {
   // records, on the performance timeline, the frame's work (from the frame's
   // start, where the scroll is applied, to the first task after that frame was
   // painted) and the interval to the next frame.
-  window.__scroll = (selector, step) =>
+  window.__scroll = (selector, step, frames = Infinity) =>
     new Promise((resolve) => {
       const scroller = document.querySelector(selector);
       scroller.scrollTop = 0;
@@ -75,7 +80,7 @@ function installBench({ items, picture }) {
         const channel = new MessageChannel();
         channel.port1.onmessage = () => {
           work.push(performance.measure('photos-frame', { start, end: performance.now() }).duration);
-          if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1) resolve({ work, intervals });
+          if (work.length >= frames || scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1) resolve({ work, intervals });
           else requestAnimationFrame(tick);
         };
         channel.port2.postMessage(null);
@@ -109,6 +114,36 @@ function browserCpuMs() {
   return sum * TICK_MS;
 }
 
+// What chromium does per frame while the timeline scrolls `step` px a frame for
+// `frames` frames, from its trace (see --trace).
+const TRACED = ['ProxyMain::BeginMainFrame', 'Layer:created', 'Animation', 'RasterTask', 'Display::DrawAndSwap', 'SoftwareRenderer::DoDrawQuad'];
+async function traceFrames(page, step, frames) {
+  const cdp = await page.context().newCDPSession(page);
+  const events = [];
+  cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value.filter((event) => TRACED.includes(event.name))));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  const categories = ['cc', 'viz', 'blink.animations', 'devtools.timeline', 'disabled-by-default-devtools.timeline'];
+  await cdp.send('Tracing.start', { traceConfig: { includedCategories: categories }, transferMode: 'ReportEvents' });
+  await page.evaluate(([px, count]) => window.__scroll('.photos__content', px, count), [step, frames]);
+  await cdp.send('Tracing.end');
+  await complete;
+  await cdp.detach();
+  const spans = (name) => events.filter((event) => event.name === name && event.ph === 'X');
+  const ms = (list) => list.reduce((sum, event) => sum + (event.dur ?? 0), 0) / 1000;
+  const mainFrames = spans('ProxyMain::BeginMainFrame').length;
+  const draws = spans('Display::DrawAndSwap');
+  return {
+    frames: mainFrames,
+    layersMade: events.filter((event) => event.name === 'Layer:created').length / mainFrames,
+    animationsStarted: events.filter((event) => event.name === 'Animation' && event.ph === 'b').length / mainFrames,
+    rasterTasks: spans('RasterTask').length / mainFrames,
+    rasterMs: ms(spans('RasterTask')) / mainFrames,
+    drawsPerFrame: draws.length / mainFrames,
+    quadsPerDraw: events.filter((event) => event.name === 'SoftwareRenderer::DoDrawQuad').length / draws.length,
+    drawMs: ms(draws) / draws.length,
+  };
+}
+
 async function scroll(page, step) {
   const before = browserCpuMs();
   const frames = await page.evaluate((px) => window.__scroll('.photos__content', px), step);
@@ -132,6 +167,7 @@ async function run(browser, url) {
   }
   await page.waitForFunction(() => !document.querySelector('.photos__load-more'));
   const tiles = await page.evaluate(() => document.querySelectorAll('.photos__tile').length);
+  const traced = tracing ? await traceFrames(page, STEPS_PX[0], 60) : null;
   const timeline = [];
   for (const step of STEPS_PX) timeline.push(await scroll(page, step));
   // The limits: the same scroll area, as tall, holding one empty block, then the same block painted.
@@ -147,7 +183,7 @@ async function run(browser, url) {
   const painted = [];
   for (const step of STEPS_PX) painted.push(await scroll(page, step));
   await context.close();
-  return { tiles, height, steps: STEPS_PX.map((step, i) => ({ step, timeline: timeline[i], blank: blank[i], painted: painted[i] })) };
+  return { tiles, height, traced, steps: STEPS_PX.map((step, i) => ({ step, timeline: timeline[i], blank: blank[i], painted: painted[i] })) };
 }
 
 function summary({ work, intervals }, cpuMs) {
@@ -177,6 +213,9 @@ try {
     const result = await run(browser, server.url);
     results.push(result);
     log(`run ${i + 1}: ${ITEMS} items, ${result.height} px, ${result.tiles} tiles in the page at the end`);
+    const t = result.traced;
+    if (t)
+      log(`  traced ${STEPS_PX[0]} px a frame, per frame of the page (${t.frames}): ${t.layersMade.toFixed(1)} layers made, ${t.animationsStarted.toFixed(1)} animations started, ${t.rasterTasks.toFixed(1)} raster tasks (${t.rasterMs.toFixed(2)} ms), ${t.drawsPerFrame.toFixed(2)} draws of ${t.quadsPerDraw.toFixed(0)} quads (${t.drawMs.toFixed(2)} ms each)`);
     for (const { step, timeline, blank, painted } of result.steps) {
       log(`  ${step} px a frame, timeline: ${show(timeline)}`);
       log(`  ${step} px a frame, empty:    ${show(blank)}`);

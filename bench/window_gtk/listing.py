@@ -10,9 +10,12 @@ call to its parsed answer, ROUNDS times (default 50) after five to warm up. Besi
 in the same page: JSON.parse of the same answer's text (what the page's half of the
 bridge must do whatever carries the text) and a round trip of a small command (what
 every call costs), so that what the text's crossing costs can be read off. The host
-and the direct client: bench_file_station_list's median of 50 for the same folder
-(its own device, same entries), run before and after the window so that both sides
-see the machine alike.
+and the direct client: bench_file_station_list's median of 50 for the same folder of
+the same device process, while the same window stays signed in to it, on the same
+cores (run it under taskset as the window), just before and just after the window's
+listings. The host's figure ends when its answer line has been read (the benchmark
+only counts its entries); the direct client's when the session client has parsed the
+device's reply into a tree; the window's when the page holds the parsed value.
 """
 
 import json
@@ -59,9 +62,11 @@ const list = () => window.__TARVELO_INTERNALS__.invoke('file_list', { request: {
 """
 
 
-def host_and_direct(bench):
-    """bench_file_station_list's medians (ms) of the listing through the host and direct."""
-    output = subprocess.run([bench, "--benchmark_filter=listing_direct_and_through_host", "--benchmark_format=json"],
+def host_and_direct(bench, address):
+    """bench_file_station_list's medians (ms) of the listing through the host and direct,
+    against the device at `address` (the window's)."""
+    output = subprocess.run([bench, "--benchmark_filter=listing_direct_and_through_host", "--benchmark_format=json",
+                             f"--device={address}", "--account=demo", "--password=demo", f"--folder={FOLDER}"],
                             capture_output=True, text=True, timeout=600, check=True).stdout
     counters = json.loads(output)["benchmarks"][0]
     return {key: counters[key] for key in counters if key.endswith("_ms")}
@@ -71,7 +76,6 @@ def main():
     app, fake_nas, bench = sys.argv[1:4]
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 50
     result = {"rounds": rounds, "entries": ENTRIES, "load_average": os.getloadavg()}
-    result["host and direct, before"] = host_and_direct(bench)
     desktop = Desktop()
     device, address = start_device(fake_nas, ["--big-folder", str(ENTRIES)])
     try:
@@ -80,7 +84,9 @@ def main():
             session.wait_for_page()
             sign_in_to_demo(session, address)
             time.sleep(SETTLE_SECONDS)  # the motion's frames would be timed too (a measurement, not a synchronisation)
+            result["host and direct, before"] = host_and_direct(bench, address)
             listed = session.execute_async(LISTINGS, FOLDER, ENTRIES, rounds, timeout=600)
+            result["host and direct, after"] = host_and_direct(bench, address)
         finally:
             session.close()
     finally:
@@ -93,7 +99,6 @@ def main():
     result["the answer's text, characters"] = listed["length"]
     result["JSON.parse of that text in the page, median ms"] = statistics.median(listed["parses"])
     result["small command's round trip, median ms"] = statistics.median(listed["smalls"])
-    result["host and direct, after"] = host_and_direct(bench)
     result["load_average_after"] = os.getloadavg()
     print(json.dumps(result, indent=2), flush=True)
 

@@ -78,6 +78,28 @@ class PageAndBridge(unittest.TestCase):
         self.assertEqual(missing["type"], "string")
         self.assertIn("key", missing["error"])
 
+    def test_large_answers_arrive_whole_each_to_its_own_call(self):
+        # Values of a few hundred kilobytes in flight at once with small ones, each
+        # answering its own call; the texts hold what a script, a literal or an escape
+        # could read otherwise.
+        answer = session.execute_async(
+            "const done = arguments[0];"
+            "const bridge = window.__TARVELO_INTERNALS__;"
+            "const piece = ' \\u2028\\u2029 </script> \\'\\\\\\\"quoted\\\\\\\" \\\\u0070 e\\u0301 \\u6f22 \\ud83d\\ude00 \\u0001 \\n';"
+            "const texts = { a: 'a' + piece.repeat(4000), b: '\\\"__proto__\\\":' + 'b'.repeat(300000), c: 'small' };"
+            "(async () => {"
+            "  for (const [key, data] of Object.entries(texts)) await bridge.invoke('secure_save', { userUid: 'large', key, data });"
+            "  const keys = ['a', 'c', 'b', 'a', 'c', 'b'];"
+            "  const values = await Promise.all(keys.map((key) => bridge.invoke('secure_load', { userUid: 'large', key })));"
+            "  done({ whole: values.map((value, i) => value === texts[keys[i]]),"
+            "         sizes: values.map((value) => value.length),"
+            "         names: Object.keys(window).filter((name) => name.startsWith('__tarvelo')) });"
+            "})().catch((error) => done({ error: String(error) }));")
+        self.assertNotIn("error", answer, answer)
+        self.assertEqual(answer["whole"], [True] * 6, answer["sizes"])
+        self.assertGreater(min(answer["sizes"][i] for i in (0, 2, 3, 5)), 100_000)
+        self.assertEqual(answer["names"], [])
+
     def test_shell_commands_are_checked_against_the_access_table(self):
         cases = [
             ("plugin:window|set_title", {"label": "main", "value": "x"}, "Command plugin:window|set_title not allowed by ACL"),

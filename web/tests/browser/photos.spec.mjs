@@ -111,6 +111,14 @@ test.describe('Photos', () => {
     await page.evaluate(() => window.__photos.release('photo_get_thumbnail'));
     await expect.poll(() => page.evaluate(() => window.__photos.held.length)).toBe(8);
     expect(await page.evaluate(() => window.__photos.thumbnails.peak)).toBe(8);
+    // A tile waiting for its picture shows the turning icon after 250 ms; the one whose picture came at once never did.
+    const spinners = tiles(page).locator('.photos__thumb-loading svg.spin');
+    await expect(tiles(page).locator('img')).toHaveCount(1);
+    await expect(tiles(page).locator('.photos__thumb-loading')).toHaveCount(19);
+    await page.clock.runFor(249);
+    await expect(spinners).toHaveCount(0);
+    await page.clock.runFor(1);
+    await expect(spinners).toHaveCount(19);
     await page.evaluate(() => {
       window.__photos.holding.clear();
       while (window.__photos.release('photo_get_thumbnail'));

@@ -7,6 +7,13 @@ import { fetchThumbnail, thumbnailCache, thumbnailCacheKey, thumbnailQueue, type
 /** Which device the pictures come from: part of every cache key. */
 export const PhotoDeviceContext = createContext('');
 
+/**
+ * How long a picture may take before its loading box shows the turning icon. A
+ * picture that comes quicker never shows it: a scrolled grid then starts no
+ * animation (each one a layer of its own) for tiles whose pictures arrive at once.
+ */
+export const SPINNER_DELAY_MS = 250;
+
 interface PhotoThumbProps {
   id: number;
   cacheKey?: string;
@@ -28,6 +35,7 @@ export const PhotoThumb = memo(function PhotoThumb({ id, cacheKey, shared, size 
     return url ? { key, url } : null;
   });
   const [failed, setFailed] = useState<string | null>(null);
+  const [slow, setSlow] = useState<string | null>(null);
   // The inputs the element shows now; a picture that arrives for other inputs is dropped.
   const current = useRef(key);
   current.current = key;
@@ -47,6 +55,7 @@ export const PhotoThumb = memo(function PhotoThumb({ id, cacheKey, shared, size 
     let live = true;
     const wanted = () => live && current.current === key;
     const request: ThumbnailRequest = { id, cache_key: cacheKey, size, shared };
+    const spinner = window.setTimeout(() => setSlow(key), SPINNER_DELAY_MS);
     thumbnailQueue
       .enqueue(() => fetchThumbnail(getThumbnail, request, wanted), wanted)
       .then(
@@ -58,9 +67,11 @@ export const PhotoThumb = memo(function PhotoThumb({ id, cacheKey, shared, size 
         () => {
           if (wanted()) setFailed(key);
         },
-      );
+      )
+      .finally(() => window.clearTimeout(spinner));
     return () => {
       live = false;
+      window.clearTimeout(spinner);
     };
   }, [key, id, cacheKey, size, shared]);
 
@@ -74,7 +85,7 @@ export const PhotoThumb = memo(function PhotoThumb({ id, cacheKey, shared, size 
     );
   return (
     <div className={classes('photos__thumb-loading')}>
-      <LoaderCircle size={size === 'xl' ? 30 : 18} className="spin" />
+      {slow === key && <LoaderCircle size={size === 'xl' ? 30 : 18} className="spin" />}
     </div>
   );
 });
