@@ -22,13 +22,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -273,9 +273,13 @@ int main(int argc, char** argv)
         if (auto device = value_of("--device=")) {
             auto const colon = device->rfind(':');
             unsigned port = 0;
-            auto [end, error] = colon == std::string::npos ? std::from_chars(device->data(), device->data(), port)
-                                                           : std::from_chars(device->data() + colon + 1, device->data() + device->size(), port);
-            if (colon == std::string::npos || error != std::errc() || end != device->data() + device->size() || port == 0 || port > 65535) {
+            bool read = false;
+            if (colon != std::string::npos) {
+                char const* const last = device->data() + device->size();
+                auto [end, error] = std::from_chars(device->data() + colon + 1, last, port);
+                read = error == std::errc() && end == last && port != 0 && port <= 65535;
+            }
+            if (!read) {
                 std::fprintf(stderr, "--device takes ADDRESS:PORT\n");
                 return 2;
             }
