@@ -197,6 +197,13 @@ class Session:
         wait_until(lambda: self._try_click(element), timeout, f"a click on {text!r}", interval=0.1)
         return element
 
+    def wait_for_still(self, timeout=30):
+        """Waits until every animation of the page that ends has ended (a pane that
+        slides in, a dialog that rises), so that a click lands where its target stays."""
+        wait_until(lambda: self.execute(
+            "return document.getAnimations().every((a) => a.playState !== 'running'"
+            " || a.effect.getComputedTiming().iterations === Infinity)"), timeout, "the page's animations to end")
+
     def click_among(self, selector, text, timeout=30):
         """Clicks the first element matching `selector` whose text contains `text`."""
         def found():

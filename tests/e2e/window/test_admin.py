@@ -37,15 +37,12 @@ class AdminWalk(WalkCase):
         s.wait_for_content(".ug__profile-name", "erin")
         self.assertTrue(self.user("erin")["success"])
 
-        # The profile pane is still sliding in when erin is picked, and a click then can
-        # land beside its Edit button: press again until the dialog is there.
+        # The profile pane slides in when erin is picked; a click while it moves can land
+        # on the button beside Edit (Disable), so it waits for the pane to rest.
         email = ".ug__modal input[placeholder='user@example.com']"
-
-        def edit_dialog():
-            if not s.find_all(email):
-                s.click_among(".ug__profile-action-btn", "Edit")
-            return s.find_all(email)
-        wait_until(edit_dialog, 60, "the Edit dialog", interval=2)
+        s.wait_for_still()
+        s.click_among(".ug__profile-action-btn", "Edit")
+        s.wait_for(email)
         s.fill(email, "erin@example.com")
         s.click_among(".ug__modal button", "Save Changes")
         s.wait_for_content("[data-user='erin'] .mc__desc", "erin@example.com")
