@@ -10,6 +10,19 @@ target_link_libraries(tarvelo_window PUBLIC tarvelo_core PkgConfig::WEBKIT)
 add_executable(tarvelo-pro app/main.cpp)
 target_link_libraries(tarvelo-pro PRIVATE tarvelo_window tarvelo_assets)
 
+# The app's extension in the page's web process, which takes large answers out of
+# shared blocks (src/window/gtk/answer_channel.h). WebKit loads every library of the
+# folder the window names, web-extensions/ beside the executable, so it holds only this.
+pkg_check_modules(WEBKIT_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
+add_library(tarvelo-page MODULE ${CMAKE_SOURCE_DIR}/src/window/gtk/web_process/page_extension.cpp)
+target_include_directories(tarvelo-page PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tarvelo-page PRIVATE PkgConfig::WEBKIT_EXTENSION)
+set_target_properties(tarvelo-page PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-extensions
+  CXX_VISIBILITY_PRESET hidden
+  UNITY_BUILD OFF)
+add_dependencies(tarvelo-pro tarvelo-page)
+
 # Benchmarks of the real window against a bare WebKitGTK window: a bare window program
 # and a driver script, both run under Xvfb in a network namespace.
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/window_gtk/bare_window.cpp)

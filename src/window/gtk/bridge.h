@@ -4,9 +4,11 @@
 //
 // A call is checked against the command access table: shell commands run here on the
 // main thread, the program's commands go to the dispatcher, whose task commands answer
-// from a worker thread; every answer is handed back to WebKit on the main thread.
+// from a worker thread; every answer is handed back to WebKit on the main thread, a
+// large one through the answer channel when the page's extension is there.
 
 #include "window/app_context.h"
+#include "window/gtk/answer_channel.h"
 #include "window/gtk/shell_commands.h"
 #include "command/dispatcher.h"
 
@@ -31,6 +33,7 @@ private:
     Dispatcher& m_dispatcher;
     ShellCommands& m_shell_commands;
     WebKitWebView* m_view { nullptr };
+    AnswerChannel m_answers;
     // Known only to the script placed in the program's own top-level page, so that a
     // frame of another origin that reaches the handler is told apart.
     std::string m_token;

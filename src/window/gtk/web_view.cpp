@@ -1,6 +1,7 @@
 #include "window/gtk/web_view.h"
 
 #include "base/diagnostics.h"
+#include "window/answer_messages.h"
 #include "window/navigation_rules.h"
 #include "window/software_rendering.h"
 #include "window/texts.h"
@@ -79,6 +80,14 @@ WebView::WebView(AppContext const& context, Bridge& bridge, Automation automatio
     m_web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager, nullptr));
     g_object_unref(data_manager);
     register_asset_scheme(m_web_context, *context.assets);
+    // The app's extension in the web process carries large answers (answer_channel.h);
+    // without it they go the ordinary way.
+    std::string const extensions = AnswerChannel::extension_directory();
+    if (!extensions.empty()) {
+        webkit_web_context_set_web_extensions_directory(m_web_context, extensions.c_str());
+        webkit_web_context_set_web_extensions_initialization_user_data(m_web_context,
+            g_variant_new(answer_messages::initialization_type, app_origin));
+    }
     if (automation == Automation::On) {
         webkit_web_context_set_automation_allowed(m_web_context, TRUE);
         g_signal_connect(m_web_context, "automation-started", G_CALLBACK(on_automation_started), this);

@@ -2,8 +2,10 @@
 asset table, the bridge answers, the access table refuses, routes load the page."""
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from desktop import Desktop, Session, WebDriverError, wait_until
@@ -79,26 +81,9 @@ class PageAndBridge(unittest.TestCase):
         self.assertIn("key", missing["error"])
 
     def test_large_answers_arrive_whole_each_to_its_own_call(self):
-        # Values of a few hundred kilobytes in flight at once with small ones, each
-        # answering its own call; the texts hold what a script, a literal or an escape
-        # could read otherwise.
-        answer = session.execute_async(
-            "const done = arguments[0];"
-            "const bridge = window.__TARVELO_INTERNALS__;"
-            "const piece = ' \\u2028\\u2029 </script> \\'\\\\\\\"quoted\\\\\\\" \\\\u0070 e\\u0301 \\u6f22 \\ud83d\\ude00 \\u0001 \\n';"
-            "const texts = { a: 'a' + piece.repeat(4000), b: '\\\"__proto__\\\":' + 'b'.repeat(300000), c: 'small' };"
-            "(async () => {"
-            "  for (const [key, data] of Object.entries(texts)) await bridge.invoke('secure_save', { userUid: 'large', key, data });"
-            "  const keys = ['a', 'c', 'b', 'a', 'c', 'b'];"
-            "  const values = await Promise.all(keys.map((key) => bridge.invoke('secure_load', { userUid: 'large', key })));"
-            "  done({ whole: values.map((value, i) => value === texts[keys[i]]),"
-            "         sizes: values.map((value) => value.length),"
-            "         names: Object.keys(window).filter((name) => name.startsWith('__tarvelo')) });"
-            "})().catch((error) => done({ error: String(error) }));")
-        self.assertNotIn("error", answer, answer)
-        self.assertEqual(answer["whole"], [True] * 6, answer["sizes"])
-        self.assertGreater(min(answer["sizes"][i] for i in (0, 2, 3, 5)), 100_000)
-        self.assertEqual(answer["names"], [])
+        check_large_answers(self, session)
+        # They came through the shared blocks the page's web process has mapped.
+        self.assertTrue(web_processes_with_answer_blocks(session.browser_pid()), "no web process maps an answer block")
 
     def test_shell_commands_are_checked_against_the_access_table(self):
         cases = [
@@ -291,12 +276,72 @@ class PageAndBridge(unittest.TestCase):
         self.assertTrue(answer["policy"].startswith("default-src 'none'; script-src 'self'; "), answer["policy"])
 
 
+LARGE_ANSWERS = (
+    "const done = arguments[0];"
+    "const bridge = window.__TARVELO_INTERNALS__;"
+    "const piece = ' \\u2028\\u2029 </script> \\'\\\\\\\"quoted\\\\\\\" \\\\u0070 e\\u0301 \\u6f22 \\ud83d\\ude00 \\u0001 \\n';"
+    "const texts = { a: 'a' + piece.repeat(4000), b: '\\\"__proto__\\\":' + 'b'.repeat(300000), c: 'small' };"
+    "(async () => {"
+    "  for (const [key, data] of Object.entries(texts)) await bridge.invoke('secure_save', { userUid: 'large', key, data });"
+    "  const keys = ['a', 'c', 'b', 'a', 'c', 'b'];"
+    "  const values = await Promise.all(keys.map((key) => bridge.invoke('secure_load', { userUid: 'large', key })));"
+    "  done({ whole: values.map((value, i) => value === texts[keys[i]]),"
+    "         sizes: values.map((value) => value.length),"
+    "         names: Object.keys(window).filter((name) => name.startsWith('__tarvelo')) });"
+    "})().catch((error) => done({ error: String(error) }));")
+
+
+def check_large_answers(test, driven):
+    """Values of a few hundred kilobytes in flight at once with small ones, each
+    answering its own call; the texts hold what a script, a literal or an escape could
+    read otherwise."""
+    answer = driven.execute_async(LARGE_ANSWERS)
+    test.assertNotIn("error", answer, answer)
+    test.assertEqual(answer["whole"], [True] * 6, answer["sizes"])
+    test.assertGreater(min(answer["sizes"][i] for i in (0, 2, 3, 5)), 100_000)
+    test.assertEqual(answer["names"], [])
+
+
+def web_processes_with_answer_blocks(app):
+    """The web processes of the application `app` that map a shared answer block."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+            if parent != app:
+                continue
+            with open(f"/proc/{entry}/maps") as maps:
+                if "memfd:tarvelo-answer" in maps.read():
+                    found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+
 def process_ended(pid):
     try:
         with open(f"/proc/{pid}/stat") as stat:
             return stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
     except OSError:
         return True
+
+
+class WithoutThePageExtension(unittest.TestCase):
+    def test_large_answers_go_the_ordinary_way_when_the_extension_is_not_there(self):
+        # The executable alone, without the folder of its web process extension.
+        with tempfile.TemporaryDirectory() as folder:
+            alone = os.path.join(folder, os.path.basename(APP))
+            shutil.copy(APP, alone)
+            own = Session(desktop, alone)
+            try:
+                own.wait_for_page()
+                check_large_answers(self, own)
+                self.assertEqual(web_processes_with_answer_blocks(own.browser_pid()), [])
+            finally:
+                own.close()
 
 
 class Closing(unittest.TestCase):
