@@ -16,6 +16,9 @@ cores (run it under taskset as the window), just before and just after the windo
 listings. The host's figure ends when its answer line has been read (the benchmark
 only counts its entries); the direct client's when the session client has parsed the
 device's reply into a tree; the window's when the page holds the parsed value.
+
+The page's clock counts whole milliseconds, so beside each median of the page's
+figures stands the mean of its middle four fifths, which averages the rounding out.
 """
 
 import json
@@ -72,6 +75,14 @@ def host_and_direct(bench, address):
     return {key: counters[key] for key in counters if key.endswith("_ms")}
 
 
+def middle_mean(values):
+    """The mean of the middle four fifths: the page's whole milliseconds averaged,
+    without the slowest and fastest tenth."""
+    ordered = sorted(values)
+    cut = len(ordered) // 10
+    return statistics.mean(ordered[cut:len(ordered) - cut])
+
+
 def main():
     app, fake_nas, bench = sys.argv[1:4]
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 50
@@ -96,9 +107,12 @@ def main():
     if "error" in listed or listed["entries"] != ENTRIES:
         raise RuntimeError(f"the listing through the window failed: {listed}")
     result["window bridge median ms"] = statistics.median(listed["times"])
+    result["window bridge middle mean ms"] = middle_mean(listed["times"])
     result["the answer's text, characters"] = listed["length"]
     result["JSON.parse of that text in the page, median ms"] = statistics.median(listed["parses"])
+    result["JSON.parse of that text in the page, middle mean ms"] = middle_mean(listed["parses"])
     result["small command's round trip, median ms"] = statistics.median(listed["smalls"])
+    result["small command's round trip, middle mean ms"] = middle_mean(listed["smalls"])
     result["load_average_after"] = os.getloadavg()
     print(json.dumps(result, indent=2), flush=True)
 
