@@ -9,7 +9,8 @@
 //     --device=127.0.0.1:PORT [--account=NAME] [--password=TEXT] [--folder=PATH]
 // the host and the direct client both list a folder of a device already running
 // (HTTPS), such as the one a window benchmark signed in to, so that the window, the
-// host and the direct client are timed against the same device process.
+// host and the direct client are timed against the same device process. --rounds=N
+// times N rounds instead of 50, so that a caller can take turns with other clients.
 
 #include "base/json_text.h"
 #include "file_station/requests.h"
@@ -204,12 +205,18 @@ testing_host::HostProcess& signed_in_host()
     return host;
 }
 
-// 50 rounds, each one listing sent straight to the device and one through the host,
+int& listing_rounds()
+{
+    static int rounds = 50;
+    return rounds;
+}
+
+// 50 rounds (or --rounds), each one listing sent straight to the device and one through the host,
 // so that both sides see the same load on the machine. The counters are the two
 // medians and their difference, in milliseconds.
 void listing_direct_and_through_host(benchmark::State& state)
 {
-    constexpr int rounds = 50;
+    int const rounds = listing_rounds();
     auto session = signed_in_session();
     auto& host = signed_in_host();
     std::vector<double> direct, through_host;
@@ -291,7 +298,13 @@ int main(int argc, char** argv)
             target().password = *password;
         else if (auto folder = value_of("--folder="))
             target().folder = *folder;
-        else {
+        else if (auto rounds = value_of("--rounds=")) {
+            auto [end, error] = std::from_chars(rounds->data(), rounds->data() + rounds->size(), listing_rounds());
+            if (error != std::errc() || end != rounds->data() + rounds->size() || listing_rounds() < 1) {
+                std::fprintf(stderr, "--rounds takes a whole number above 0\n");
+                return 2;
+            }
+        } else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
         }
