@@ -27,8 +27,10 @@ constexpr std::string_view script_after_token = R"js(';
   // Calls waiting for their answer, by number. The answer comes as the reply to the
   // call's message, or, when it is large, first through the app's extension in this
   // process (then the reply is "2", and finds the call settled).
+  // The numbers start at random, so that an answer still on its way to a document
+  // that was since reloaded never meets a call of the new one.
   const waiting = new Map();
-  let calls = 0;
+  let calls = crypto.getRandomValues(new Uint32Array(1))[0] * 1024;
   const settle = (call, outcome) => {
     const entry = waiting.get(call);
     if (entry === undefined) return false;
