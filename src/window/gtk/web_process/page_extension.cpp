@@ -12,6 +12,7 @@
 
 #include <gio/gunixfdlist.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -63,7 +64,11 @@ void take_block(WebKitUserMessage* message)
     if (fd < 0)
         return;
     unmap(id);
-    void* data = size ? mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+    // Never map past the file's end: reading there would end the process.
+    struct stat file {};
+    void* data = MAP_FAILED;
+    if (size && fstat(fd, &file) == 0 && guint64(file.st_size) >= size)
+        data = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
     close(fd);
     if (data != MAP_FAILED)
         blocks[id] = Mapping { data, size };
