@@ -43,7 +43,7 @@ std::string AnswerChannel::extension_directory()
 
 bool AnswerChannel::send(double call, std::string_view json, std::function<void(bool taken)> done)
 {
-    if (!m_ready || !m_view || json.size() < smallest_answer)
+    if (!takes(json.size()))
         return false;
     auto lease = m_buffers.lease(json.size());
     if (!lease)

@@ -23,6 +23,9 @@ public:
     // Listens to `view` for its page extension.
     void attach(WebKitWebView* view);
 
+    // Whether an answer of `size` bytes would go through the channel now.
+    bool takes(std::size_t size) const { return m_ready && m_view && size >= smallest_answer; }
+
     // Hands `json` to the page's call numbered `call`. False when the channel cannot
     // take it (no extension, too small, no free block); else `done` runs later on the
     // main thread, with true once the page has the answer and false when it was not

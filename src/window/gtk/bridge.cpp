@@ -79,7 +79,7 @@ struct Delivery {
 gboolean deliver(gpointer data)
 {
     auto* delivery = static_cast<Delivery*>(data);
-    if (delivery->ok && delivery->call && delivery->channel) {
+    if (delivery->ok && delivery->call && delivery->channel && delivery->channel->takes(delivery->text.size())) {
         auto held = std::make_shared<Delivery>(std::move(*delivery));
         bool const sent = held->channel->send(*held->call, held->text, [held](bool taken) {
             if (taken)
