@@ -33,10 +33,19 @@ def free_port():
         return probe.getsockname()[1]
 
 
+# Window managers a desktop can run: openbox draws no shadows; xfwm4 composites and
+# reads the frame extents that GTK's client-side decorations set, so windows there get
+# the desktop's shadow.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=on", "--vblank=off", "--sm-client-disable"],
+}
+
+
 class Desktop:
     """Xvfb with a window manager; `env` is the environment for programs on it."""
 
-    def __init__(self, width=1920, height=1080):
+    def __init__(self, width=1920, height=1080, window_manager="openbox"):
         self.home = tempfile.TemporaryDirectory(prefix="tarvelo-desktop-", ignore_cleanup_errors=True)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -71,10 +80,10 @@ class Desktop:
             "MESA_SHADER_CACHE_DISABLE": "true",
         })
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window_manager = subprocess.Popen(WINDOW_MANAGERS[window_manager], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            wait_until(self._window_manager_running, 60, "openbox")
+            wait_until(self._window_manager_running, 60, window_manager)
         except BaseException:
             self.close()  # a desktop that did not come up leaves no X server behind
             raise
@@ -85,7 +94,7 @@ class Desktop:
         return "window id" in probe.stdout
 
     def close(self):
-        for process in (self.openbox, self.xvfb):
+        for process in (self.window_manager, self.xvfb):
             process.terminate()
             try:
                 process.wait(timeout=10)
