@@ -5,6 +5,7 @@ import json
 import os
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 import urllib.error
@@ -101,6 +102,18 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 process.kill()
         self.home.cleanup()
+
+
+def open_session(desktop, binary):
+    """A session on `binary` whose page has loaded; when it does not come up, the
+    driver's log goes to standard error."""
+    try:
+        session = Session(desktop, binary)
+    except Exception:
+        print(open(os.path.join(desktop.home.name, "webdriver.log")).read(), file=sys.stderr)
+        raise
+    session.wait_for_page()
+    return session
 
 
 class WebDriverError(Exception):

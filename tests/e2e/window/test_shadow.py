@@ -9,7 +9,7 @@ import subprocess
 import sys
 import unittest
 
-from desktop import Desktop, Session, wait_until
+from desktop import Desktop, open_session, wait_until
 
 APP = os.environ.get("TARVELO_APP")
 SCREEN = (1920, 1080)
@@ -32,12 +32,7 @@ def setUpModule():
                                  "-fg", "#d8d8d8", "-buttons", "", " "], env=desktop.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_until(lambda: run("xdotool", "search", "--onlyvisible", "--class", "Xmessage").strip(), 20, "the backdrop")
-    try:
-        session = Session(desktop, APP)
-    except Exception:
-        print(open(os.path.join(desktop.home.name, "webdriver.log")).read(), file=sys.stderr)
-        raise
-    session.wait_for_page()
+    session = open_session(desktop, APP)
 
 
 def tearDownModule():

@@ -8,7 +8,7 @@ import sys
 import tempfile
 import unittest
 
-from desktop import Desktop, Session, WebDriverError, wait_until
+from desktop import Desktop, Session, WebDriverError, open_session, wait_until
 
 APP = os.environ.get("TARVELO_APP")
 desktop = None
@@ -20,12 +20,7 @@ def setUpModule():
     if not APP or not os.access(APP, os.X_OK):
         raise unittest.SkipTest(f"no application binary: {APP!r}")
     desktop = Desktop()
-    try:
-        session = Session(desktop, APP)
-    except Exception:
-        print(open(os.path.join(desktop.home.name, "webdriver.log")).read(), file=sys.stderr)
-        raise
-    session.wait_for_page()
+    session = open_session(desktop, APP)
 
 
 def tearDownModule():
