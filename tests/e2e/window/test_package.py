@@ -6,7 +6,7 @@ import os
 import sys
 import unittest
 
-from desktop import Desktop, open_session, wait_until
+from desktop import shared_session, wait_until
 from test_window import check_large_answers, web_processes_with_answer_blocks
 
 APP = os.environ.get("TARVELO_APP")
@@ -14,19 +14,7 @@ desktop = None
 session = None
 
 
-def setUpModule():
-    global desktop, session
-    if not APP or not os.access(APP, os.X_OK):
-        raise unittest.SkipTest(f"no application binary: {APP!r}")
-    desktop = Desktop()
-    session = open_session(desktop, APP)
-
-
-def tearDownModule():
-    if session:
-        session.close()
-    if desktop:
-        desktop.close()
+setUpModule, tearDownModule = shared_session(sys.modules[__name__])
 
 
 def mapped_files(pid):

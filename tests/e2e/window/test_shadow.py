@@ -9,40 +9,20 @@ import subprocess
 import sys
 import unittest
 
-from desktop import Desktop, open_session, wait_until
+from desktop import shared_session, wait_until
 
 APP = os.environ.get("TARVELO_APP")
-SCREEN = (1920, 1080)
 desktop = None
 session = None
-backdrop = None
 
 
 def run(*command):
     return subprocess.run(command, env=desktop.env, capture_output=True, text=True, timeout=20).stdout
 
 
-def setUpModule():
-    global desktop, session, backdrop
-    if not APP or not os.access(APP, os.X_OK):
-        raise unittest.SkipTest(f"no application binary: {APP!r}")
-    desktop = Desktop(*SCREEN, window_manager="xfwm4")
-    # A plain light window under the app, so that a shadow shows against it.
-    backdrop = subprocess.Popen(["xmessage", "-geometry", f"{SCREEN[0]}x{SCREEN[1]}+0+0", "-bg", "#d8d8d8",
-                                 "-fg", "#d8d8d8", "-buttons", "", " "], env=desktop.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_until(lambda: run("xdotool", "search", "--onlyvisible", "--class", "Xmessage").strip(), 20, "the backdrop")
-    session = open_session(desktop, APP)
-
-
-def tearDownModule():
-    if session:
-        session.close()
-    if backdrop:
-        backdrop.terminate()
-        backdrop.wait(timeout=10)
-    if desktop:
-        desktop.close()
+BACKDROP = (0xd8, 0xd8, 0xd8)
+setUpModule, tearDownModule = shared_session(sys.modules[__name__], window_manager="xfwm4",
+                                             backdrop="#{:02x}{:02x}{:02x}".format(*BACKDROP))
 
 
 def app_window():
@@ -68,13 +48,14 @@ class Screen:
     """One grab of the whole screen, as 8-bit RGB."""
 
     def __init__(self):
+        self.width, height = desktop.size
         self.pixels = subprocess.run(
-            ["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-video_size", f"{SCREEN[0]}x{SCREEN[1]}",
+            ["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-video_size", f"{self.width}x{height}",
              "-i", desktop.env["DISPLAY"], "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
             env=desktop.env, capture_output=True, check=True, timeout=30).stdout
 
     def at(self, x, y):
-        i = (y * SCREEN[0] + x) * 3
+        i = (y * self.width + x) * 3
         return tuple(self.pixels[i:i + 3])
 
     def brightness(self, x, y):
@@ -107,7 +88,7 @@ class Shadow(unittest.TestCase):
         near = {"left": (page_left - 3, middle_y), "right": (page_right + 2, middle_y), "bottom": (middle_x, page_bottom + 3)}
         for side in near:
             with self.subTest(side=side):
-                self.assertEqual(screen.at(*far[side]), (0xd8, 0xd8, 0xd8), "the backdrop far from the window")
+                self.assertEqual(screen.at(*far[side]), BACKDROP, "the backdrop far from the window")
                 self.assertLess(screen.brightness(*near[side]), screen.brightness(*far[side]) - 12,
                                 f"no shadow beside the page: {screen.at(*near[side])}")
 
@@ -118,9 +99,9 @@ class Shadow(unittest.TestCase):
             session.invoke("plugin:window|maximize", {})
             wait_until(lambda: maximised(True), 20, "maximised")
             wait_until(lambda: frame_extents(window) in (None, (0, 0, 0, 0)), 20, "the shadow to go")
-            wait_until(lambda: geometry(window) == (0, 0, *SCREEN), 20, "the window to fill the screen")
+            wait_until(lambda: geometry(window) == (0, 0, *desktop.size), 20, "the window to fill the screen")
             rect = session.command("GET", "/window/rect")
-            self.assertEqual((rect["x"], rect["y"], rect["width"], rect["height"]), (0, 0, *SCREEN))
+            self.assertEqual((rect["x"], rect["y"], rect["width"], rect["height"]), (0, 0, *desktop.size))
         finally:
             session.invoke("plugin:window|unmaximize", {})
         wait_until(lambda: maximised(False), 20, "restored")

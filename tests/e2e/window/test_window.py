@@ -8,26 +8,14 @@ import sys
 import tempfile
 import unittest
 
-from desktop import Desktop, Session, WebDriverError, open_session, wait_until
+from desktop import Session, WebDriverError, shared_session, wait_until
 
 APP = os.environ.get("TARVELO_APP")
 desktop = None
 session = None
 
 
-def setUpModule():
-    global desktop, session
-    if not APP or not os.access(APP, os.X_OK):
-        raise unittest.SkipTest(f"no application binary: {APP!r}")
-    desktop = Desktop()
-    session = open_session(desktop, APP)
-
-
-def tearDownModule():
-    if session:
-        session.close()
-    if desktop:
-        desktop.close()
+setUpModule, tearDownModule = shared_session(sys.modules[__name__])
 
 
 class PageAndBridge(unittest.TestCase):
