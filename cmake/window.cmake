@@ -12,7 +12,8 @@ target_link_libraries(tarvelo-pro PRIVATE tarvelo_window tarvelo_assets)
 
 # The app's extension in the page's web process, which takes large answers out of
 # shared blocks (src/window/gtk/answer_channel.h). WebKit loads every library of the
-# folder the window names, web-extensions/ beside the executable, so it holds only this.
+# folder the window names, web-extensions/ beside the executable (or, installed,
+# lib/tarvelo-pro/web-extensions), so it holds only this.
 pkg_check_modules(WEBKIT_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
 add_library(tarvelo-page MODULE ${CMAKE_SOURCE_DIR}/src/window/gtk/web_process/page_extension.cpp)
 target_include_directories(tarvelo-page PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -22,6 +23,11 @@ set_target_properties(tarvelo-page PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   UNITY_BUILD OFF)
 add_dependencies(tarvelo-pro tarvelo-page)
+# Installed, the extension lives below the prefix in the package's library folder, and
+# the app finds it from its own bin/ folder.
+set(TARVELO_INSTALL_EXTENSION_DIR lib/tarvelo-pro/web-extensions)
+target_compile_definitions(tarvelo_window PRIVATE TARVELO_INSTALLED_EXTENSIONS="../${TARVELO_INSTALL_EXTENSION_DIR}")
+include(${CMAKE_SOURCE_DIR}/cmake/package.cmake)
 
 # Benchmarks of the real window against a bare WebKitGTK window: a bare window program
 # and a driver script, both run under Xvfb in a network namespace.

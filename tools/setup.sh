@@ -11,7 +11,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl libgl1-mesa-dri
-  xvfb xauth openbox dbus-x11 dbus-daemon x11-utils xdotool python3
+  xvfb xauth openbox xfwm4 dbus-x11 dbus-daemon x11-utils xdotool python3
+  dpkg-dev file desktop-file-utils appstream lintian
   iproute2 iptables util-linux curl ca-certificates
   chromium chromium-headless-shell nodejs
   ffmpeg

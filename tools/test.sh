@@ -4,7 +4,8 @@
 # ThreadSanitizer), a fuzzing run of
 # tarvelo-host's request lines under the sanitizers, the JSON tests and a short run of
 # each libFuzzer target (clang, with its sanitizers), the page's unit
-# tests, the browser tests and the test of the real window. Prints how long each
+# tests, the browser tests, the test of the real window and the check of the Debian
+# package. Prints how long each
 # stage took and the total.
 #
 # Everything follows the cores this process may use (its CPU affinity), so
@@ -77,6 +78,8 @@ fi
 if [ -x tests/e2e/window/run.sh ]; then
   stage test "window test" tests/e2e/window/run.sh
 fi
+# The Debian package made from the optimised build, validated and started unpacked.
+stage test "package" tools/check-package.sh build/release
 
 trap - EXIT
 summary

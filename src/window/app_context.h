@@ -42,6 +42,7 @@ struct WindowSettings {
     int min_height { 640 };
     bool centred { true };
     bool decorations { false };
+    bool shadow { true };
     bool resizable { true };
     bool closable { true };
     bool visible { true };

@@ -35,10 +35,19 @@ std::string AnswerChannel::extension_directory()
     if (!executable)
         return {};
     char* folder = g_path_get_dirname(executable);
-    std::string directory = std::string(folder) + "/web-extensions";
-    g_free(folder);
     g_free(executable);
-    return directory;
+    // The build tree keeps the folder beside the executable; an installed app finds
+    // it in its package's library folder, relative to bin/.
+    std::string found;
+    for (char const* relative : { "web-extensions", TARVELO_INSTALLED_EXTENSIONS }) {
+        std::string directory = std::string(folder) + "/" + relative;
+        if (g_file_test(directory.c_str(), G_FILE_TEST_IS_DIR)) {
+            found = std::move(directory);
+            break;
+        }
+    }
+    g_free(folder);
+    return found;
 }
 
 bool AnswerChannel::send(double call, std::string_view json, std::function<void(bool taken)> done)

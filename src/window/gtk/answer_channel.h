@@ -32,7 +32,8 @@ public:
     // taken, in which case the caller answers the ordinary way.
     bool send(double call, std::string_view json, std::function<void(bool taken)> done);
 
-    // Where the extension is found: the folder "web-extensions" beside the executable.
+    // Where the extension is found: the folder "web-extensions" beside the executable,
+    // else the installed package's folder for it; empty when neither exists.
     static std::string extension_directory();
 
 private:

@@ -25,6 +25,30 @@ char const* cursor_name(GdkWindowEdge edge)
     return "default";
 }
 
+// The frame GTK draws for a client-decorated window: where the screen composites and
+// the window manager reads _GTK_FRAME_EXTENTS, only the theme's shadow outside the
+// content (none while maximised, tiled or fullscreen); elsewhere ("solid-csd") nothing,
+// instead of the theme's grey border inside the window. Square corners, as the page's
+// title bar has.
+constexpr char const* frame_style =
+    "window#tarvelo-main decoration { border-radius: 0; }"
+    "window#tarvelo-main.solid-csd decoration { margin: 0; padding: 0; border-width: 0; box-shadow: none; }";
+
+void keep_frameless_with_shadow(GtkWindow* window)
+{
+    gtk_widget_set_name(GTK_WIDGET(window), "tarvelo-main");
+    // An empty title bar that is never shown: GTK decorates the window itself (no
+    // native frame from the window manager) and the page draws the title bar.
+    GtkWidget* title_bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_widget_set_no_show_all(title_bar, TRUE);
+    gtk_window_set_titlebar(window, title_bar);
+    GtkCssProvider* style = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(style, frame_style, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(style),
+        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(style);
+}
+
 }
 
 MainWindow::MainWindow(WindowSettings const& settings, WindowIcon const& icon)
@@ -33,7 +57,10 @@ MainWindow::MainWindow(WindowSettings const& settings, WindowIcon const& icon)
 {
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(m_window, settings.title.c_str());
-    gtk_window_set_decorated(m_window, settings.decorations);
+    if (!settings.decorations && settings.shadow)
+        keep_frameless_with_shadow(m_window);
+    else
+        gtk_window_set_decorated(m_window, settings.decorations);
     gtk_window_set_default_size(m_window, settings.width, settings.height);
     GdkGeometry geometry {};
     geometry.min_width = settings.min_width;
@@ -183,6 +210,11 @@ bool MainWindow::start_dragging()
     m_press.held = false; // the window manager takes the pointer until the release
     gtk_window_begin_move_drag(m_window, int(m_press.button), m_press.root_x, m_press.root_y, m_press.time);
     return true;
+}
+
+bool MainWindow::has_native_frame() const
+{
+    return gtk_window_get_decorated(m_window) && !gtk_window_get_titlebar(m_window);
 }
 
 bool MainWindow::is_maximized() const { return gtk_window_is_maximized(m_window); }

@@ -1,5 +1,6 @@
 #pragma once
-// The frameless top-level window: size, minimum size, centring, icon, resize edges,
+// The frameless top-level window: size, minimum size, centring, icon, the desktop's
+// shadow through GTK's client-side decorations, resize edges,
 // window-manager moves started from the page's drag region, and the keyboard
 // shortcuts of the default application menu.
 
@@ -26,6 +27,8 @@ public:
     bool start_dragging();
     void toggle_maximize();
     bool is_maximized() const;
+    // Whether the window manager draws a title bar and frame around the window.
+    bool has_native_frame() const;
 
 private:
     struct Press {

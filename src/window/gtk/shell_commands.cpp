@@ -74,7 +74,7 @@ CommandResult ShellCommands::run_window(std::string_view command, Json const& ar
     } else if (command == "is_visible") {
         return Value(Json(bool(gtk_widget_is_visible(GTK_WIDGET(window)))));
     } else if (command == "is_decorated") {
-        return Value(Json(bool(gtk_window_get_decorated(window))));
+        return Value(Json(m_window.has_native_frame()));
     } else if (command == "is_resizable") {
         return Value(Json(bool(gtk_window_get_resizable(window))));
     } else if (command == "is_closable") {

@@ -5,8 +5,10 @@ import json
 import os
 import socket
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 import urllib.error
 import urllib.request
 
@@ -33,10 +35,20 @@ def free_port():
         return probe.getsockname()[1]
 
 
+# Window managers a desktop can run: openbox draws no shadows; xfwm4 composites and
+# reads the frame extents that GTK's client-side decorations set, so windows there get
+# the desktop's shadow.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=on", "--vblank=off", "--sm-client-disable"],
+}
+
+
 class Desktop:
     """Xvfb with a window manager; `env` is the environment for programs on it."""
 
-    def __init__(self, width=1920, height=1080):
+    def __init__(self, width=1920, height=1080, window_manager="openbox"):
+        self.size = (width, height)
         self.home = tempfile.TemporaryDirectory(prefix="tarvelo-desktop-", ignore_cleanup_errors=True)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -71,10 +83,11 @@ class Desktop:
             "MESA_SHADER_CACHE_DISABLE": "true",
         })
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.backdrop = None
+        self.window_manager = subprocess.Popen(WINDOW_MANAGERS[window_manager], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            wait_until(self._window_manager_running, 60, "openbox")
+            wait_until(self._window_manager_running, 60, window_manager)
         except BaseException:
             self.close()  # a desktop that did not come up leaves no X server behind
             raise
@@ -84,14 +97,63 @@ class Desktop:
                                capture_output=True, text=True, timeout=10)
         return "window id" in probe.stdout
 
+    def lay_backdrop(self, colour):
+        """A plain window of `colour` over the whole screen, under the windows opened
+        after it, so that what they draw around themselves (a shadow) shows."""
+        width, height = self.size
+        self.backdrop = subprocess.Popen(["xmessage", "-geometry", f"{width}x{height}+0+0", "-bg", colour, "-fg", colour,
+                                          "-buttons", "", " "], env=self.env,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Xmessage"], env=self.env,
+                                          capture_output=True, text=True, timeout=10).stdout.strip(), 20, "the backdrop")
+
     def close(self):
-        for process in (self.openbox, self.xvfb):
+        for process in (self.backdrop, self.window_manager, self.xvfb):
+            if process is None:
+                continue
             process.terminate()
             try:
                 process.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 process.kill()
         self.home.cleanup()
+
+
+def open_session(desktop, binary):
+    """A session on `binary` whose page has loaded; when it does not come up, the
+    driver's log goes to standard error."""
+    try:
+        session = Session(desktop, binary)
+    except Exception:
+        print(open(os.path.join(desktop.home.name, "webdriver.log")).read(), file=sys.stderr)
+        raise
+    session.wait_for_page()
+    return session
+
+
+def shared_session(module, window_manager="openbox", backdrop=None):
+    """`setUpModule` and `tearDownModule` for a test module whose tests share one
+    desktop and one session on the module's `APP`; they become its `desktop` and
+    `session`. `backdrop` lays a plain window of that colour under the app."""
+    def set_up():
+        if not module.APP or not os.access(module.APP, os.X_OK):
+            raise unittest.SkipTest(f"no application binary: {module.APP!r}")
+        try:
+            module.desktop = Desktop(window_manager=window_manager)
+            if backdrop:
+                module.desktop.lay_backdrop(backdrop)
+            module.session = open_session(module.desktop, module.APP)
+        except BaseException:
+            tear_down()  # a module whose set-up fails is not torn down by unittest
+            raise
+
+    def tear_down():
+        if module.session:
+            module.session.close()
+        if module.desktop:
+            module.desktop.close()
+
+    return set_up, tear_down
 
 
 class WebDriverError(Exception):

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The window's end-to-end tests: the real application under Xvfb + openbox, driven by
+# The window's end-to-end tests: the real application under Xvfb + openbox (xfwm4 with
+# its compositor for the shadow's test), driven by
 # WebKitWebDriver, inside a network namespace of its own with only loopback. Each test
 # file runs on a desktop of its own; the demo device (fake-nas) is found beside the app.
 #
@@ -10,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 app=$(realpath "${1:-$here/../../../build/release/tarvelo-pro}")
 shift $(($# > 0 ? 1 : 0))
 files=("$@")
-((${#files[@]})) || files=(test_window.py test_playback.py test_media.py test_photos.py test_admin.py)
+((${#files[@]})) || files=(test_window.py test_shadow.py test_playback.py test_media.py test_photos.py test_admin.py)
 export TARVELO_APP="$app"
 exec timeout --kill-after=10 600 unshare -rn sh -c '
   ip link set lo up

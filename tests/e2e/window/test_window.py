@@ -8,31 +8,14 @@ import sys
 import tempfile
 import unittest
 
-from desktop import Desktop, Session, WebDriverError, wait_until
+from desktop import Session, WebDriverError, shared_session, wait_until
 
 APP = os.environ.get("TARVELO_APP")
 desktop = None
 session = None
 
 
-def setUpModule():
-    global desktop, session
-    if not APP or not os.access(APP, os.X_OK):
-        raise unittest.SkipTest(f"no application binary: {APP!r}")
-    desktop = Desktop()
-    try:
-        session = Session(desktop, APP)
-    except Exception:
-        print(open(os.path.join(desktop.home.name, "webdriver.log")).read(), file=sys.stderr)
-        raise
-    session.wait_for_page()
-
-
-def tearDownModule():
-    if session:
-        session.close()
-    if desktop:
-        desktop.close()
+setUpModule, tearDownModule = shared_session(sys.modules[__name__])
 
 
 class PageAndBridge(unittest.TestCase):

@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import jpeg from "jpeg-js";
-import { generate } from "../generate.js";
+import { bundleIcons, generate } from "../generate.js";
 import { panelBackdrop, shadeBackground } from "../lib/background.js";
 import { describeModel, models, pictureSize } from "../lib/models.js";
 import { encodePng } from "../lib/png.js";
@@ -18,7 +18,7 @@ test("the committed pictures are exactly what the generator draws", { timeout: 1
     const scratch = mkdtempSync(join(tmpdir(), "tarvelo-pictures-"));
     try {
         const written = generate(scratch);
-        assert.equal(written.length, models.length + 7);
+        assert.equal(written.length, models.length + 7 + bundleIcons.length);
         // Pictures compare by their pixels, so that another zlib build that
         // packs the same pixels differently does not count as a change.
         const same = path => {
@@ -94,6 +94,19 @@ test("the logo is a 1024 x 1024 RGBA disc and the backgrounds 3000 x 2000 JPEGs"
 
     const favicon = readFileSync(join(repository, "web", "public", "favicon.svg"), "utf8");
     assert.match(favicon, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg"/);
+});
+
+test("the launcher's icons are square RGBA discs at 32, 128 and 256 px", () => {
+    const sizes = [];
+    for (const [name] of bundleIcons) {
+        const icon = readPng(readFileSync(join(repository, "packaging", "icons", `${name}.png`)));
+        assert.equal(icon.colorType, 6, name);
+        assert.equal(icon.width, icon.height, name);
+        assert.equal(alphaAt(icon, 0, 0), 0, `${name} corner is transparent`);
+        assert.equal(alphaAt(icon, icon.width >> 1, icon.height >> 1), 255, `${name} disc is opaque`);
+        sizes.push(icon.width);
+    }
+    assert.deepEqual(sizes, [32, 128, 256]);
 });
 
 test("the window icon is 4,096 bytes of 32 x 32 straight RGBA", () => {
