@@ -211,4 +211,34 @@ test.describe('Media', () => {
     expect(await page.evaluate(() => localStorage.getItem('tarvelos_audio_volume'))).toBe('0.7');
     expect((await bridge.calls((cmd) => cmd === 'audio_scan_folder')).map((c) => c.args)).toEqual([{ folderPath: '/music' }]);
   });
+
+  test('a rescan whose folders cannot be read keeps the video and music libraries and says so', async ({ page, app, bridge }) => {
+    await open(page, app);
+    await scanVideo(page);
+    await expect(cards(page)).not.toHaveCount(0);
+    const stored = (key) => page.evaluate((name) => JSON.parse(localStorage.getItem(name)), key);
+    const before = await stored('tarvelos_media_library_nas-1700000000000');
+    await bridge.answerNow('media_scan_folder', { error: 'Not connected' });
+    await page.getByTitle('Rescan').click();
+    await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (video); their videos from the last scan are kept.');
+    expect(await rowTitles(page)).toEqual(['Recently Added', 'Movies', 'Home', 'Uncategorized']);
+    expect(await stored('tarvelos_media_library_nas-1700000000000')).toEqual(before);
+    // A rescan that reads the folder again clears the line.
+    await bridge.answerNow('media_scan_folder', { ok: VIDEOS });
+    await page.getByTitle('Rescan').click();
+    await expect(cards(page).first()).toBeVisible();
+    await expect(page.locator('.media__notice')).toHaveCount(0);
+
+    await page.getByRole('tab', { name: 'Music' }).click();
+    await page.getByRole('button', { name: 'Select music' }).click();
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    const songs = page.locator('[data-testid="music-song"]');
+    await expect(songs).toHaveCount(2);
+    await bridge.answerNow('audio_scan_folder', { error: 'Not connected' });
+    await page.getByTitle('Configure folders').click();
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (music); their tracks from the last scan are kept.');
+    await expect(songs.locator('.music__song-title')).toHaveText(['First Light', 'Paper Boats']);
+    expect((await stored('tarvelos_audio_library_nas-1700000000000')).tracks).toHaveLength(2);
+  });
 });
