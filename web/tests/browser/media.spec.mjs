@@ -104,6 +104,20 @@ test.describe('Media', () => {
     expect(await rowTitles(page)).toEqual(['Movies']);
     await page.getByLabel('Search movies').fill('nothing like it');
     await expect(page.locator('.media-row')).toHaveCount(0);
+    await expect(page.locator('.media__empty')).toHaveText('No videos match your search');
+  });
+
+  test('cards with and without a year line up, and the search pill draws no square focus box', async ({ page, app }) => {
+    await open(page, app);
+    await scanVideo(page);
+    await page.mouse.move(0, 0); // a card under the pointer grows
+    const posters = await page.locator('[aria-label="Recently Added"] .media-card__poster').evaluateAll((list) => list.map((poster) => poster.getBoundingClientRect().top));
+    expect(posters).toHaveLength(4);
+    expect(posters.map((top) => top - posters[0])).toEqual([0, 0, 0, 0]);
+    const search = page.getByLabel('Search movies');
+    await search.focus();
+    await expect(search).toHaveCSS('box-shadow', 'none');
+    await expect(search).toHaveCSS('outline-style', 'none');
   });
 
   test('at the smallest window a row wider than the view starts with its first card whole', async ({ page, app }) => {

@@ -83,3 +83,62 @@ test.describe('Photos layers over the window', () => {
     expect(await layerOnTop(page, '.photos__busy')).toBe('photos__busy');
   });
 });
+
+test.describe('Photos states', () => {
+  test.use({ locale: 'en-US', timezoneId: 'UTC' });
+  test.describe.configure({ timeout: 120_000 });
+
+  async function openView(page, app, { replies = {}, clock = 'fixed' } = {}) {
+    await page.addInitScript(installPhotoDevice, { library: library(), hold: [], pixel: PIXEL, replies });
+    if (clock === 'manual') await page.clock.install({ time: new Date('2026-12-15T12:00:00Z') });
+    else await page.clock.setFixedTime(new Date('2026-12-15T12:00:00Z'));
+    await app.open('/app/photos');
+    if (clock === 'manual') await page.clock.pauseAt(new Date('2026-12-15T12:01:00Z'));
+    await app.setStore({ activeNas: DEVICE });
+    await expect(page.locator('.photos')).toBeVisible();
+  }
+
+  test('a toast shown again with the same text stays its full time from the second showing', async ({ page, app, bridge }) => {
+    bridge.answer('plugin:opener|open_url', { ok: null });
+    await openView(page, app, { clock: 'manual' });
+    await page.locator('.photos__tile[title="harbour.jpg"]').click();
+    const download = page.locator('.photos__viewer').getByRole('button', { name: 'Download', exact: true });
+    const toast = page.locator('.photos__toast');
+    await download.click();
+    await expect(toast).toHaveText('Download opened in your browser.');
+    await page.clock.runFor(2_000);
+    await download.click();
+    await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'plugin:opener|open_url')).length).toBe(2);
+    await page.clock.runFor(2_000);
+    await expect(toast).toHaveText('Download opened in your browser.');
+    await page.clock.runFor(1_300);
+    await expect(toast).toHaveCount(0);
+  });
+
+  test('a search keeps the count of the items on the NAS in the heading', async ({ page, app }) => {
+    await openView(page, app);
+    const heading = page.locator('.photos__heading p');
+    await expect(heading).toHaveText('4 items on your NAS');
+    await page.getByLabel('Search photos').fill('harbour');
+    await expect(page.locator('.photos__tile')).toHaveCount(1);
+    await expect(heading).toHaveText('4 items on your NAS');
+    await page.getByLabel('Search photos').fill('nothing like it');
+    await expect(page.locator('.photos__empty h3')).toHaveText('No matching photos');
+    await expect(heading).toHaveText('4 items on your NAS');
+  });
+
+  test('a failed load shows its banner and no claim that the library is empty', async ({ page, app }) => {
+    await openView(page, app, { replies: { photo_list: { success: false, error: { code: 102 } } } });
+    await expect(page.locator('.photos__error')).toContainText('Loading photos failed (Synology error 102).');
+    await expect(page.locator('.photos__loading')).toHaveCount(0);
+    await expect(page.locator('.photos__empty')).toHaveCount(0);
+  });
+
+  test('the search box draws no square focus box inside its rounded border', async ({ page, app }) => {
+    await openView(page, app);
+    const search = page.getByLabel('Search photos');
+    await search.focus();
+    await expect(search).toHaveCSS('box-shadow', 'none');
+    await expect(search).toHaveCSS('outline-style', 'none');
+  });
+});

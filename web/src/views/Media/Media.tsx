@@ -218,6 +218,12 @@ export default function Media() {
               {categoryRows(shown).map((row) => (
                 <MediaRow key={row.category} title={row.category} icon={<Film size={14} />} items={row.items} onPlay={(item) => void play(item)} />
               ))}
+              {shown.length === 0 && (
+                <div className="media__empty">
+                  <Search size={32} />
+                  <p>No videos match your search</p>
+                </div>
+              )}
             </>
           )}
         </div>

@@ -87,6 +87,8 @@ export default function Photos() {
 
   const timeline = () => {
     if (model.loading) return <Loading text={TEXTS.loadingLibrary} />;
+    // After a failed load the banner says what is known; the list is not known to be empty.
+    if (visible.length === 0 && model.loadFailed) return null;
     if (visible.length === 0)
       return (
         <Empty
