@@ -234,7 +234,7 @@ test.describe('Media', () => {
     const before = await stored('tarvelos_media_library_nas-1700000000000');
     await bridge.answerNow('media_scan_folder', { error: 'Not connected' });
     await page.getByTitle('Rescan').click();
-    await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (video); their videos from the last scan are kept.');
+    await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (video); the library keeps what it had of them.');
     expect(await rowTitles(page)).toEqual(['Recently Added', 'Movies', 'Home', 'Uncategorized']);
     expect(await stored('tarvelos_media_library_nas-1700000000000')).toEqual(before);
     // A rescan that reads the folder again clears the line.
@@ -251,7 +251,7 @@ test.describe('Media', () => {
     await bridge.answerNow('audio_scan_folder', { error: 'Not connected' });
     await page.getByTitle('Configure folders').click();
     await page.getByRole('button', { name: 'Start Scanning' }).click();
-    await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (music); their tracks from the last scan are kept.');
+    await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (music); the library keeps what it had of them.');
     await expect(songs.locator('.music__song-title')).toHaveText(['First Light', 'Paper Boats']);
     expect((await stored('tarvelos_audio_library_nas-1700000000000')).tracks).toHaveLength(2);
   });

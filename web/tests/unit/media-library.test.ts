@@ -203,9 +203,8 @@ describe('a folder that cannot be listed keeps what it held', () => {
   });
 
   it('says in one line which folders could not be read', () => {
-    expect(unreadNotice([], 'videos')).toBe('');
-    expect(unreadNotice(['/video/Movies', '/video/Home/'], 'videos')).toBe('Some folders could not be read (Movies, Home); their videos from the last scan are kept.');
-    expect(unreadNotice(['/music'], 'tracks')).toBe('Some folders could not be read (music); their tracks from the last scan are kept.');
+    expect(unreadNotice([])).toBe('');
+    expect(unreadNotice(['/video/Movies', '/video/Home/'])).toBe('Some folders could not be read (Movies, Home); the library keeps what it had of them.');
   });
 });
 

@@ -108,7 +108,7 @@ export default function Media() {
       log: (...parts) => console.error(...parts),
       previous: library.items,
     });
-    if (outcome && mounted.current) setUnread(unreadNotice(outcome.unread, 'videos'));
+    if (outcome && mounted.current) setUnread(unreadNotice(outcome.unread));
     // A scan that could list no folder at all leaves the library as it was.
     if (outcome && outcome.unread.length < folders.length) {
       const scanned = { folders, items: outcome.items, lastScan: Date.now() };

@@ -123,7 +123,7 @@ export function Music() {
       previous: store().tracks,
     });
     if (outcome === null || !stillWanted()) return; // another device's library is loaded now
-    setUnread(unreadNotice(outcome.unread, 'tracks'));
+    setUnread(unreadNotice(outcome.unread));
     try {
       // A scan that could list no folder at all leaves the library as it was.
       if (chosen.length === 0 || outcome.unread.length < chosen.length) store().setTracks(outcome.items, chosen);

@@ -116,10 +116,10 @@ export function keptFrom<T extends { path: string }>(previous: readonly T[], fol
 }
 
 /** The one line a library shows after a scan in which some folders could not be read. */
-export function unreadNotice(unread: readonly string[], kept: 'videos' | 'tracks'): string {
+export function unreadNotice(unread: readonly string[]): string {
   if (unread.length === 0) return '';
   const names = unread.map((folder) => lastSegment(folder) || folder).join(', ');
-  return `Some folders could not be read (${names}); their ${kept} from the last scan are kept.`;
+  return `Some folders could not be read (${names}); the library keeps what it had of them.`;
 }
 
 /** Only paths the service gives for pictures may enter a CSS url(): "/name.jpg" and the like. */
