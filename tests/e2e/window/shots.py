@@ -2,6 +2,7 @@
 Add Server dialog before sign-in, then every view and the dialogs and popovers, in both
 themes, at the smallest size (960x640), at 1280x800 and at 1440x900 (or the sizes that
 $TARVELO_SHOT_SIZES names, as "960x640,1280x800"), signed in to the demo device.
+A track is loaded in the mini player (paused) before the views are taken.
 Written to $TARVELO_SHOTS (/tmp/tarvelo-shots) as {view}-{theme}-{width}x{height}.png.
 
 Beside each picture it prints what a reviewer should look at first: texts cut off
@@ -168,7 +169,21 @@ def dialogs(window, theme, size):
         window.open_view("Photos")
         s.click(".photos__tile", 60)
         s.wait_for(".photos__viewer img", 60)
-        through_dialog(s, "photo-viewer", theme, size, ".photos__viewer")
+        shoot(s, "photo-viewer", theme, size)
+        s.click(".photos__viewer button[aria-label='Information']")
+        through_dialog(s, "photo-viewer-info", theme, size, ".photos__info-panel", ".photos__viewer")
+
+    def photo_album_layers():
+        # The album picker's backdrop, then the toast of the addition, over the mini player.
+        window.open_view("Photos")
+        s.wait_for(".photos__tile img", 60)
+        right_click(s, s.find_all(".photos__tile")[0])  # a right-click selects a tile
+        s.click_among(".photos__selection-bar button", "Add to album")
+        s.wait_for(".photos__album-picker button", 60)
+        shoot(s, "photo-add-to-album", theme, size)
+        s.click(".photos__album-picker button")
+        s.wait_for(".photos__toast", 60)
+        shoot(s, "photo-toast", theme, size)
 
     def create_user():
         window.open_view("Users & Groups")
@@ -183,7 +198,8 @@ def dialogs(window, theme, size):
         s.click("button[aria-label='Close player']")
 
     for what, step in (("preferences", preferences), ("add server", add_server), ("file dialogs", file_dialogs),
-                       ("photo viewer", photo_viewer), ("create user", create_user), ("player", player)):
+                       ("photo viewer", photo_viewer), ("photo album layers", photo_album_layers),
+                       ("create user", create_user), ("player", player)):
         attempt(f"{what} {theme} {size}", step)
 
 
@@ -204,6 +220,13 @@ def main():
         s.click("button[aria-label='Select video']", 60)
         s.click_text("Start Scanning")
         s.wait_for("[aria-label='Movies'] .media-card", 60)
+        # A track loaded and paused: the mini player stands in every picture, under the
+        # layers that lie over the whole window, and nothing in it moves.
+        s.click_text("Music", tag="*[@role='tab']")
+        s.click("button[aria-label='Select music']", 60)
+        s.click_text("Start Scanning")
+        s.click("[data-testid='music-song']", 60)
+        s.click("[data-testid='mini-player'] button[title='Pause']", 60)
         for theme in ("dark", "light"):
             set_theme(s, theme)
             for size in SIZES:

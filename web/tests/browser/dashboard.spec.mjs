@@ -117,6 +117,19 @@ test.describe('dashboard', () => {
     }
   });
 
+  test('at the smallest window the device card shows its version, uptime and serial whole', async ({ page, app, bridge }) => {
+    await page.setViewportSize({ width: 960, height: 640 });
+    const dsm = { uptime: 14 * 86_400 + 6 * 3_600, serial: '2260DEMO0012345' };
+    await openDashboard({ page, app, bridge }, { ok: systemInfo({ dsm }) });
+    await expect(infoRow(page, 'SERIAL')).toHaveText('2260DEMO0012345');
+    const values = await page.locator('.info-card__value').evaluateAll((list) =>
+      list.map((value) => ({ text: value.textContent, cut: value.scrollWidth > value.clientWidth || value.scrollHeight > value.clientHeight + 1, right: value.getBoundingClientRect().right })));
+    expect(values.slice(0, 4).map(({ text }) => text)).toEqual(['DSM 7.2.2-72806 Update 3', '14 Days, 6 Hours', '127.0.0.1', '2260DEMO0012345']);
+    expect(values.filter(({ cut }) => cut)).toEqual([]);
+    const card = await page.locator('.info-card').boundingBox();
+    for (const { right } of values) expect(right).toBeLessThanOrEqual(card.x + card.width);
+  });
+
   test('a reply in the shapes devices send fills every card', async ({ page, app, bridge }) => {
     await openDashboard({ page, app, bridge }, { ok: systemInfo() }, nas({ host: '127.0.0.9' }));
 

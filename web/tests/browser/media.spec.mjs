@@ -104,6 +104,20 @@ test.describe('Media', () => {
     expect(await rowTitles(page)).toEqual(['Movies']);
     await page.getByLabel('Search movies').fill('nothing like it');
     await expect(page.locator('.media-row')).toHaveCount(0);
+    await expect(page.locator('.media__empty')).toHaveText('No videos match your search');
+  });
+
+  test('cards with and without a year line up, and the search pill draws no square focus box', async ({ page, app }) => {
+    await open(page, app);
+    await scanVideo(page);
+    await page.mouse.move(0, 0); // a card under the pointer grows
+    const posters = await page.locator('[aria-label="Recently Added"] .media-card__poster').evaluateAll((list) => list.map((poster) => poster.getBoundingClientRect().top));
+    expect(posters).toHaveLength(4);
+    expect(posters.map((top) => top - posters[0])).toEqual([0, 0, 0, 0]);
+    const search = page.getByLabel('Search movies');
+    await search.focus();
+    await expect(search).toHaveCSS('box-shadow', 'none');
+    await expect(search).toHaveCSS('outline-style', 'none');
   });
 
   test('at the smallest window a row wider than the view starts with its first card whole', async ({ page, app }) => {
@@ -210,5 +224,35 @@ test.describe('Media', () => {
     await bar.getByTitle('Unmute').click();
     expect(await page.evaluate(() => localStorage.getItem('tarvelos_audio_volume'))).toBe('0.7');
     expect((await bridge.calls((cmd) => cmd === 'audio_scan_folder')).map((c) => c.args)).toEqual([{ folderPath: '/music' }]);
+  });
+
+  test('a rescan whose folders cannot be read keeps the video and music libraries and says so', async ({ page, app, bridge }) => {
+    await open(page, app);
+    await scanVideo(page);
+    await expect(cards(page)).not.toHaveCount(0);
+    const stored = (key) => page.evaluate((name) => JSON.parse(localStorage.getItem(name)), key);
+    const before = await stored('tarvelos_media_library_nas-1700000000000');
+    await bridge.answerNow('media_scan_folder', { error: 'Not connected' });
+    await page.getByTitle('Rescan').click();
+    await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (video); the library keeps what it had of them.');
+    expect(await rowTitles(page)).toEqual(['Recently Added', 'Movies', 'Home', 'Uncategorized']);
+    expect(await stored('tarvelos_media_library_nas-1700000000000')).toEqual(before);
+    // A rescan that reads the folder again clears the line.
+    await bridge.answerNow('media_scan_folder', { ok: VIDEOS });
+    await page.getByTitle('Rescan').click();
+    await expect(cards(page).first()).toBeVisible();
+    await expect(page.locator('.media__notice')).toHaveCount(0);
+
+    await page.getByRole('tab', { name: 'Music' }).click();
+    await page.getByRole('button', { name: 'Select music' }).click();
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    const songs = page.locator('[data-testid="music-song"]');
+    await expect(songs).toHaveCount(2);
+    await bridge.answerNow('audio_scan_folder', { error: 'Not connected' });
+    await page.getByTitle('Configure folders').click();
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (music); the library keeps what it had of them.');
+    await expect(songs.locator('.music__song-title')).toHaveText(['First Light', 'Paper Boats']);
+    expect((await stored('tarvelos_audio_library_nas-1700000000000')).tracks).toHaveLength(2);
   });
 });

@@ -87,11 +87,21 @@ test.describe('packages', () => {
     await expect(page.locator('.confirm-dialog__message')).toContainText('Error code: 4501');
   });
 
-  test('a refused list shows in the error bar', async ({ page, app, bridge }) => {
-    bridge.answer('package_list_installed', { error: 'Not connected' });
-    bridge.answer('package_list_server', OFFERED);
-    await app.open('/app/packages');
-    await app.setStore({ activeNas: nas() });
-    await expect(page.locator('.packages__error')).toContainText('Not connected');
-  });
+  for (const [name, answer, text] of [
+    ['a rejected', { error: 'Not connected' }, 'Not connected'],
+    ['a refused', { ok: { success: false, error: { code: 105 } } }, 'The device refused to list its packages (error 105).'],
+  ]) {
+    test(`${name} list shows in the error bar, and no claim that nothing is installed`, async ({ page, app, bridge }) => {
+      bridge.answer('package_list_installed', answer);
+      bridge.answer('package_list_server', OFFERED);
+      await app.open('/app/packages');
+      await app.setStore({ activeNas: nas() });
+      await expect(page.locator('.packages__error')).toContainText(text);
+      await expect(page.getByTitle('Refresh').locator('svg')).not.toHaveClass(/animate-spin/);
+      await expect(page.locator('.packages__empty')).toHaveCount(0);
+      // Closing the bar does not turn the unknown list into an empty one.
+      await page.locator('.packages__error button').click();
+      await expect(page.locator('.packages__empty')).toHaveCount(0);
+    });
+  }
 });

@@ -333,7 +333,7 @@ test.describe('Photos', () => {
   test('shows the refusal of a device without the photo service', async ({ page, app }) => {
     await openView(page, app, { replies: { photo_list: { success: false, error: { code: 102 } } } });
     await expect(banner(page)).toContainText('Loading photos failed (Synology error 102). Make sure Synology Photos is installed and this NAS account can access it.');
-    await expect(page.locator('.photos__empty h3')).toHaveText('No photos found');
+    await expect(page.locator('.photos__empty')).toHaveCount(0);
     await banner(page).getByRole('button').click();
     await expect(banner(page)).toHaveCount(0);
   });

@@ -127,6 +127,13 @@ test.describe('users and groups', () => {
     await expect(page.locator('.ug__panel')).toHaveAttribute('data-panel', 'bob');
   });
 
+  test('the profile shows the day the password was changed, counted in days since 1970', async ({ page, app, bridge }) => {
+    const changed = { ok: { success: true, data: { users: [{ name: 'alice', uid: 1029, groups: ['users'], password_last_change: 19_789 }] } } };
+    await open({ page, app, bridge }, { user_get: changed });
+    await page.locator('[data-user="alice"]').click();
+    await expect(page.locator('.ug__profile-row', { hasText: 'Password Changed' })).toHaveText('Password Changed 07/03/2024');
+  });
+
   test('sets a folder permission, an application rule and a quota from the pane', async ({ page, app, bridge }) => {
     await open({ page, app, bridge }, {
       share_permission_set: { ok: { success: true } },

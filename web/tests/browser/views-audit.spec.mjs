@@ -27,7 +27,8 @@ const GRAPHICS = ['.gauge__track', '.gauge-card__track', '.storage-capacity__tra
 
 // Each view: its route, what it needs answered, the element that says it has
 // loaded, groups of regions that must not overlap (siblings in a row or a
-// column of the layout), values that stay on one line (cut, with a title), and
+// column of the layout), values that stay on one line (cut, with a title), values
+// that are shown whole (wrapping at their spaces where the box is narrow), and
 // lists and tables that lie on a surface of their own, so that the layout's
 // decorative lines never cross them, and rows of a list that share one grid
 // (each of the named parts in the same place of every row).
@@ -39,7 +40,7 @@ const VIEWS = [
     answers: { nas_get_system_info: { ok: systemInfo() } },
     apart: ['.storage-capacity__row', '.disk-health__row', '.info-card__row'],
     inside: [['.storage-capacity__row', '.storage-capacity'], ['.info-card__value', '.info-card']],
-    oneLine: ['.info-card__value'],
+    whole: ['.info-card__value'],
   },
   {
     name: 'files',
@@ -198,6 +199,15 @@ async function unevenRows(page, selector, parts) {
 }
 
 /** Elements of `selector` laid out over more than one line. */
+/** Elements whose text is wider or taller than their box: cut, not shown whole. */
+async function cutShort(page, selector) {
+  return page.locator(selector).evaluateAll((elements) =>
+    elements
+      .filter((element) => element.scrollWidth > element.clientWidth || element.scrollHeight > element.clientHeight + 1)
+      .map((element) => element.textContent.slice(0, 40)),
+  );
+}
+
 async function wrapped(page, selector) {
   return page.locator(selector).evaluateAll((elements) =>
     elements
@@ -323,6 +333,9 @@ test.describe('views at every size, in both themes', () => {
           }
           for (const selector of view.oneLine ?? []) {
             expect(await wrapped(page, selector), `${selector} over more than one line`).toEqual([]);
+          }
+          for (const selector of view.whole ?? []) {
+            expect(await cutShort(page, selector), `${selector} cut short`).toEqual([]);
           }
           expect(await liveBlurs(page), 'panels').toEqual([]);
           expect(await unreadableTruncations(page), 'cut texts without a title').toEqual([]);

@@ -172,6 +172,9 @@ describe('dialog texts', () => {
   it('password dates: day/month/year, N/A for nothing', () => {
     expect(formatPasswordDate(0)).toBe('N/A');
     expect(formatPasswordDate(undefined)).toBe('N/A');
-    expect(formatPasswordDate(1_700_000_000)).toMatch(/^\d{2}\/\d{2}\/2023$/);
+    // Devices count days since 1970-01-01.
+    expect(formatPasswordDate(19_475)).toBe('28/04/2023');
+    expect(formatPasswordDate(20_106)).toBe('18/01/2025');
+    expect(formatPasswordDate(1)).toBe('02/01/1970');
   });
 });

@@ -10,6 +10,7 @@ import {
   formatTime,
   isSafeImagePath,
   recentlyAdded,
+  unreadNotice,
   type MediaItem,
 } from '../../src/views/Media/libraryLogic';
 import { scanVideoFolders, type VideoScanSteps } from '../../src/views/Media/videoScan';
@@ -123,7 +124,7 @@ describe('video scan', () => {
         : { results: [] }),
       media_get_thumbnail_url: () => 'data:image/jpeg;base64,AA==',
     });
-    const items = await scanVideoFolders(['/v'], run);
+    const items = (await scanVideoFolders(['/v'], run))?.items;
     expect(run.calls.filter((c) => c.startsWith('tmdb'))).toEqual(['tmdb_search:The Film:2001', 'tmdb_search:home:null']);
     expect(items?.map((i) => [i.cleanName, i.year, i.posterUrl, i.backdropUrl, i.category])).toEqual([
       ['The Film!', '2002', 'http://img.test/t/p/w300/p.jpg', undefined, 'Movies'],
@@ -141,7 +142,7 @@ describe('video scan', () => {
       tmdb_search: () => { throw 'Movie search is off'; },
       media_get_thumbnail_url: () => { throw 'no'; },
     }, progress);
-    const items = await scanVideoFolders(['/v'], run);
+    const items = (await scanVideoFolders(['/v'], run))?.items;
     expect(items).toHaveLength(25);
     expect(run.waits).toEqual([200, 200]);
     expect(progress.filter((p) => p.startsWith('Fetching metadata...'))).toEqual(['5', '10', '15', '20', '25'].map((c) => `Fetching metadata... (${c}/25)`));
@@ -150,24 +151,75 @@ describe('video scan', () => {
 
   it('goes on past a failed folder and stops when the device changed', async () => {
     const run = steps({ media_scan_folder: (args) => { if (args.folderPath === '/a') throw 'Network error: x'; return { success: true, videos: [] }; } });
-    expect(await scanVideoFolders(['/a', '/b'], run)).toEqual([]);
+    expect(await scanVideoFolders(['/a', '/b'], run)).toEqual({ items: [], unread: ['/a'] });
     let wanted = true;
     const dropped = { ...steps({ media_scan_folder: () => { wanted = false; return { success: true, videos: [] }; } }), stillWanted: () => wanted };
     expect(await scanVideoFolders(['/a', '/b'], dropped)).toBeNull();
   });
 });
 
+describe('a folder that cannot be listed keeps what it held', () => {
+  const before = [
+    item('a.mkv', { path: '/v/Movies/a.mkv', posterUrl: 'http://img.test/t/p/w300/a.jpg', category: 'Movies' }),
+    item('b.mkv', { path: '/v/Series/b.mkv', thumbnailUrl: 'data:image/jpeg;base64,BB==', category: 'Series' }),
+    item('c.mkv', { path: '/w/c.mkv' }),
+  ];
+  const listing = (folder: string) => ({ success: true, videos: [{ path: `${folder}/new.mkv`, name: 'new.mkv', folder }] });
+
+  it.each([
+    ['a rejected listing', (): unknown => { throw 'Not connected'; }],
+    ['a refused listing', () => ({ success: false, error: { code: 119 } })],
+  ])('%s keeps the folder\'s items as they were and looks none of them up', async (_name, failing) => {
+    const run = { ...steps({
+      media_scan_folder: (args) => (args.folderPath === '/v/Movies' ? failing() : listing(String(args.folderPath))),
+      tmdb_search: () => ({ results: [] }),
+      media_get_thumbnail_url: () => 'data:image/jpeg;base64,AA==',
+    }), previous: before };
+    const outcome = await scanVideoFolders(['/v/Movies', '/v/Series'], run);
+    expect(outcome?.unread).toEqual(['/v/Movies']);
+    expect(outcome?.items.map((i) => [i.path, i.posterUrl ?? i.thumbnailUrl])).toEqual([
+      ['/v/Movies/a.mkv', 'http://img.test/t/p/w300/a.jpg'],
+      ['/v/Series/new.mkv', 'data:image/jpeg;base64,AA=='],
+    ]);
+    expect(run.calls).toEqual(['media_scan_folder', 'media_scan_folder', 'tmdb_search:new:null', 'media_get_thumbnail_url']);
+  });
+
+  it('every folder failing keeps every item under them; an item a listing already gave is not doubled', async () => {
+    const down = { ...steps({ media_scan_folder: () => { throw 'Not connected'; } }), previous: before };
+    const outcome = await scanVideoFolders(['/v'], down);
+    expect(outcome).toEqual({ items: before.slice(0, 2).map((i) => ({ ...i, category: i.path.includes('Movies') ? 'Movies' : 'Series' })), unread: ['/v'] });
+    const nested = { ...steps({
+      media_scan_folder: (args) => (args.folderPath === '/v' ? listing('/v/Movies') : Promise.reject('Not connected')),
+      tmdb_search: () => ({ results: [] }),
+      media_get_thumbnail_url: () => { throw 'no'; },
+    }), previous: [item('new.mkv', { path: '/v/Movies/new.mkv' })] };
+    expect((await scanVideoFolders(['/v', '/v/Movies'], nested))?.items.map((i) => i.path)).toEqual(['/v/Movies/new.mkv']);
+  });
+
+  it('music keeps the tracks of a folder it could not list', async () => {
+    const previous = [track('Old', 'A', 'X', 'old.mp3'), { ...track('Gone', 'B', 'Y', 'gone.mp3'), path: '/elsewhere/gone.mp3' }];
+    const outcome = await scanMusicFolders(['/m'], { call: async () => { throw 'Not connected'; }, progress: () => {}, stillWanted: () => true, log: () => {}, previous });
+    expect(outcome).toEqual({ items: [previous[0]], unread: ['/m'] });
+  });
+
+  it('says in one line which folders could not be read', () => {
+    expect(unreadNotice([])).toBe('');
+    expect(unreadNotice(['/video/Movies', '/video/Home/'])).toBe('Some folders could not be read (Movies, Home); the library keeps what it had of them.');
+  });
+});
+
 describe('music scan', () => {
   it('scans folder by folder and drops a scan whose device changed', async () => {
     const seen: string[] = [];
-    const tracks = await scanMusicFolders(['/m1', '/m2'], {
+    const outcome = await scanMusicFolders(['/m1', '/m2'], {
       call: async (_c, args) => { seen.push(String(args.folderPath)); if (args.folderPath === '/m1') throw 'x'; return { success: true, files: [{ path: '/m2/A - b.mp3', name: 'A - b.mp3', folder: '/m2', ext: 'mp3' }] }; },
       progress: () => {},
       stillWanted: () => true,
       log: () => {},
     });
     expect(seen).toEqual(['/m1', '/m2']);
-    expect(tracks?.map((t) => [t.title, t.artist, t.album])).toEqual([['b', 'A', 'm2']]);
+    expect(outcome?.items.map((t) => [t.title, t.artist, t.album])).toEqual([['b', 'A', 'm2']]);
+    expect(outcome?.unread).toEqual(['/m1']);
     const dropped = await scanMusicFolders(['/m1'], { call: async () => ({ success: true, files: [] }), progress: () => {}, stillWanted: () => false, log: () => {} });
     expect(dropped).toBeNull();
   });

@@ -10,7 +10,6 @@ import {
   shareLinkFrom,
   thumbnailKey,
   totalFromCount,
-  totalFromPage,
   visibleItems,
   type PhotoItem,
 } from '../../src/views/Photos/photoModel';
@@ -147,11 +146,6 @@ describe('totals', () => {
     [{ success: true, data: {} }, 72, 72],
     [{ success: false, error: { code: 105 } }, 12, 12],
   ])('count reply %j', (reply, length, total) => expect(totalFromCount(reply, length)).toBe(total));
-  it.each([
-    [{ data: { count: 9, total: 4 } }, 3, 9],
-    [{ data: { total: 4 } }, 3, 4],
-    [{ data: {} }, 3, 3],
-  ])('page reply %j', (reply, length, total) => expect(totalFromPage(reply, length)).toBe(total));
 });
 
 describe('share links', () => {

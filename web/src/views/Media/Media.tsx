@@ -12,6 +12,7 @@ import {
   filterItems,
   isSafeImagePath,
   recentlyAdded,
+  unreadNotice,
   type MediaItem,
   type MediaLibrary,
 } from './libraryLogic';
@@ -66,6 +67,7 @@ export default function Media() {
   const [proxyPort, setProxyPort] = useState(0);
   const [playing, setPlaying] = useState<{ item: MediaItem; url: string; mode: PlayerMode } | null>(null);
   const [notice, setNotice] = useState('');
+  const [unread, setUnread] = useState('');
   const mounted = useRef(true);
 
   useEffect(() => {
@@ -86,6 +88,7 @@ export default function Media() {
     setLibrary(stored ?? emptyMediaLibrary());
     setPickerOpen(!stored || stored.folders.length === 0);
     setSearch('');
+    setUnread('');
   }, [nasId]);
 
   const scan = async (folders: string[]) => {
@@ -93,7 +96,8 @@ export default function Media() {
     const startedFor = nasId;
     setScanning(true);
     setPickerOpen(false);
-    const items = await scanVideoFolders(folders, {
+    setUnread('');
+    const outcome = await scanVideoFolders(folders, {
       call: ((name, args) => invoke(name, args)) as CallCommand,
       progress: (text) => mounted.current && setProgress(text),
       wait: sleep,
@@ -102,9 +106,12 @@ export default function Media() {
       stillWanted: () => (useConnectionStore.getState().activeNas?.id ?? 'default') === startedFor,
       imageBase: movieImageBase(),
       log: (...parts) => console.error(...parts),
+      previous: library.items,
     });
-    if (items) {
-      const scanned = { folders, items, lastScan: Date.now() };
+    if (outcome && mounted.current) setUnread(unreadNotice(outcome.unread));
+    // A scan that could list no folder at all leaves the library as it was.
+    if (outcome && outcome.unread.length < folders.length) {
+      const scanned = { folders, items: outcome.items, lastScan: Date.now() };
       const saved = storeLibrary(startedFor, scanned);
       if (mounted.current) {
         setLibrary(scanned);
@@ -178,6 +185,7 @@ export default function Media() {
         )}
       </div>
       {notice && <div className="media__notice" role="status">{notice}</div>}
+      {unread && tab === 'video' && <div className="media__notice" role="status">{unread}</div>}
       {tab === 'music' ? (
         <div className="media__content media__content--music"><Music /></div>
       ) : (
@@ -210,6 +218,12 @@ export default function Media() {
               {categoryRows(shown).map((row) => (
                 <MediaRow key={row.category} title={row.category} icon={<Film size={14} />} items={row.items} onPlay={(item) => void play(item)} />
               ))}
+              {shown.length === 0 && (
+                <div className="media__empty">
+                  <Search size={32} />
+                  <p>No videos match your search</p>
+                </div>
+              )}
             </>
           )}
         </div>

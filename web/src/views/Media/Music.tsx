@@ -4,7 +4,7 @@ import { invoke } from '../../lib/invoke';
 import { useAudioStore, type AudioBookmark, type AudioTrack } from '../../stores/audioStore';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { FolderPicker } from './FolderPicker';
-import { albumGroups, artistGroups, filterTracks } from './libraryLogic';
+import { albumGroups, artistGroups, filterTracks, unreadNotice } from './libraryLogic';
 import { scanMusicFolders } from './musicScan';
 import type { CallCommand } from './videoScan';
 
@@ -96,6 +96,7 @@ export function Music() {
   const musicView = useAudioStore((s) => s.musicView);
   const storageNotice = useAudioStore((s) => s.storageNotice);
   const [search, setSearch] = useState('');
+  const [unread, setUnread] = useState('');
   const [pickerOpen, setPickerOpen] = useState(folders.length === 0);
   const store = useAudioStore.getState;
 
@@ -113,15 +114,19 @@ export function Music() {
     const stillWanted = () => store().nasId === startedFor;
     store().setScanning(true, 'Starting audio scan...');
     setPickerOpen(false);
-    const scanned = await scanMusicFolders(chosen, {
+    setUnread('');
+    const outcome = await scanMusicFolders(chosen, {
       call: ((name, args) => invoke(name, args)) as CallCommand,
       progress: (text) => stillWanted() && store().setScanning(true, text),
       stillWanted,
       log: (...parts) => console.error(...parts),
+      previous: store().tracks,
     });
-    if (scanned === null || !stillWanted()) return; // another device's library is loaded now
+    if (outcome === null || !stillWanted()) return; // another device's library is loaded now
+    setUnread(unreadNotice(outcome.unread));
     try {
-      store().setTracks(scanned, chosen);
+      // A scan that could list no folder at all leaves the library as it was.
+      if (chosen.length === 0 || outcome.unread.length < chosen.length) store().setTracks(outcome.items, chosen);
     } finally {
       store().setScanning(false);
     }
@@ -163,6 +168,7 @@ export function Music() {
         </div>
       </div>
       {storageNotice && <div className="media__notice" role="status">{storageNotice}</div>}
+      {unread && <div className="media__notice" role="status">{unread}</div>}
       <div className="music__stats">
         <span>{count}</span>
         {shown.length > 0 && (

@@ -2,6 +2,7 @@
 // formats of sizes and times.
 
 import type { AudioTrack } from '../../stores/audioStore';
+import { lastSegment } from './mediaNames';
 
 export interface MediaItem {
   id: string;
@@ -98,6 +99,28 @@ function groupBy(tracks: readonly AudioTrack[], key: (t: AudioTrack) => string):
 
 export const artistGroups = (tracks: readonly AudioTrack[]) => groupBy(tracks, (t) => t.artist);
 export const albumGroups = (tracks: readonly AudioTrack[]) => groupBy(tracks, (t) => `${t.artist} — ${t.album}`);
+
+/** What a scan found: the items, and the chosen folders whose listing failed. */
+export interface ScanOutcome<T> {
+  items: T[];
+  unread: string[];
+}
+
+/**
+ * The entries of the library before a scan that lie in `folder` (the folder or below
+ * it) and are not in `taken`: a folder that cannot be listed keeps what it held.
+ */
+export function keptFrom<T extends { path: string }>(previous: readonly T[], folder: string, taken: ReadonlySet<string>): T[] {
+  const prefix = `${folder.replace(/\/+$/, '')}/`;
+  return previous.filter((entry) => entry.path.startsWith(prefix) && !taken.has(entry.path));
+}
+
+/** The one line a library shows after a scan in which some folders could not be read. */
+export function unreadNotice(unread: readonly string[]): string {
+  if (unread.length === 0) return '';
+  const names = unread.map((folder) => lastSegment(folder) || folder).join(', ');
+  return `Some folders could not be read (${names}); the library keeps what it had of them.`;
+}
 
 /** Only paths the service gives for pictures may enter a CSS url(): "/name.jpg" and the like. */
 export function isSafeImagePath(path: unknown): path is string {

@@ -3,6 +3,7 @@
 
 import type { AudioTrack } from '../../stores/audioStore';
 import type { CallCommand } from './videoScan';
+import { keptFrom, type ScanOutcome } from './libraryLogic';
 import { lastSegment, parseTrackName, UNKNOWN_ALBUM } from './mediaNames';
 
 export interface MusicScanSteps {
@@ -10,6 +11,8 @@ export interface MusicScanSteps {
   progress(text: string): void;
   stillWanted(): boolean;
   log(...parts: unknown[]): void;
+  /** The library before this scan: a folder whose listing fails keeps its tracks from it. */
+  previous?: readonly AudioTrack[];
 }
 
 interface AudioRecord {
@@ -37,20 +40,29 @@ export function trackOf(record: AudioRecord, scannedRoot: string): AudioTrack {
   return track;
 }
 
-/** The tracks of every folder, or null when the scan was dropped on the way. */
-export async function scanMusicFolders(folders: readonly string[], steps: MusicScanSteps): Promise<AudioTrack[] | null> {
+/** The tracks of every folder and the folders that could not be listed (their tracks
+ *  kept from `steps.previous`), or null when the scan was dropped on the way. */
+export async function scanMusicFolders(folders: readonly string[], steps: MusicScanSteps): Promise<ScanOutcome<AudioTrack> | null> {
   const tracks: AudioTrack[] = [];
+  const unread: string[] = [];
   for (const [index, folder] of folders.entries()) {
     steps.progress(`Scanning ${lastSegment(folder)} (${index + 1}/${folders.length})...`);
+    let listed = false;
     try {
       const reply: { success?: unknown; files?: unknown } = await steps.call('audio_scan_folder', { folderPath: folder });
       if (!steps.stillWanted()) return null;
-      if (reply?.success === true && Array.isArray(reply.files))
+      if (reply?.success === true && Array.isArray(reply.files)) {
         tracks.push(...(reply.files as AudioRecord[]).map((record) => trackOf(record, folder)));
+        listed = true;
+      }
     } catch (error) {
       if (!steps.stillWanted()) return null;
       steps.log(`Scan error for ${folder}:`, error);
     }
+    if (!listed) {
+      unread.push(folder);
+      tracks.push(...keptFrom(steps.previous ?? [], folder, new Set(tracks.map((track) => track.path))));
+    }
   }
-  return tracks;
+  return { items: tracks, unread };
 }

@@ -2,7 +2,7 @@
 // movie service's posters, and device thumbnails for the rest.
 
 import type { ArgsOf, CommandName, ReplyOf } from '../../commands';
-import { isSafeImagePath, type MediaItem } from './libraryLogic';
+import { isSafeImagePath, keptFrom, type MediaItem, type ScanOutcome } from './libraryLogic';
 import { cleanMediaName, getMediaCategory, lastSegment } from './mediaNames';
 
 /** `call` of the command map, or a stand-in for it. */
@@ -16,6 +16,8 @@ export interface VideoScanSteps {
   stillWanted(): boolean;
   imageBase: string;
   log(...parts: unknown[]): void;
+  /** The library before this scan: a folder whose listing fails keeps its items from it. */
+  previous?: readonly MediaItem[];
 }
 
 interface ScanRecord {
@@ -68,25 +70,42 @@ export function decorate(item: MediaItem, hit: MovieHit, imageBase: string): Med
   return decorated;
 }
 
-/** The scanned items, or null when the scan was dropped on the way. */
-export async function scanVideoFolders(folders: readonly string[], steps: VideoScanSteps): Promise<MediaItem[] | null> {
+/**
+ * The scanned items and the folders that could not be listed, or null when the scan
+ * was dropped on the way. The items of an unlisted folder come from `steps.previous`
+ * as they were (with the category of the folders chosen now) and are not looked up again.
+ */
+export async function scanVideoFolders(folders: readonly string[], steps: VideoScanSteps): Promise<ScanOutcome<MediaItem> | null> {
   let items: MediaItem[] = [];
+  const unread: string[] = [];
+  const kept = new Set<number>();
   for (const [index, folder] of folders.entries()) {
     steps.progress(`Scanning ${lastSegment(folder)} (${index + 1}/${folders.length})...`);
+    let listed = false;
     try {
       const reply: { success?: unknown; videos?: unknown } = await steps.call('media_scan_folder', { folderPath: folder });
       if (!steps.stillWanted()) return null;
-      if (reply?.success === true && Array.isArray(reply.videos))
+      if (reply?.success === true && Array.isArray(reply.videos)) {
         items.push(...(reply.videos as ScanRecord[]).map((record) => itemOf(record, folders)));
+        listed = true;
+      }
     } catch (error) {
       if (!steps.stillWanted()) return null;
       steps.log(`Scan error for ${folder}:`, error);
+    }
+    if (!listed) {
+      unread.push(folder);
+      for (const item of keptFrom(steps.previous ?? [], folder, new Set(items.map((entry) => entry.path)))) {
+        kept.add(items.length);
+        items.push({ ...item, category: getMediaCategory(item.path, folders) });
+      }
     }
   }
 
   steps.progress('Fetching movie metadata...');
   const groups = new Map<string, number[]>();
   items.forEach((item, index) => {
+    if (kept.has(index)) return;
     const key = `${item.cleanName}__${item.year ?? ''}`;
     const group = groups.get(key);
     if (group) group.push(index);
@@ -113,7 +132,7 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
 
   steps.progress('Loading thumbnails...');
   for (const [index, item] of items.entries()) {
-    if (item.posterUrl) continue;
+    if (item.posterUrl || kept.has(index)) continue;
     try {
       const url: unknown = await steps.call('media_get_thumbnail_url', { path: item.path });
       if (!steps.stillWanted()) return null;
@@ -122,5 +141,5 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
       if (!steps.stillWanted()) return null;
     }
   }
-  return items;
+  return { items, unread };
 }

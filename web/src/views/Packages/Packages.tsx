@@ -141,6 +141,8 @@ export default function Packages() {
   const [installedLoading, setInstalledLoading] = useState(true);
   const [offeredLoading, setOfferedLoading] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // The last load of the installed list failed: an empty list then says nothing.
+  const [installedFailed, setInstalledFailed] = useState(false);
   const [search, setSearch] = useState('');
   const [actionPackage, setActionPackage] = useState<string | null>(null);
   const [category, setCategory] = useState('all');
@@ -151,6 +153,7 @@ export default function Packages() {
   const loadInstalled = useCallback(async () => {
     setInstalledLoading(true);
     setError(null);
+    setInstalledFailed(false);
     try {
       const reply = await call('package_list_installed', {});
       if (!mounted.current) return;
@@ -158,6 +161,7 @@ export default function Packages() {
       setInstalled(list);
       const refused = refusedListText('its packages', reply);
       if (refused) setError(refused);
+      setInstalledFailed(!!refused);
       console.log(`[Packages] Loaded ${list.length} installed packages`);
       const volume = detectedVolume(list);
       if (volume) {
@@ -166,7 +170,10 @@ export default function Packages() {
       }
     } catch (reason) {
       console.error('[Packages] fetchInstalled error:', reason);
-      if (mounted.current) setError(errorText(reason) || 'Failed to load packages');
+      if (mounted.current) {
+        setError(errorText(reason) || 'Failed to load packages');
+        setInstalledFailed(true);
+      }
     } finally {
       if (mounted.current) setInstalledLoading(false);
     }
@@ -385,7 +392,7 @@ export default function Packages() {
               {stopped.map(packageCard)}
             </>
           )}
-          {!installedLoading && shownInstalled.length === 0 && (
+          {!installedLoading && !installedFailed && shownInstalled.length === 0 && (
             <div className="packages__empty">{search ? 'No packages match your search' : 'No packages installed'}</div>
           )}
         </div>

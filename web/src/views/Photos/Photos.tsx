@@ -2,7 +2,8 @@ import {
   Album, Check, ChevronLeft, CircleAlert, Download, FolderMinus, FolderPlus, Grid3x3, Images, LoaderCircle, Pencil, Plus,
   RefreshCw, Search, Share2, Trash2, User, Users, X,
 } from 'lucide-react';
-import { useMemo, useRef } from 'react';
+import { useMemo, useRef, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { AlbumNameDialog, AlbumPicker } from './AlbumDialogs';
@@ -15,6 +16,11 @@ import { usePhotos, type PhotosModel } from './usePhotos';
 import './Photos.css';
 
 const FILTERS: PhotoFilter[] = ['all', 'photos', 'videos'];
+
+// The viewer, the album dialogs, the toast and the busy marker lie over the whole
+// window, footer and mini player included: they are drawn into the document's body,
+// outside the content area's stacking level.
+const overWindow = (layer: ReactNode) => createPortal(<div className="photos-layer">{layer}</div>, document.body);
 
 function AlbumCard({ album, model }: { album: PhotoAlbum; model: PhotosModel }) {
   return (
@@ -81,6 +87,8 @@ export default function Photos() {
 
   const timeline = () => {
     if (model.loading) return <Loading text={TEXTS.loadingLibrary} />;
+    // After a failed load the banner says what is known; the list is not known to be empty.
+    if (visible.length === 0 && model.loadFailed) return null;
     if (visible.length === 0)
       return (
         <Empty
@@ -259,7 +267,7 @@ export default function Photos() {
           )}
         </div>
 
-        {model.viewerItem && (
+        {model.viewerItem && overWindow(
           <PhotoViewer
             item={model.viewerItem}
             index={model.viewerIndex}
@@ -276,7 +284,7 @@ export default function Photos() {
             onDelete={() => model.viewerItem && void model.deleteItems([model.viewerItem.id])}
           />
         )}
-        {model.albumPickerOpen && (
+        {model.albumPickerOpen && overWindow(
           <AlbumPicker
             albums={model.albums}
             count={selected.length}
@@ -286,7 +294,7 @@ export default function Photos() {
             onClose={() => model.setAlbumPickerOpen(false)}
           />
         )}
-        {model.albumDialog && (
+        {model.albumDialog && overWindow(
           <AlbumNameDialog
             dialog={model.albumDialog}
             name={model.albumName}
@@ -296,13 +304,13 @@ export default function Photos() {
             onClose={model.closeAlbumDialog}
           />
         )}
-        {model.toast && (
+        {model.toast && overWindow(
           <div className="photos__toast" role="status">
             <Check size={16} />
             <span>{model.toast}</span>
           </div>
         )}
-        {model.busy && (
+        {model.busy && overWindow(
           <div className="photos__busy" aria-label="Working">
             <LoaderCircle size={18} className="spin" />
           </div>

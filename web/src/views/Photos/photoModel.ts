@@ -206,12 +206,6 @@ export function totalFromCount(countReply: unknown, pageLength: number): number 
   return numberOr(objectOf(r.data).count, pageLength);
 }
 
-/** The number of results of an album or search page: `data.count`, else `data.total`, else the page's length. */
-export function totalFromPage(pageReply: unknown, pageLength: number): number {
-  const data = objectOf(objectOf(pageReply).data);
-  return numberOr(present(data.count) ? data.count : data.total, pageLength);
-}
-
 /** True when a URL names a session id (`_sid`, or a `sid` parameter) anywhere in its query or fragment. */
 export function carriesSessionId(link: string): boolean {
   return /[?&#;](_sid|sid|SynoToken)=/i.test(link);

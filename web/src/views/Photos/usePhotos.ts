@@ -13,7 +13,6 @@ import {
   replyList,
   shareLinkFrom,
   totalFromCount,
-  totalFromPage,
   visibleItems,
   type PhotoAlbum,
   type PhotoFilter,
@@ -66,6 +65,8 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
   const [hasMore, setHasMore] = useState(false);
   const [totalCount, setTotalCount] = useState(0);
   const [error, setError] = useState<string | null>(null);
+  // The last first-page load failed: the list is not known, so no empty state claims it is empty.
+  const [loadFailed, setLoadFailed] = useState(false);
   const [searchInput, setSearchInputText] = useState('');
   const [searchTerm, setSearchTerm] = useState('');
   const [selection, setSelection] = useState<Set<number>>(() => new Set());
@@ -73,7 +74,10 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
   const [viewerDetail, setViewerDetail] = useState<unknown>(null);
   const [infoOpen, setInfoOpen] = useState(false);
   const [busy, setBusy] = useState(false);
-  const [toast, setToast] = useState<string | null>(null);
+  // Each toast is an object of its own, so that the same text shown again starts its time anew.
+  const [shownToast, setShownToast] = useState<{ text: string } | null>(null);
+  const setToast = useCallback((text: string) => setShownToast({ text }), []);
+  const toast = shownToast?.text ?? null;
   const [albumPickerOpen, setAlbumPickerOpen] = useState(false);
   const [albumDialog, setAlbumDialog] = useState<AlbumDialog>(null);
   const [albumName, setAlbumName] = useState('');
@@ -106,6 +110,7 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
       if (first) {
         setLoading(true);
         setError(null);
+        setLoadFailed(false);
         nextOffset.current = 0;
         setSelection(new Set());
       } else {
@@ -123,19 +128,19 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
         nextOffset.current = offset + page.length;
         setItems((before) => (first ? page : [...before, ...page]));
         setHasMore(page.length === PAGE_SIZE);
-        if (first) {
-          if (albumId === null && !term) {
-            const count = await call('photo_count', { shared });
-            if (!current()) return;
-            setTotalCount(totalFromCount(count, page.length));
-          } else {
-            setTotalCount(totalFromPage(reply, page.length));
-          }
+        // The heading counts the space's items: an album's or a search's page leaves that count alone.
+        if (first && albumId === null && !term) {
+          const count = await call('photo_count', { shared });
+          if (!current()) return;
+          setTotalCount(totalFromCount(count, page.length));
         }
       } catch (reason) {
         if (!current()) return;
         setError(message(reason));
-        if (first) setItems([]);
+        if (first) {
+          setItems([]);
+          setLoadFailed(true);
+        }
       }
       setLoading(false);
       setLoadingMore(false);
@@ -178,10 +183,10 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
   }, [searchInput]);
 
   useEffect(() => {
-    if (toast === null) return;
-    const timer = window.setTimeout(() => setToast(null), TOAST_MS);
+    if (shownToast === null) return;
+    const timer = window.setTimeout(() => setShownToast(null), TOAST_MS);
     return () => window.clearTimeout(timer);
-  }, [toast]);
+  }, [shownToast]);
 
   const clearSearch = useCallback(() => {
     setSearchInputText('');
@@ -496,7 +501,7 @@ export function usePhotos(showDialog: (config: DialogConfig) => Promise<boolean>
 
   return {
     space, view, filter, items, visible, albums, currentAlbum, loading, loadingMore, albumsLoading, hasMore, totalCount,
-    error, searchInput, searchTerm, selection, viewerItem, viewerIndex, viewerDetail, infoOpen, busy, toast,
+    error, loadFailed, searchInput, searchTerm, selection, viewerItem, viewerIndex, viewerDetail, infoOpen, busy, toast,
     albumPickerOpen, albumDialog, albumName, shared,
     setFilter, setError, setSearchInput, clearSearch, switchSpace, showTimeline, showAlbums, openAlbum, closeAlbum,
     refresh, loadMore, toggleSelected, clearSelection, activateTile, closeViewer, step, setInfoOpen, toggleFavorite,

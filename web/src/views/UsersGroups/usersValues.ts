@@ -169,9 +169,11 @@ export function formatQuotaSize(value: number): string {
   return `${shown} ${QUOTA_UNITS[e]}`;
 }
 
-export function formatPasswordDate(seconds: number | null | undefined): string {
-  if (!seconds) return 'N/A';
-  return new Date(seconds * 1000).toLocaleDateString('vi-VN', { day: '2-digit', month: '2-digit', year: 'numeric' });
+/** The day of `password_last_change`, which devices give in days since 1970-01-01; 0 or none is "N/A". */
+export function formatPasswordDate(days: number | null | undefined): string {
+  if (!days) return 'N/A';
+  // A whole day counted from the epoch: read in UTC, so that no time zone moves it.
+  return new Date(days * 86_400_000).toLocaleDateString('vi-VN', { day: '2-digit', month: '2-digit', year: 'numeric', timeZone: 'UTC' });
 }
 
 export type FolderState = 'rw' | 'ro' | 'deny' | 'none';
