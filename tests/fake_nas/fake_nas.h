@@ -8,7 +8,7 @@
 //
 // Every request is recorded. A test can script faults (delay, a reply cut short, a
 // connection closed without reply, a body that is not JSON, any HTTP status, a chosen
-// DSM error code). A request for an API that no handler knows answers HTTP 500 and is
+// DSM error code, a folder tree without end). A request for an API that no handler knows answers HTTP 500 and is
 // recorded with `unhandled` set, so a test notices instead of reading a plausible
 // empty reply.
 //

@@ -40,13 +40,17 @@ TEST(ScanCommands, AnEndlessTreeEndsTheScanAndACommandSentDuringItIsAnsweredAfte
         nas.clear_requests();
         nas.script(fake::Fault::endless_tree(false).repeat(1000));
 
-        std::mutex mutex;
-        std::vector<std::string> answered; // command names, in the order answered
-        auto responder = [&](std::string name, std::shared_ptr<std::promise<std::expected<std::string, std::string>>> promise) {
-            return [&mutex, &answered, name, promise](std::expected<std::string, std::string> outcome) {
+        // Shared with the responders, which a failed wait leaves running.
+        struct Answers {
+            std::mutex mutex;
+            std::vector<std::string> names; // in the order answered
+        };
+        auto answers = std::make_shared<Answers>();
+        auto responder = [answers](std::string name, std::shared_ptr<std::promise<std::expected<std::string, std::string>>> promise) {
+            return [answers, name, promise](std::expected<std::string, std::string> outcome) {
                 {
-                    std::lock_guard lock(mutex);
-                    answered.push_back(name);
+                    std::lock_guard lock(answers->mutex);
+                    answers->names.push_back(name);
                 }
                 promise->set_value(std::move(outcome));
             };
@@ -70,7 +74,10 @@ TEST(ScanCommands, AnEndlessTreeEndsTheScanAndACommandSentDuringItIsAnsweredAfte
         auto list_outcome = listed.get();
         ASSERT_TRUE(list_outcome.has_value()) << scan << ": " << list_outcome.error();
         EXPECT_TRUE(Json::parse(*list_outcome)["success"].get<bool>()) << *list_outcome;
-        EXPECT_EQ(answered, (std::vector<std::string> { scan, "docker_list" }));
+        {
+            std::lock_guard lock(answers->mutex);
+            EXPECT_EQ(answers->names, (std::vector<std::string> { scan, "docker_list" }));
+        }
         // The container listing reached the device only after the scan's last listing.
         auto requests = nas.requests();
         ASSERT_FALSE(requests.empty());
