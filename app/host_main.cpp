@@ -13,6 +13,17 @@
 #include "command/dispatcher.h"
 #include "media/media_proxy.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVELO_CHECKS_LEAKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define TARVELO_CHECKS_LEAKS 1
+#endif
+#endif
+#if defined(TARVELO_CHECKS_LEAKS)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -72,7 +83,13 @@ int main()
     writer.wait_for_every_answer();
 
     // Tasks that outlive their calls (race losers, the media proxy) may still run;
-    // the process ends without tearing down what they use.
+    // the process ends without tearing down what they use. Ending so skips the leak
+    // check that a sanitizer build makes at exit, so such a build makes it here: what
+    // the state, the dispatcher and the running tasks still reach counts as in use,
+    // and a leak fails the host with the sanitizer's report and status.
+#if defined(TARVELO_CHECKS_LEAKS)
+    __lsan_do_leak_check();
+#endif
     std::fflush(stderr);
     std::_Exit(0);
 }

@@ -59,6 +59,8 @@ stage step "fuzz build (clang)" build fuzz
 stage step "thread sanitizer build" build tsan
 
 stage test "native tests" tools/netns.sh ctest --preset release
+# The sanitizer build of tarvelo-host checks for leaks as it ends: the host tests of
+# this stage and the host line fuzzing below fail on a leak.
 stage test "native tests (sanitizers)" tools/netns.sh ctest --preset asan
 # Every native test under ThreadSanitizer; tools/tsan.supp says what it suppresses and why.
 stage test "native tests (threads)" tools/netns.sh ctest --preset tsan

@@ -5,6 +5,7 @@
 #include "admin/packages.h"
 
 #include "base/diagnostics.h"
+#include "base/url.h"
 #include "session/texts.h"
 
 #include <atomic>
@@ -17,42 +18,11 @@ namespace {
 std::atomic<std::int64_t> interval_ms { 3000 };
 std::atomic<int> check_count { 40 };
 
-std::string escaped(std::string const& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char code[12];
-                std::snprintf(code, sizeof code, "\\u{%x}", c);
-                out += code;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
+// One progress line; the values it shows come from the page and the device, and the
+// writer escapes their control characters.
 void progress(std::string const& line)
 {
-    write_diagnostic(std::string(diagnostic_prefix) + line);
+    write_prefixed_diagnostic(line);
 }
 
 // A member's text, or empty when it is absent or of another type.
@@ -83,7 +53,7 @@ std::string render(Json const& value)
     case Json::value_t::boolean:
         return value.get<bool>() ? "Bool(true)" : "Bool(false)";
     case Json::value_t::string:
-        return "String(" + escaped(value.get<std::string>()) + ")";
+        return "String(" + quoted_text(value.get<std::string>()) + ")";
     case Json::value_t::array: {
         std::string out = "Array [";
         for (std::size_t i = 0; i < value.size(); ++i)
@@ -94,7 +64,7 @@ std::string render(Json const& value)
         std::string out = "Object {";
         bool first = true;
         for (auto const& [key, member] : value.items()) {
-            out += (first ? "" : ", ") + escaped(key) + ": " + render(member);
+            out += (first ? "" : ", ") + quoted_text(key) + ": " + render(member);
             first = false;
         }
         return out + "}";
@@ -106,12 +76,12 @@ std::string render(Json const& value)
 
 std::string render_result(ErrorOr<Json> const& result)
 {
-    return result ? "Ok(" + render(*result) + ")" : "Err(" + escaped(result.error()) + ")";
+    return result ? "Ok(" + render(*result) + ")" : "Err(" + quoted_text(result.error()) + ")";
 }
 
 ErrorOr<Json> install(SynologyApi const& session, InstallRequest const& request)
 {
-    progress("package_install START: id=" + request.id + ", volume=" + request.volume + ", url=" + request.url
+    progress("package_install START: id=" + request.id + ", volume=" + request.volume + ", url=" + url::mask_userinfo(request.url)
         + ", size=" + std::to_string(request.size) + ", checksum=" + request.checksum);
     auto first = TRY(send(session, start_download(request)));
     progress("Step 1 download result: " + render(first));

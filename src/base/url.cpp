@@ -84,4 +84,19 @@ std::string percent_decode(std::string_view text, PlusSign plus)
     return out;
 }
 
+std::string mask_userinfo(std::string_view url)
+{
+    std::size_t authority = 0;
+    if (auto scheme_end = url.find("://"); scheme_end != std::string_view::npos && url.find_first_of("/?#") == scheme_end + 1)
+        authority = scheme_end + 3;
+    else if (url.starts_with("//"))
+        authority = 2;
+    auto authority_end = url.find_first_of("/?#", authority);
+    auto host_part = url.substr(authority, authority_end == std::string_view::npos ? std::string_view::npos : authority_end - authority);
+    auto at = host_part.rfind('@');
+    if (at == std::string_view::npos)
+        return std::string(url);
+    return std::string(url.substr(0, authority)) + "***" + std::string(url.substr(authority + at));
+}
+
 }

@@ -23,6 +23,12 @@ enum class PlusSign {
 // as it is.
 std::string percent_decode(std::string_view text, PlusSign plus = PlusSign::Literal);
 
+// The URL with the user information of its authority (what comes before the last "@"
+// of the part between "//" and the next "/", "?" or "#") replaced by "***", for lines
+// that show a URL: "https://user:secret@host/p" → "https://***@host/p". A URL without a
+// scheme is read from its start; one without user information comes back unchanged.
+std::string mask_userinfo(std::string_view url);
+
 // "name=value&name=value" from name/value pairs, each part form-encoded.
 template<typename Pairs>
 std::string form_encode(Pairs const& pairs)

@@ -1,5 +1,7 @@
 #include "command/args.h"
 
+#include "base/diagnostics.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -20,50 +22,6 @@ std::string describe_float(double number)
     return text;
 }
 
-std::string hexadecimal(unsigned char byte)
-{
-    constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    if (byte >= 16)
-        text += digits[byte >> 4];
-    text += digits[byte & 15];
-    return text;
-}
-
-std::string quote(std::string const& text)
-{
-    std::string quoted = "\"";
-    for (char character : text) {
-        switch (character) {
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        case '\t':
-            quoted += "\\t";
-            break;
-        case '\0':
-            quoted += "\\0";
-            break;
-        default:
-            if (static_cast<unsigned char>(character) < 0x20 || character == 0x7f)
-                quoted += "\\u{" + hexadecimal(static_cast<unsigned char>(character)) + "}";
-            else
-                quoted += character;
-        }
-    }
-    quoted += '"';
-    return quoted;
-}
-
 }
 
 std::string describe_found(Json const& value)
@@ -80,7 +38,7 @@ std::string describe_found(Json const& value)
     case Json::value_t::number_float:
         return "floating point `" + describe_float(value.get<double>()) + "`";
     case Json::value_t::string:
-        return "string " + quote(value.get_ref<std::string const&>());
+        return "string " + quoted_text(value.get_ref<std::string const&>());
     case Json::value_t::array:
         return "sequence";
     case Json::value_t::object:

@@ -19,7 +19,7 @@ DsmRequest folder_listing(std::string const& folder, std::uint32_t limit)
             { "limit", std::to_string(limit) },
             { "sort_by", "name" },
             { "sort_direction", "asc" },
-            { "additional", R"(["size","time","type","perm","owner"])" },
+            { "additional", R"(["size","time","type","perm","owner","real_path"])" },
         });
 }
 

@@ -23,7 +23,7 @@ std::string extension_of(std::string_view name);
 bool in_library(std::string_view extension, Library library);
 
 // One folder's listing for a library scan: name order, at most `limit` entries, with
-// the size, time, type, permission and owner of each.
+// the size, time, type, permission, owner and real path of each.
 DsmRequest folder_listing(std::string const& folder, std::uint32_t limit);
 
 // The device a URL points at.

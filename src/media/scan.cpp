@@ -11,6 +11,12 @@ namespace {
 
 constexpr std::uint32_t listing_limit = 2000;
 
+struct PendingFolder {
+    std::string path;
+    std::string real_path; // empty when the device gave none
+    std::size_t depth { 0 };
+};
+
 Json record_of(Json const& entry, std::string const& folder, std::string const* extension)
 {
     auto const& additional = member_or_null(entry, "additional");
@@ -26,19 +32,44 @@ Json record_of(Json const& entry, std::string const& folder, std::string const* 
     return record;
 }
 
+std::string text_or_empty(Json const& value)
+{
+    return value.is_string() ? value.get<std::string>() : std::string();
 }
 
-ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder, Library library)
+}
+
+std::string scan_too_deep_text(std::size_t depth)
 {
-    std::vector<std::string> stack { folder };
+    return "Scan stopped: the folder tree is deeper than " + std::to_string(depth) + " levels";
+}
+
+std::string scan_too_large_text(std::size_t folders)
+{
+    return "Scan stopped: the folder tree holds more than " + std::to_string(folders) + " folders";
+}
+
+ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder, Library library, ScanBounds bounds)
+{
+    std::vector<PendingFolder> stack { { folder, {}, 0 } };
     std::unordered_set<std::string> listed;
+    std::unordered_set<std::string> listed_real_paths;
+    std::size_t listings = 0;
     Json records = Json::array();
     while (!stack.empty()) {
         auto current = std::move(stack.back());
         stack.pop_back();
-        if (!listed.insert(current).second)
+        if (listed.contains(current.path) || (!current.real_path.empty() && listed_real_paths.contains(current.real_path)))
             continue;
-        auto reply = TRY(session.get(folder_listing(current, listing_limit)));
+        if (current.depth > bounds.depth)
+            return std::unexpected(scan_too_deep_text(bounds.depth));
+        if (listings == bounds.folders)
+            return std::unexpected(scan_too_large_text(bounds.folders));
+        listed.insert(current.path);
+        if (!current.real_path.empty())
+            listed_real_paths.insert(current.real_path);
+        ++listings;
+        auto reply = TRY(session.get(folder_listing(current.path, listing_limit)));
         if (!is_success(reply))
             continue;
         auto const& files = member_or_null(member_or_null(reply, "data"), "files");
@@ -47,15 +78,15 @@ ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder
         for (auto const& entry : files) {
             auto const& is_directory = member_or_null(entry, "isdir");
             if (is_directory.is_boolean() && is_directory.get<bool>()) {
-                auto const& path = member_or_null(entry, "path");
-                stack.push_back(path.is_string() ? path.get<std::string>() : std::string());
+                auto real_path = text_or_empty(member_or_null(member_or_null(entry, "additional"), "real_path"));
+                stack.push_back({ text_or_empty(member_or_null(entry, "path")), std::move(real_path), current.depth + 1 });
                 continue;
             }
             auto const& name = member_or_null(entry, "name");
             auto extension = extension_of(name.is_string() ? name.get_ref<std::string const&>() : std::string());
             if (!in_library(extension, library))
                 continue;
-            records.push_back(record_of(entry, current, library == Library::Audio ? &extension : nullptr));
+            records.push_back(record_of(entry, current.path, library == Library::Audio ? &extension : nullptr));
         }
     }
     auto total = records.size();

@@ -4,15 +4,37 @@
 #include "session/synology_api.h"
 #include "media/media_requests.h"
 
+#include <cstddef>
+#include <string>
+
 namespace tarvelo::media {
+
+// How far one scan may go. A scan holds the session lock from its first listing to its
+// answer, so these bound how long every other session command may have to wait: at
+// most `folders` listings, each within the session's request time-out.
+struct ScanBounds {
+    std::size_t depth { 64 };      // folder levels below the scanned folder
+    std::size_t folders { 10000 }; // listings in one scan
+};
+
+// "Scan stopped: the folder tree is deeper than {depth} levels"
+std::string scan_too_deep_text(std::size_t depth);
+// "Scan stopped: the folder tree holds more than {folders} folders"
+std::string scan_too_large_text(std::size_t folders);
 
 // Lists `folder` and every folder below it, depth first (a folder's last-named
 // subfolder next), one listing of at most 2000 entries per folder, and answers the
 // files of the library found: the video reply {"success", "total", "videos"} or the
 // audio reply {"files", "success", "total"}. A folder the device refuses or that is
 // empty is skipped; the first listing that fails in transport fails the scan with its
-// text. A folder already listed in this scan is not listed again, so a device that
-// reports a folder inside itself cannot keep the scan going for ever.
-ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder, Library library);
+// text.
+//
+// A folder already listed in this scan is not listed again: neither one of the same
+// path nor one whose `real_path` (where the device says the folder really is, which
+// names the target of a symbolic link) was already seen. So a link to a parent
+// costs one listing instead of an endless /a/l/a/l/... walk. A device whose listings
+// keep naming new folders anyway ends the scan with `scan_too_deep_text` or
+// `scan_too_large_text` once it passes a bound.
+ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder, Library library, ScanBounds bounds = {});
 
 }

@@ -71,6 +71,11 @@ ErrorOr<std::optional<std::string>> read_whole_file(std::filesystem::path const&
             return std::optional<std::string> {};
         return std::unexpected(system_reason(errno));
     }
+    // A file made by hand or by another tool may grant its group or others access:
+    // only its owner's bits stay, as for the folder.
+    struct stat status {};
+    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 077) != 0)
+        ::fchmod(file.get(), status.st_mode & 0700);
     std::string content;
     char buffer[16384];
     while (true) {

@@ -11,7 +11,8 @@
 namespace tarvelo::encrypted_store {
 
 // The file's bytes; none when it does not exist (nor its folder); an error text
-// ("{reason}") when it exists but cannot be read.
+// ("{reason}") when it exists but cannot be read. A file that grants anything to group
+// or others is narrowed to its owner's bits (0666 becomes 0600) as it is opened.
 ErrorOr<std::optional<std::string>> read_whole_file(std::filesystem::path const&);
 
 // Writes a temporary file beside `path` (mode 0600), flushes it to disk, renames it over

@@ -61,6 +61,24 @@ bool matches(Fault const& fault, RecordedRequest const& request)
         && (fault.script.empty() || fault.script == request.script);
 }
 
+// The listing that Fault::EndlessTree answers for `folder`.
+Json endless_listing(std::string const& folder, bool resolves_links)
+{
+    std::string target = folder;
+    while (target.ends_with("/l"))
+        target.resize(target.size() - 2);
+    auto entry = [](std::string name, std::string path, bool is_directory, std::string real_path) {
+        return Json { { "additional", { { "real_path", std::move(real_path) }, { "size", is_directory ? 4096 : 1 },
+                                          { "time", { { "mtime", 1'765'800'000 } } } } },
+            { "isdir", is_directory }, { "name", std::move(name) }, { "path", std::move(path) } };
+    };
+    Json files = Json::array({
+        entry("clip.mp4", folder + "/clip.mp4", false, "/volume1" + target + "/clip.mp4"),
+        entry("l", folder + "/l", true, "/volume1" + (resolves_links ? target : folder + "/l")),
+    });
+    return ok({ { "files", std::move(files) }, { "offset", 0 }, { "total", 2 } });
+}
+
 // Counts accepted connections (the server hands each one to its task queue) and those
 // still open (a connection's task ends when the server has closed it).
 class CountingQueue final : public httplib::TaskQueue {
@@ -300,6 +318,10 @@ void FakeNas::Impl::answer(httplib::Request const& request, httplib::Response& r
         case Fault::Kind::ErrorCode:
             response.status = 200;
             response.set_content(fail(fault->error_code).dump(), json_type);
+            return;
+        case Fault::Kind::EndlessTree:
+            response.status = 200;
+            response.set_content(endless_listing(record.param("folder_path"), fault->resolves_links).dump(), json_type);
             return;
         case Fault::Kind::Status:
             if (fault->body) {
@@ -561,6 +583,14 @@ Fault Fault::http_status(std::string api, int status, std::optional<std::string>
     auto fault = fault_of(Kind::Status, std::move(api));
     fault.status = status;
     fault.body = std::move(body);
+    return fault;
+}
+
+Fault Fault::endless_tree(bool resolves_links)
+{
+    auto fault = fault_of(Kind::EndlessTree, "SYNO.FileStation.List");
+    fault.method = "list";
+    fault.resolves_links = resolves_links;
     return fault;
 }
 

@@ -8,7 +8,7 @@
 //
 // Every request is recorded. A test can script faults (delay, a reply cut short, a
 // connection closed without reply, a body that is not JSON, any HTTP status, a chosen
-// DSM error code). A request for an API that no handler knows answers HTTP 500 and is
+// DSM error code, a folder tree without end). A request for an API that no handler knows answers HTTP 500 and is
 // recorded with `unhandled` set, so a test notices instead of reading a plausible
 // empty reply.
 //
@@ -70,6 +70,7 @@ struct Fault {
         NotJson,   // HTTP 200 with `body` (an HTML page by default) as text/html
         Status,    // HTTP `status`; body is `body` when set, else the normal reply
         ErrorCode, // HTTP 200, {"error":{"code":error_code},"success":false}
+        EndlessTree, // a File Station listing of a folder that holds a folder again
     };
     Kind kind { Kind::ErrorCode };
     std::string api;
@@ -80,6 +81,8 @@ struct Fault {
     int status { 500 };
     int error_code { 0 };
     std::optional<std::string> body;
+    bool resolves_links { false }; // EndlessTree: the real paths name the link's target
+
 
     static Fault delayed(std::string api, std::chrono::milliseconds delay);
     static Fault drop(std::string api);
@@ -87,6 +90,14 @@ struct Fault {
     static Fault not_json(std::string api);
     static Fault http_status(std::string api, int status, std::optional<std::string> body = {});
     static Fault error(std::string api, int code);
+    // Answers a SYNO.FileStation.List listing of any folder F with the file
+    // F/clip.mp4 and the folder F/l, as a symbolic link from each folder to its parent
+    // makes a real device do (/a/l/l/...), so the tree never ends. Each entry's
+    // `additional.real_path` is "/volume1" followed by where it really is: with
+    // `resolves_links`, the link's target (F without its trailing "/l" parts), as for
+    // a link that the device resolves; without, the path as named, as if every folder
+    // were a new one.
+    static Fault endless_tree(bool resolves_links);
     Fault& with_method(std::string value) &;
     Fault&& with_method(std::string value) &&;
     Fault&& on_script(std::string value) &&;

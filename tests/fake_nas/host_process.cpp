@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <utility>
 #include <unistd.h>
 
 extern char** environ;
@@ -129,15 +130,22 @@ HostProcess::HostProcess(HostOptions const& options)
 
 HostProcess::~HostProcess()
 {
-    if (m_input)
-        std::fclose(m_input); // end of input: the host answers what is open and ends
-    if (m_output)
-        std::fclose(m_output);
-    if (m_errors >= 0)
-        ::close(m_errors);
-    if (m_pid > 0)
-        ::waitpid(m_pid, nullptr, 0);
+    finish();
     std::free(m_line);
+}
+
+int HostProcess::finish()
+{
+    if (m_input)
+        std::fclose(std::exchange(m_input, nullptr)); // end of input: the host answers what is open and ends
+    if (m_output)
+        std::fclose(std::exchange(m_output, nullptr));
+    if (m_errors >= 0)
+        ::close(std::exchange(m_errors, -1));
+    int status = 0;
+    if (m_pid <= 0 || ::waitpid(std::exchange(m_pid, -1), &status, 0) < 0)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::optional<std::string_view> HostProcess::call_line(std::string const& command, Json args)

@@ -57,7 +57,12 @@ std::string host_beside_this_program();
 class HostProcess {
 public:
     explicit HostProcess(HostOptions const& options);
-    ~HostProcess(); // ends the host's input, then waits for it to end
+    ~HostProcess(); // finish(), unless it was called
+
+    // Ends the host's input, waits for the host to end and answers its exit status (-1
+    // when it did not exit normally, or did not start). A sanitizer build of the host
+    // checks for leaks as it ends and fails with a status of its own when it finds one.
+    int finish();
     HostProcess(HostProcess const&) = delete;
     HostProcess& operator=(HostProcess const&) = delete;
 

@@ -137,6 +137,36 @@ TEST_F(PackageInstall, GoesOnPastFailedAndRefusedChecks)
     EXPECT_EQ(lines[5], "[Tarvelo Pro] Step 2 poll #3: status=non_installed");
 }
 
+TEST_F(PackageInstall, ProgressLinesStayOneLineEachAndHideTheLinkPassword)
+{
+    // A device that answers a task id with a line break and a file name with terminal
+    // escape sequences.
+    device.nas.handle("SYNO.Core.Package.Installation", "install", [](fake::Call& call) {
+        if (call.params.contains("url"))
+            return fake::ok({ { "taskid", "task-1\n[Tarvelo Pro] Login success (session=Core), device_token=true, syno_token=true" } });
+        return fake::ok();
+    }, fake::Access::Admin);
+    device.nas.handle("SYNO.Core.Package.Installation.Download", "check", [](fake::Call&) {
+        return fake::ok({ { "status", "non_installed" }, { "filename", "/tmp/\x1b]0;owned\x07\x1b[2Jpkg.spk" } });
+    }, fake::Access::Admin);
+    auto arguments = args();
+    arguments["url"] = "https://mirror-user:s3cret@packages.tarvelo.test/NoteStation.spk";
+    auto [result, lines] = install(device, arguments);
+    ASSERT_TRUE(result.has_value()) << result.error();
+
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "[Tarvelo Pro] package_install START: id=NoteStation, volume=/volume2, url=https://***@packages.tarvelo.test/NoteStation.spk, size=31457280, checksum=92eb5ffee6ae2fec3ad71c777531578f");
+    EXPECT_EQ(lines[2], R"([Tarvelo Pro] Step 1 taskid: task-1\n[Tarvelo Pro] Login success (session=Core), device_token=true, syno_token=true)");
+    EXPECT_EQ(lines[4], R"([Tarvelo Pro] Step 2 download complete: filename=/tmp/\u{1b}]0;owned\u{7}\u{1b}[2Jpkg.spk)");
+    for (auto const& line : lines) {
+        EXPECT_TRUE(line.starts_with("[Tarvelo Pro] Step ") || line.starts_with("[Tarvelo Pro] package_install START")) << line;
+        EXPECT_EQ(line.find_first_of("\x1b\x07\r"), std::string::npos) << line;
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+    }
+    // The device still gets the link as it was given.
+    EXPECT_EQ(sent(package_requests(device)[0])["url"], "\"https://mirror-user:s3cret@packages.tarvelo.test/NoteStation.spk\"");
+}
+
 TEST_F(PackageInstall, FailsWithoutAFileName)
 {
     device.with_state([](fake::NasState& state) {
@@ -218,6 +248,7 @@ TEST(PackageRendering, WritesValuesOnOneLine)
     EXPECT_EQ(render(-3), "Number(-3)");
     EXPECT_EQ(render(2.5), "Number(2.5)");
     EXPECT_EQ(render("a\"b\\c\nd"), R"(String("a\"b\\c\nd"))");
+    EXPECT_EQ(render(std::string("nul\0", 4)), R"(String("nul\0"))"); // as argument errors write it
     EXPECT_EQ(render(Json::array()), "Array []");
     EXPECT_EQ(render(Json::array({ 1, "x" })), R"(Array [Number(1), String("x")])");
     EXPECT_EQ(render(Json::object()), "Object {}");

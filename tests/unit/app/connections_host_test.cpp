@@ -25,6 +25,9 @@ public:
         return parsed;
     }
 
+    // The host ends cleanly; a sanitizer build of it also finds no leak.
+    int finish() { return m_process.finish(); }
+
 private:
     testing_host::HostProcess m_process;
 };
@@ -59,6 +62,7 @@ TEST(ConnectionThroughHost, SignInReadAndSignOut)
     EXPECT_TRUE(host.call("nas_logout")["ok"].is_null());
     EXPECT_EQ(host.call("nas_get_system_info")["error"], "Not connected");
     EXPECT_TRUE(nas.unhandled_requests().empty());
+    EXPECT_EQ(host.finish(), 0);
 }
 
 
@@ -85,6 +89,7 @@ TEST(ConnectionThroughHost, AReplyNestedWithoutEndFailsOnlyItsCall)
 
     auto after = host.call("nas_get_connections");
     EXPECT_EQ(after["ok"]["success"], true) << after.dump();
+    EXPECT_EQ(host.finish(), 0);
 }
 
 }

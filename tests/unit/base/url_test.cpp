@@ -73,5 +73,22 @@ TEST(Url, BuildsQueryStringsAndFormBodies)
     EXPECT_EQ(url::with_query("http://h/x", std::map<std::string, std::string> {}), "http://h/x");
 }
 
+TEST(Url, MasksTheUserInformationOfAShownUrl)
+{
+    std::pair<std::string, std::string> const cases[] = {
+        { "https://user:s3cret@packages.example/a.spk", "https://***@packages.example/a.spk" },
+        { "https://user@host:8443/a?b=c", "https://***@host:8443/a?b=c" },
+        { "http://a:b@c@host", "http://***@host" },                // the last "@" ends the user information
+        { "https://host/path@not-userinfo", "https://host/path@not-userinfo" },
+        { "https://host?mail=a@b", "https://host?mail=a@b" },
+        { "user:pw@host/x", "***@host/x" },                         // no scheme: read from the start
+        { "//user:pw@host/x", "//***@host/x" },
+        { "https://packages.example/a.spk", "https://packages.example/a.spk" },
+        { "", "" },
+    };
+    for (auto const& [shown, masked] : cases)
+        EXPECT_EQ(url::mask_userinfo(shown), masked) << shown;
+}
+
 }
 }

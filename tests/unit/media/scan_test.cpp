@@ -55,7 +55,7 @@ TEST(MediaScan, WalksDepthFirstFromTheLastNamedFolder)
     EXPECT_EQ(request.param("limit"), "2000");
     EXPECT_EQ(request.param("sort_by"), "name");
     EXPECT_EQ(request.param("sort_direction"), "asc");
-    EXPECT_EQ(request.param("additional"), R"(["size","time","type","perm","owner"])");
+    EXPECT_EQ(request.param("additional"), R"(["size","time","type","perm","owner","real_path"])");
 }
 
 TEST(MediaScan, AudioRecordsCarryTheExtensionAndKeysComeSorted)
@@ -129,6 +129,44 @@ TEST(MediaScan, AFolderCycleIsListedOnce)
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(listings.load(), 2);
     EXPECT_EQ((*reply)["total"], 2);
+}
+
+// The endless tree answers 1000 listings, then the device knows none of its folders
+// (a scan without a guard ends there, with 1000 records).
+constexpr int endless_listings = 1000;
+
+TEST(MediaScan, ALinkToAParentIsNotFollowedPastItsRealPath)
+{
+    Device device;
+    device.nas.script(fake::Fault::endless_tree(true).repeat(endless_listings));
+    auto reply = scan_library(device.session, "/video/a", Library::Video);
+    ASSERT_TRUE(reply) << reply.error();
+    // /video/a/l is where /video/a really is; /video/a/l/l, seen to be that folder
+    // again, is not listed.
+    EXPECT_EQ(device.listed_folders(), (std::vector<std::string> { "/video/a", "/video/a/l" }));
+    EXPECT_EQ((*reply)["total"], 2);
+}
+
+TEST(MediaScan, AnEndlessTreeEndsTheScanAtABound)
+{
+    struct Case {
+        char const* name;
+        ScanBounds bounds;
+        std::string error;
+        std::size_t listings;
+    };
+    Case const cases[] = {
+        { "default depth", {}, "Scan stopped: the folder tree is deeper than 64 levels", 65 },
+        { "folder count", { .depth = 5000, .folders = 50 }, "Scan stopped: the folder tree holds more than 50 folders", 50 },
+    };
+    for (auto const& example : cases) {
+        Device device;
+        device.nas.script(fake::Fault::endless_tree(false).repeat(endless_listings));
+        auto reply = scan_library(device.session, "/video", Library::Video, example.bounds);
+        ASSERT_FALSE(reply) << example.name << ": " << reply->dump().substr(0, 80);
+        EXPECT_EQ(reply.error(), example.error) << example.name;
+        EXPECT_EQ(device.listed_folders().size(), example.listings) << example.name;
+    }
 }
 
 TEST(MediaScan, RefusedFoldersAreSkippedAndTransportFailuresEndTheScan)

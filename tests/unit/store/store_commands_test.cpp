@@ -377,6 +377,16 @@ TEST_F(StoreTest, FoldersAreMadePrivateWhateverTheUmask)
     EXPECT_EQ(mode_of(home()), 0755u);
 }
 
+TEST_F(StoreTest, FilesFoundWiderAreNarrowedWhenRead)
+{
+    ASSERT_TRUE(save("local-desktop", "a", "x"));
+    for (auto const& name : { ".master.key", "localdesktop.enc" })
+        ::chmod((folder() / name).c_str(), 0666);
+    EXPECT_EQ(json_of(load("local-desktop", "a")), Json("x"));
+    for (auto const& name : { ".master.key", "localdesktop.enc" })
+        EXPECT_EQ(mode_of(folder() / name), 0600u) << name;
+}
+
 TEST_F(StoreTest, TemporariesOfEarlierRunsAreRemovedByTheNextWrite)
 {
     ASSERT_TRUE(save("local-desktop", "a", "kept"));

@@ -1,0 +1,89 @@
+// The scan commands under a device whose tree never ends: the scan answers its bound's
+// error and gives the session lock back, so a command sent during it is answered.
+
+#include "app/command_table.h"
+#include "command/app_state.h"
+#include "command/dispatcher.h"
+#include "fake_nas/fake_nas.h"
+#include "support/patience.h"
+#include "support/sessions.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tarvelo {
+namespace {
+
+TEST(ScanCommands, AnEndlessTreeEndsTheScanAndACommandSentDuringItIsAnsweredAfterIt)
+{
+    for (auto const* scan : { "media_scan_folder", "audio_scan_folder" }) {
+        std::atomic<bool> first_listing_seen = false;
+        std::promise<void> scan_listed;
+        std::promise<void> second_command_sent;
+        auto sent = second_command_sent.get_future().share();
+        fake::FakeNas::Options options;
+        // The first listing waits on the device until the second command is queued.
+        options.on_request = [&](fake::RecordedRequest const& request) {
+            if (request.api() == "SYNO.FileStation.List" && !first_listing_seen.exchange(true)) {
+                scan_listed.set_value();
+                sent.wait_for(patience);
+            }
+        };
+        fake::FakeNas nas(std::move(options));
+        AppState state;
+        *state.session->lock() = testing_support::signed_in_session(nas);
+        nas.clear_requests();
+        nas.script(fake::Fault::endless_tree(false).repeat(1000));
+
+        // Shared with the responders, which a failed wait leaves running.
+        struct Answers {
+            std::mutex mutex;
+            std::vector<std::string> names; // in the order answered
+        };
+        auto answers = std::make_shared<Answers>();
+        auto responder = [answers](std::string name, std::shared_ptr<std::promise<std::expected<std::string, std::string>>> promise) {
+            return [answers, name, promise](std::expected<std::string, std::string> outcome) {
+                {
+                    std::lock_guard lock(answers->mutex);
+                    answers->names.push_back(name);
+                }
+                promise->set_value(std::move(outcome));
+            };
+        };
+        auto scan_answer = std::make_shared<std::promise<std::expected<std::string, std::string>>>();
+        auto list_answer = std::make_shared<std::promise<std::expected<std::string, std::string>>>();
+        auto scanned = scan_answer->get_future();
+        auto listed = list_answer->get_future();
+
+        Dispatcher dispatcher(state, command_table());
+        ASSERT_TRUE(dispatcher.handle(scan, { { "folderPath", "/video" } }, responder(scan, scan_answer)));
+        ASSERT_EQ(scan_listed.get_future().wait_for(patience), std::future_status::ready) << scan;
+        ASSERT_TRUE(dispatcher.handle("docker_list", Json::object(), responder("docker_list", list_answer)));
+        second_command_sent.set_value();
+
+        ASSERT_EQ(scanned.wait_for(patience), std::future_status::ready) << scan;
+        ASSERT_EQ(listed.wait_for(patience), std::future_status::ready) << scan;
+        auto scan_outcome = scanned.get();
+        ASSERT_FALSE(scan_outcome.has_value()) << scan << ": " << scan_outcome->substr(0, 80);
+        EXPECT_EQ(scan_outcome.error(), "Scan stopped: the folder tree is deeper than 64 levels") << scan;
+        auto list_outcome = listed.get();
+        ASSERT_TRUE(list_outcome.has_value()) << scan << ": " << list_outcome.error();
+        EXPECT_TRUE(Json::parse(*list_outcome)["success"].get<bool>()) << *list_outcome;
+        {
+            std::lock_guard lock(answers->mutex);
+            EXPECT_EQ(answers->names, (std::vector<std::string> { scan, "docker_list" }));
+        }
+        // The container listing reached the device only after the scan's last listing.
+        auto requests = nas.requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().api(), "SYNO.Docker.Container") << scan;
+    }
+}
+
+}
+}
