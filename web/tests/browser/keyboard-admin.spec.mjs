@@ -1,5 +1,5 @@
-// The administration views by keyboard alone: Tab reaches the actions of every
-// card and shows them, a user card selects on Enter or Space and opens its menu
+// The administration views and the server rack by keyboard alone: Tab reaches the
+// actions of every card and shows them, a card selects on Enter or Space, a user card opens its menu
 // on the menu key, Enter presses the focused button of a confirmation, submits
 // the edit dialog and the quota editor, and a refused e-mail says why.
 import { expect, nas, test } from './lib/fixtures.mjs';
@@ -43,6 +43,16 @@ async function openUsers({ page, app, bridge }, more = {}) {
   await expect(page.locator('.mc')).toHaveCount(3);
 }
 
+const logins = (bridge) => bridge.calls((cmd) => cmd === 'nas_login');
+
+/** The rack with one saved device, whose start-up sign-in has been refused. */
+async function openRack({ page, app, bridge }) {
+  bridge.answer('secure_load', { ok: JSON.stringify([nas({ id: 'nas-1' })]) });
+  bridge.answer('nas_login', { error: 'Connection refused' });
+  await app.open('/app');
+  await expect(page.locator('.nas-sidebar__card-error')).toBeVisible();
+}
+
 async function openPackages({ page, app, bridge }) {
   bridge.answer('package_list_installed', ok(PACKAGES));
   bridge.answer('package_list_server', ok({ packages: [] }));
@@ -65,15 +75,16 @@ const focused = (page, card) =>
   }, card);
 
 const walks = [
-  ['Packages', openPackages, '[data-package]', 'Search installed...', ['Chat/Stop', 'Chat/Uninstall', 'Notes/Start', 'Notes/Uninstall']],
-  ['Users & Groups', openUsers, '[data-user]', 'Search users...', ['admin', 'admin/Actions', 'alice', 'alice/Actions', 'bob', 'bob/Actions']],
+  ['Packages', openPackages, '[data-package]', (page) => page.getByPlaceholder('Search installed...'), ['Chat/Stop', 'Chat/Uninstall', 'Notes/Start', 'Notes/Uninstall']],
+  ['Users & Groups', openUsers, '[data-user]', (page) => page.getByPlaceholder('Search users...'), ['admin', 'admin/Actions', 'alice', 'alice/Actions', 'bob', 'bob/Actions']],
+  ['the server rack', openRack, '[data-id]', (page) => page.locator('.nas-sidebar__add-btn'), ['nas-1', 'nas-1/Change sign-in', 'nas-1/Rename', 'nas-1/Remove']],
 ];
 
 for (const [view, open, card, start, expected] of walks) {
   test(`${view}: Tab reaches every card action and shows it while it has focus`, async ({ page, app, bridge }) => {
     await open({ page, app, bridge });
     await page.mouse.move(1, 1);
-    await page.getByPlaceholder(start).focus();
+    await start(page).focus();
     // Every stop from the search field until focus has passed the last card.
     const reached = [];
     for (let i = 0; i < 20; i += 1) {
@@ -87,19 +98,28 @@ for (const [view, open, card, start, expected] of walks) {
   });
 }
 
-test.describe('Users & Groups by keyboard', () => {
-  for (const key of ['Enter', 'Space']) {
-    test(`${key} on a focused card selects its user`, async ({ page, app, bridge }) => {
-      await openUsers({ page, app, bridge });
-      await page.locator('[data-user="alice"]').focus();
-      await expect(page.locator('[data-user="alice"]')).toBeFocused();
-      await page.keyboard.press(key);
-      await expect(page.locator('.ug__panel')).toHaveAttribute('data-panel', 'alice');
-      await expect(page.locator('.ug__profile-name')).toHaveText('alice');
-      await expect(page.locator('[data-user="alice"]')).toHaveClass(/mc--selected/);
-    });
-  }
+for (const key of ['Enter', 'Space']) {
+  test(`${key} on a focused user card selects its user`, async ({ page, app, bridge }) => {
+    await openUsers({ page, app, bridge });
+    await page.locator('[data-user="alice"]').focus();
+    await expect(page.locator('[data-user="alice"]')).toBeFocused();
+    await page.keyboard.press(key);
+    await expect(page.locator('.ug__panel')).toHaveAttribute('data-panel', 'alice');
+    await expect(page.locator('.ug__profile-name')).toHaveText('alice');
+    await expect(page.locator('[data-user="alice"]')).toHaveClass(/mc--selected/);
+  });
 
+  test(`${key} on a focused server card signs in to it`, async ({ page, app, bridge }) => {
+    await openRack({ page, app, bridge });
+    const before = (await logins(bridge)).length;
+    await page.locator('[data-id="nas-1"]').focus();
+    await expect(page.locator('[data-id="nas-1"]')).toBeFocused();
+    await page.keyboard.press(key);
+    await expect.poll(async () => (await logins(bridge)).length).toBe(before + 1);
+  });
+}
+
+test.describe('Users & Groups by keyboard', () => {
   const openers = [
     ['the menu key on the card', '[data-user="bob"]', 'ContextMenu'],
     ['Shift+F10 on the card', '[data-user="bob"]', 'Shift+F10'],
