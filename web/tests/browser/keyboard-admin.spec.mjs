@@ -150,6 +150,21 @@ test.describe('Users & Groups by keyboard', () => {
     });
   }
 
+  test('a menu opened by keyboard on a card near the window\'s bottom opens above it', async ({ page, app, bridge }) => {
+    await openUsers({ page, app, bridge });
+    const card = page.locator('[data-user="bob"]');
+    const footer = await page.locator('.app-footer, footer').first().boundingBox();
+    // The window ends a little below the card: too little room for the menu there.
+    await page.setViewportSize({ width: 1280, height: Math.round((await card.boundingBox()).y + 60 + (footer?.height ?? 0)) });
+    await expect(card).toBeInViewport();
+    await card.focus();
+    await page.keyboard.press('Shift+F10');
+    const menu = page.locator('.ug__ctx');
+    await expect(menu.getByRole('menuitem', { name: 'View Profile' })).toBeFocused();
+    const [box, anchor] = [await menu.boundingBox(), await card.boundingBox()];
+    expect(Math.abs(box.y + box.height - anchor.y)).toBeLessThan(2);
+  });
+
   test('a menu item chosen by keyboard acts, and Enter on Cancel of "Disable" disables nobody', async ({ page, app, bridge }) => {
     await openUsers({ page, app, bridge }, { user_set_enabled: { ok: { success: true } } });
     const card = page.locator('[data-user="bob"]');

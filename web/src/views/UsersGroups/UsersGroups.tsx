@@ -162,12 +162,12 @@ export default function UsersGroups() {
   const closeMenu = useCallback(() => setMenu(null), []);
   useMenuKeys(menuRef, menu !== null, closeMenu);
   // A menu opened by keyboard hangs below its card, or above it when the window
-  // has no room below.
+  // has no room below (its layout height: its entrance scales it for a moment).
   useLayoutEffect(() => {
     const element = menuRef.current;
     if (!menu?.from || !element) return;
-    const box = element.getBoundingClientRect();
-    if (box.bottom > window.innerHeight) element.style.top = `${Math.max(0, menu.from.getBoundingClientRect().top - box.height)}px`;
+    const height = element.offsetHeight;
+    if (menu.y + height > window.innerHeight) element.style.top = `${Math.max(0, menu.from.getBoundingClientRect().top - height)}px`;
   }, [menu]);
 
   const closePane = () => {
