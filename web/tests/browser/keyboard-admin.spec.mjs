@@ -74,6 +74,12 @@ const focused = (page, card) =>
     return { name: `${owner.getAttribute(attribute)}${active === owner ? '' : `/${active.title}`}`, shown };
   }, card);
 
+/** The box of an element once its entrance has ended (it pops in from a smaller scale). */
+const settledBox = async (locator) => {
+  await locator.evaluate((element) => Promise.all(element.getAnimations().map((animation) => animation.finished.catch(() => null))));
+  return locator.boundingBox();
+};
+
 const walks = [
   ['Packages', openPackages, '[data-package]', (page) => page.getByPlaceholder('Search installed...'), ['Chat/Stop', 'Chat/Uninstall', 'Notes/Start', 'Notes/Uninstall']],
   ['Users & Groups', openUsers, '[data-user]', (page) => page.getByPlaceholder('Search users...'), ['admin', 'admin/Actions', 'alice', 'alice/Actions', 'bob', 'bob/Actions']],
@@ -135,7 +141,7 @@ test.describe('Users & Groups by keyboard', () => {
       await expect(menu.getByRole('menuitem')).toHaveText(['View Profile', 'Edit User', 'Disable', 'Delete User']);
       await expect(menu.getByRole('menuitem', { name: 'View Profile' })).toBeFocused();
       // Under the element it was opened on, not at the window's corner.
-      const [box, anchor] = [await menu.boundingBox(), await opener.boundingBox()];
+      const [box, anchor] = [await settledBox(menu), await opener.boundingBox()];
       expect(Math.abs(box.y - (anchor.y + anchor.height))).toBeLessThan(2);
       expect(Math.abs(box.x - anchor.x)).toBeLessThan(2);
       await page.keyboard.press('ArrowUp');
@@ -161,7 +167,7 @@ test.describe('Users & Groups by keyboard', () => {
     await page.keyboard.press('Shift+F10');
     const menu = page.locator('.ug__ctx');
     await expect(menu.getByRole('menuitem', { name: 'View Profile' })).toBeFocused();
-    const [box, anchor] = [await menu.boundingBox(), await card.boundingBox()];
+    const [box, anchor] = [await settledBox(menu), await card.boundingBox()];
     expect(Math.abs(box.y + box.height - anchor.y)).toBeLessThan(2);
   });
 
