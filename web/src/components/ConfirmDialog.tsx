@@ -49,6 +49,9 @@ export function ConfirmDialog({ open, onConfirm, onCancel, ...config }: ConfirmD
     confirmRef.current?.focus();
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key === 'Enter') {
+        // Enter on one of the dialog's buttons presses that button (Cancel
+        // cancels); with focus anywhere else it confirms.
+        if (event.target instanceof HTMLButtonElement && panelRef.current?.contains(event.target)) return;
         event.preventDefault();
         close(true);
       } else if (event.key === 'Escape') {

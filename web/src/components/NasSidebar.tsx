@@ -78,7 +78,14 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
       className={active ? 'nas-sidebar__card nas-sidebar__card--active' : 'nas-sidebar__card'}
       title={collapsed ? `${entry.name} (${entry.model || 'NAS'})` : undefined}
       data-id={entry.id}
+      tabIndex={0}
+      aria-current={active || undefined}
       onClick={onClick}
+      onKeyDown={(event) => {
+        if (event.target !== event.currentTarget || (event.key !== 'Enter' && event.key !== ' ')) return;
+        event.preventDefault();
+        onClick();
+      }}
     >
       <span className={`nas-sidebar__card-status nas-sidebar__card-status--${entry.status}`} />
       <div className="nas-sidebar__card-img">

@@ -3,10 +3,10 @@
 // opened them.
 import { expect, nas, test } from './lib/fixtures.mjs';
 import { SHARES, entry, filesReply, sharesReply } from './file-station-replies.mjs';
+import { expectTabStaysInside, focusInside } from './lib/focus.mjs';
 
 const START = new Date('2026-03-01T10:00:00Z');
 
-const focusInside = (page, selector) => page.evaluate((root) => !!document.querySelector(root)?.contains(document.activeElement), selector);
 const focusedName = (page) =>
   page.evaluate(() => {
     const active = document.activeElement;
@@ -24,15 +24,6 @@ const settled = (locator) =>
       await Promise.allSettled(running.map((animation) => animation.finished));
     }
   });
-
-async function expectTabStaysInside(page, selector, presses = 14) {
-  for (const key of ['Tab', 'Shift+Tab']) {
-    for (let i = 0; i < presses; i += 1) {
-      await page.keyboard.press(key);
-      expect(await focusInside(page, selector), `${key} #${i + 1} left ${selector}`).toBe(true);
-    }
-  }
-}
 
 test.beforeEach(async ({ page }) => {
   await page.clock.install({ time: new Date(START.getTime() - 60_000) });

@@ -2,6 +2,7 @@ import { useEffect, useRef } from 'react';
 import { createPortal } from 'react-dom';
 import mpegts from 'mpegts.js';
 import { X } from 'lucide-react';
+import { useDialogFocus } from '../../components/useDialogFocus';
 import { formatMediaSize, type MediaItem } from './libraryLogic';
 import { extensionOf } from './mediaNames';
 
@@ -32,6 +33,10 @@ function tearDown(player: MpegtsPlayer | null) {
 // The video overlay: the native element, or mpegts.js feeding it for ts and flv.
 export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: PlayerOverlayProps) {
   const video = useRef<HTMLVideoElement | null>(null);
+  // Focus moves in and Tab stays inside while the player is open, Escape closes
+  // it, and focus goes back to the card that opened it.
+  const panel = useRef<HTMLDivElement>(null);
+  useDialogFocus(panel, onClose);
 
   useEffect(() => {
     if (mode !== 'mpegts' || !video.current) return;
@@ -55,7 +60,7 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
   // what it holds, which would keep the overlay under the title bar and mini player.
   return createPortal(
     <div className="media__player-overlay" data-testid="media-player" onClick={onClose}>
-      <div className="media__player" onClick={(event) => event.stopPropagation()}>
+      <div ref={panel} className="media__player" role="dialog" aria-modal="true" aria-label={item.cleanName} onClick={(event) => event.stopPropagation()}>
         <div className="media__player-header">
           <span className="media__player-title">{item.cleanName}{item.year ? ` (${item.year})` : ''}</span>
           <div className="media__player-header-right">

@@ -1,4 +1,6 @@
 import { ChevronLeft, ChevronRight, Download, Info, Play, Share2, Star, Trash2, X } from 'lucide-react';
+import { useRef } from 'react';
+import { useDialogFocus } from '../../components/useDialogFocus';
 import { formatPhotoDate, formatPhotoSize, isVideo, type PhotoItem } from './photoModel';
 import { PhotoThumb } from './PhotoThumb';
 import { TEXTS } from './texts';
@@ -47,8 +49,12 @@ export function PhotoViewer(props: PhotoViewerProps) {
   const { item, index, count, shared, detail, infoOpen } = props;
   const video = isVideo(item);
   const favorite = item.rating > 0;
+  // Focus moves in (to the close button) and Tab stays inside while the viewer is
+  // open; on closing it goes back to the tile. Its keys are the view's (Escape, arrows).
+  const root = useRef<HTMLDivElement>(null);
+  useDialogFocus(root);
   return (
-    <div className="photos__viewer" role="dialog" aria-modal="true" aria-label={item.filename}>
+    <div ref={root} className="photos__viewer" role="dialog" aria-modal="true" aria-label={item.filename}>
       <div className="photos__viewer-bar">
         <button type="button" className="photos__viewer-button" title={TEXTS.close} aria-label={TEXTS.close} onClick={props.onClose}>
           <X size={20} />

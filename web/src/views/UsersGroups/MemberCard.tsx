@@ -1,10 +1,23 @@
 import { Ellipsis } from 'lucide-react';
-import { memo, type MouseEvent } from 'react';
+import { memo, type KeyboardEvent, type MouseEvent } from 'react';
 import { getAvatarColor, getInitials, type UserRecord } from './usersValues';
 
 export function avatarStyle(name: string) {
   const colour = getAvatarColor(name);
   return { color: colour, background: `${colour}20`, borderColor: `${colour}40` };
+}
+
+/** Where a context menu opens: a pointer position, or below an element for a menu opened by keyboard. */
+export type MenuPlace = { x: number; y: number; from?: HTMLElement };
+
+/** The menu key, and Shift+F10, open an element's context menu. */
+export const isMenuKey = (event: KeyboardEvent) =>
+  event.key === 'ContextMenu' || (event.key === 'F10' && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey);
+
+/** A place below the element, for a menu opened without a pointer. */
+export function placeBelow(element: HTMLElement): MenuPlace {
+  const box = element.getBoundingClientRect();
+  return { x: Math.round(box.left), y: Math.round(box.bottom), from: element };
 }
 
 interface MemberCardProps {
@@ -13,23 +26,41 @@ interface MemberCardProps {
   disabled: boolean;
   isSelected: boolean;
   onSelect: (name: string) => void;
-  onMenu: (event: MouseEvent, name: string) => void;
+  onMenu: (place: MenuPlace, name: string) => void;
 }
 
 // A device may have thousands of users: a card is drawn again only when its own
 // props change, so the handlers it gets must stay the same from render to render.
+// The card takes focus: Enter or Space selects it, the menu key opens its menu.
 export const MemberCard = memo(function MemberCard({ user, variant, disabled, isSelected, onSelect, onMenu }: MemberCardProps) {
   const onClick = () => onSelect(user.name);
-  const onContextMenu = (event: MouseEvent) => onMenu(event, user.name);
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (isMenuKey(event)) {
+      event.preventDefault();
+      onMenu(placeBelow(event.currentTarget), user.name);
+    } else if (event.target === event.currentTarget && (event.key === 'Enter' || event.key === ' ')) {
+      event.preventDefault();
+      onSelect(user.name);
+    }
+  };
+  const onMore = (event: MouseEvent<HTMLButtonElement>) => {
+    event.stopPropagation();
+    // A click made by keyboard (Enter or Space on the button) carries no pointer position.
+    onMenu(event.detail === 0 ? placeBelow(event.currentTarget) : { x: event.clientX, y: event.clientY }, user.name);
+  };
   const classes = ['mc', `mc--${variant}`, disabled ? 'mc--disabled' : '', isSelected ? 'mc--selected' : ''].filter(Boolean).join(' ');
   return (
     <div
       className={classes}
       data-user={user.name}
+      tabIndex={0}
+      aria-current={isSelected || undefined}
       onClick={onClick}
+      onKeyDown={onKeyDown}
       onContextMenu={(event) => {
         event.preventDefault();
-        onContextMenu(event);
+        event.stopPropagation();
+        onMenu({ x: event.clientX, y: event.clientY }, user.name);
       }}
     >
       <div className="mc__avatar" style={avatarStyle(user.name)}>
@@ -39,15 +70,7 @@ export const MemberCard = memo(function MemberCard({ user, variant, disabled, is
         <div className="mc__name">{user.name}</div>
         {(user.description || user.email) && <div className="mc__desc">{user.description || user.email}</div>}
       </div>
-      <button
-        type="button"
-        className="mc__more"
-        title="Actions"
-        onClick={(event) => {
-          event.stopPropagation();
-          onContextMenu(event);
-        }}
-      >
+      <button type="button" className="mc__more" title="Actions" onClick={onMore}>
         <Ellipsis size={14} />
       </button>
     </div>

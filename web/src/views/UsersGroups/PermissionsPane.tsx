@@ -153,7 +153,14 @@ export function PermissionsPane(props: PaneProps) {
             {formatQuotaSize(row.used)} / {row.limit === 0 ? 'Unlimited' : formatQuotaSize(row.limit)}
           </div>
           {editor?.volume === row.volume && (
-            <div className="ug__quota-editor">
+            <form
+              className="ug__quota-editor"
+              noValidate
+              onSubmit={(event) => {
+                event.preventDefault();
+                props.onSetQuota();
+              }}
+            >
               <input
                 ref={field}
                 type="number"
@@ -162,10 +169,10 @@ export function PermissionsPane(props: PaneProps) {
                 onChange={(event) => props.onEditorText(event.target.value)}
               />
               <span>MB</span>
-              <button type="button" className="ug__btn-primary" onClick={props.onSetQuota}>
+              <button type="submit" className="ug__btn-primary">
                 <Check size={12} /> Set
               </button>
-            </div>
+            </form>
           )}
         </div>
       ))

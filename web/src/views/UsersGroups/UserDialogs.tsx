@@ -11,6 +11,8 @@ export interface CreateFields {
 
 export const EMPTY_CREATE: CreateFields = { name: '', password: '', email: '', description: '' };
 
+const EMAIL_REFUSED = 'Enter a valid e-mail address, such as user@example.com.';
+
 interface CreateDialogProps {
   fields: CreateFields;
   creating: boolean;
@@ -21,17 +23,26 @@ interface CreateDialogProps {
 
 export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit }: CreateDialogProps) {
   const [shown, setShown] = useState(false);
+  const [emailRefused, setEmailRefused] = useState(false);
   const form = useRef<HTMLFormElement>(null);
+  const email = useRef<HTMLInputElement>(null);
   useDialogFocus(form, onClose);
   const blocked = creating || !fields.name.trim() || !fields.password.trim();
+  // The page checks the e-mail itself (the field's own e-mail syntax) and says
+  // why under the field: the web view shows no message of its own for a refused field.
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (!fields.name.trim() || !fields.password.trim()) return;
+    if (blocked) return;
+    if (email.current && !email.current.validity.valid) {
+      setEmailRefused(true);
+      email.current.focus();
+      return;
+    }
     onSubmit();
   };
   return (
     <div className="ug__modal-overlay" onClick={onClose}>
-      <form ref={form} className="ug__modal" role="dialog" aria-label="Create New User" onClick={(event) => event.stopPropagation()} onSubmit={submit}>
+      <form ref={form} className="ug__modal" role="dialog" aria-label="Create New User" noValidate onClick={(event) => event.stopPropagation()} onSubmit={submit}>
         <div className="ug__modal-header">
           <h3>
             <UserPlus size={15} /> Create New User
@@ -67,11 +78,22 @@ export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit
         <label className="ug__field">
           <span>Email</span>
           <input
+            ref={email}
             type="email"
             placeholder="user@example.com"
             value={fields.email}
-            onChange={(event) => onChange({ ...fields, email: event.target.value })}
+            aria-invalid={emailRefused || undefined}
+            aria-describedby={emailRefused ? 'ug-create-email-refused' : undefined}
+            onChange={(event) => {
+              setEmailRefused(false);
+              onChange({ ...fields, email: event.target.value });
+            }}
           />
+          {emailRefused && (
+            <em id="ug-create-email-refused" className="ug__field-refused" role="alert">
+              {EMAIL_REFUSED}
+            </em>
+          )}
         </label>
         <label className="ug__field">
           <span>Description</span>
@@ -106,11 +128,16 @@ interface EditDialogProps {
 }
 
 export function EditUserDialog({ name, email, description, saving, onChange, onClose, onSave }: EditDialogProps) {
-  const dialog = useRef<HTMLDivElement>(null);
+  const dialog = useRef<HTMLFormElement>(null);
   useDialogFocus(dialog, onClose);
+  // Enter in a field saves; the fields go to the device as typed, unchecked.
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    if (!saving) onSave();
+  };
   return (
     <div className="ug__modal-overlay" onClick={onClose}>
-      <div ref={dialog} className="ug__modal" role="dialog" aria-label={`Edit — ${name}`} onClick={(event) => event.stopPropagation()}>
+      <form ref={dialog} className="ug__modal" role="dialog" aria-label={`Edit — ${name}`} noValidate onClick={(event) => event.stopPropagation()} onSubmit={submit}>
         <div className="ug__modal-header">
           <h3>
             <PenLine size={15} /> Edit — {name}
@@ -131,12 +158,12 @@ export function EditUserDialog({ name, email, description, saving, onChange, onC
           <button type="button" className="btn btn-ghost" onClick={onClose}>
             Cancel
           </button>
-          <button type="button" className="ug__btn-primary" disabled={saving} onClick={onSave}>
+          <button type="submit" className="ug__btn-primary" disabled={saving}>
             {saving ? <LoaderCircle size={13} className="animate-spin" /> : <PenLine size={13} />}
             {saving ? 'Saving...' : 'Save Changes'}
           </button>
         </div>
-      </div>
+      </form>
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import {
   CircleAlert,
   Clock,
@@ -24,7 +24,8 @@ import { refusedListText } from '../../lib/deviceRefusal';
 import { errorText } from '../../lib/invoke';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
-import { MemberCard, avatarStyle } from './MemberCard';
+import { useMenuKeys } from '../../components/useMenuKeys';
+import { MemberCard, avatarStyle, type MenuPlace } from './MemberCard';
 import { PermissionsPane, type PaneTab } from './PermissionsPane';
 import { CreateUserDialog, EMPTY_CREATE, EditUserDialog, type CreateFields } from './UserDialogs';
 import {
@@ -81,7 +82,7 @@ export default function UsersGroups() {
   const [profile, setProfile] = useState<Profile | null>(null);
   const [profileLoading, setProfileLoading] = useState(false);
   const [accountQuotas, setAccountQuotas] = useState<AccountQuota[]>([]);
-  const [menu, setMenu] = useState<{ x: number; y: number; userName: string } | null>(null);
+  const [menu, setMenu] = useState<(MenuPlace & { userName: string }) | null>(null);
   const [createOpen, setCreateOpen] = useState(false);
   const [createFields, setCreateFields] = useState<CreateFields>(EMPTY_CREATE);
   const [creating, setCreating] = useState(false);
@@ -155,6 +156,18 @@ export default function UsersGroups() {
     const close = () => setMenu(null);
     window.addEventListener('click', close);
     return () => window.removeEventListener('click', close);
+  }, [menu]);
+
+  const menuRef = useRef<HTMLDivElement>(null);
+  const closeMenu = useCallback(() => setMenu(null), []);
+  useMenuKeys(menuRef, menu !== null, closeMenu);
+  // A menu opened by keyboard hangs below its card, or above it when the window
+  // has no room below (its layout height: its entrance scales it for a moment).
+  useLayoutEffect(() => {
+    const element = menuRef.current;
+    if (!menu?.from || !element) return;
+    const height = element.offsetHeight;
+    if (menu.y + height > window.innerHeight) element.style.top = `${Math.max(0, menu.from.getBoundingClientRect().top - height)}px`;
   }, [menu]);
 
   const closePane = () => {
@@ -400,17 +413,14 @@ export default function UsersGroups() {
     }
   };
 
-  const openMenu = (event: MouseEvent, userName: string) => {
-    event.stopPropagation();
-    setMenu({ x: event.clientX, y: event.clientY, userName });
-  };
+  const openMenu = (place: MenuPlace, userName: string) => setMenu({ ...place, userName });
 
   // The cards get handlers that never change and call the latest ones, so that a
   // change of the panel or the pane does not draw every card again.
   const latest = useRef({ selectUser, openMenu });
   latest.current = { selectUser, openMenu };
   const onCardSelect = useCallback((name: string) => void latest.current.selectUser(name), []);
-  const onCardMenu = useCallback((event: MouseEvent, name: string) => latest.current.openMenu(event, name), []);
+  const onCardMenu = useCallback((place: MenuPlace, name: string) => latest.current.openMenu(place, name), []);
 
   const counters = useMemo(() => userCounters(users), [users]);
   const filtered = useMemo(() => filterUsers(users, search), [users, search]);
@@ -646,23 +656,23 @@ export default function UsersGroups() {
         )}
       </div>
       {menu && (
-        <div className="ug__ctx" style={{ left: menu.x, top: menu.y }} role="menu" onClick={(event) => event.stopPropagation()}>
-          <button type="button" onClick={() => (setMenu(null), void selectUser(menu.userName))}>
+        <div ref={menuRef} className="ug__ctx" style={{ left: menu.x, top: menu.y }} role="menu" onClick={(event) => event.stopPropagation()}>
+          <button type="button" role="menuitem" onClick={() => (setMenu(null), void selectUser(menu.userName))}>
             <User size={12} /> View Profile
           </button>
           {adminMode && (
             <>
-              <button type="button" onClick={() => (setMenu(null), startEdit(menu.userName))}>
+              <button type="button" role="menuitem" onClick={() => (setMenu(null), startEdit(menu.userName))}>
                 <PenLine size={12} /> Edit User
               </button>
               {!PROTECTED.has(menu.userName) && (
                 <>
-                  <button type="button" onClick={() => (setMenu(null), void toggleEnabled(menu.userName))}>
+                  <button type="button" role="menuitem" onClick={() => (setMenu(null), void toggleEnabled(menu.userName))}>
                     {isDisabled(users.find((u) => u.name === menu.userName)) ? <ShieldCheck size={12} /> : <ShieldOff size={12} />}
                     {isDisabled(users.find((u) => u.name === menu.userName)) ? 'Enable' : 'Disable'}
                   </button>
                   <div className="ug__ctx-divider" />
-                  <button type="button" className="ug__ctx--danger" onClick={() => (setMenu(null), void deleteUser(menu.userName))}>
+                  <button type="button" role="menuitem" className="ug__ctx--danger" onClick={() => (setMenu(null), void deleteUser(menu.userName))}>
                     <UserMinus size={12} /> Delete User
                   </button>
                 </>
