@@ -138,6 +138,8 @@ TEST(HttpClient, SendsMethodHeadersQueryAndBody)
     EXPECT_FALSE(error_page->body.empty());
 }
 
+// Reads ride one kept-alive connection; every write (a POST, or a request marked as
+// one) takes a connection of its own.
 TEST(HttpClient, ReusesOneConnectionAcrossRequestsAndCopies)
 {
     EchoServer server;
@@ -145,14 +147,17 @@ TEST(HttpClient, ReusesOneConnectionAcrossRequestsAndCopies)
     http::Client copy = client;
     for (int round = 0; round < 10; ++round) {
         auto const& used = round % 2 ? copy : client;
-        ASSERT_TRUE(used.send({ .method = round % 3 ? "GET" : "POST", .url = server.url("/echo"), .headers = {}, .body = "b" }));
+        ASSERT_TRUE(used.send({ .method = "GET", .url = server.url("/echo"), .headers = {}, .body = "b" }));
     }
     EXPECT_EQ(server.connections_seen(), 1u);
+    ASSERT_TRUE(client.send({ .method = "POST", .url = server.url("/echo"), .headers = {}, .body = "b" }));
+    ASSERT_TRUE(client.send({ .method = "GET", .url = server.url("/echo"), .headers = {}, .body = {}, .writes = true }));
+    EXPECT_EQ(server.connections_seen(), 3u);
 
     // A separate client has connections of its own.
     http::Client other;
     ASSERT_TRUE(other.send({ .method = "GET", .url = server.url("/echo"), .headers = {}, .body = {} }));
-    EXPECT_EQ(server.connections_seen(), 2u);
+    EXPECT_EQ(server.connections_seen(), 4u);
 }
 
 TEST(HttpClient, ServesConcurrentRequestsOnOneClient)
