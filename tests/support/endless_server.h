@@ -1,7 +1,9 @@
 #pragma once
 // A raw loopback HTTP server that answers every request with a chunked body that
-// never ends ("[" and then blanks, 1 MiB a chunk) until the client goes away. It
-// serves one connection at a time, with blocking sends, so a slow client is waited for.
+// never ends ("[" and then blanks, 1 MiB a chunk) until the client goes away, or with
+// a head that announces a length and a body that goes on past it. It serves one
+// connection at a time, with blocking sends, so a slow client is waited for; or, when
+// asked, each connection at once on a thread of its own.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,6 +11,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
+#include <vector>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -19,8 +24,24 @@ namespace tarvelo::testing {
 
 class EndlessServer {
 public:
+    struct Options {
+        bool all_at_once { false };                // each connection on a thread of its own
+        std::optional<std::uint64_t> announced {}; // a Content-Length head instead of chunks
+    };
+
     EndlessServer()
+        : EndlessServer(Options {})
     {
+    }
+
+    explicit EndlessServer(Options options)
+        : m_options(options)
+    {
+        if (m_options.announced) {
+            m_head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(*m_options.announced) + "\r\n\r\n";
+            m_first = "[" + std::string((1 << 20) - 1, ' ');
+            m_chunk = std::string(1 << 20, ' ');
+        }
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address {};
         address.sin_family = AF_INET;
@@ -35,8 +56,19 @@ public:
                 int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
                 if (connection < 0)
                     return; // the listener was shut down
-                serve(connection);
-                ::close(connection);
+                if (!m_options.all_at_once) {
+                    serve(connection);
+                    ::close(connection);
+                    continue;
+                }
+                std::lock_guard guard(m_lock);
+                m_open.push_back(connection);
+                m_connections.emplace_back([this, connection] {
+                    serve(connection);
+                    std::lock_guard guard(m_lock);
+                    std::erase(m_open, connection);
+                    ::close(connection);
+                });
             }
         });
     }
@@ -46,6 +78,13 @@ public:
         ::shutdown(m_listener, SHUT_RDWR);
         if (m_thread.joinable())
             m_thread.join();
+        {
+            std::lock_guard guard(m_lock);
+            for (int connection : m_open)
+                ::shutdown(connection, SHUT_RDWR);
+        }
+        for (auto& thread : m_connections)
+            thread.join();
         ::close(m_listener);
     }
 
@@ -89,9 +128,13 @@ private:
         return true;
     }
 
-    std::string const m_head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
-    std::string const m_first = "100000\r\n[" + std::string((1 << 20) - 1, ' ') + "\r\n";
-    std::string const m_chunk = "100000\r\n" + std::string(1 << 20, ' ') + "\r\n";
+    Options const m_options;
+    std::string m_head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    std::string m_first = "100000\r\n[" + std::string((1 << 20) - 1, ' ') + "\r\n";
+    std::string m_chunk = "100000\r\n" + std::string(1 << 20, ' ') + "\r\n";
+    std::mutex m_lock;
+    std::vector<int> m_open;
+    std::vector<std::thread> m_connections;
     int m_listener { -1 };
     std::uint16_t m_port { 0 };
     std::atomic<std::size_t> m_sent { 0 };

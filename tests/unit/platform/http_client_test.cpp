@@ -3,8 +3,10 @@
 #include "fake_nas/fake_nas.h"
 #include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "platform/http_client.h"
+#include "platform/allocator.h"
 #include "support/endless_server.h"
 #include "support/patience.h"
+#include "support/peak_memory.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <latch>
 #include <mutex>
@@ -513,6 +516,60 @@ TEST(HttpClient, ABufferedReplyStopsAtItsBoundAndGivesItsMemoryBack)
     EXPECT_EQ(body.size(), std::size_t(8) << 20);
     EXPECT_FALSE(http::append_within_limit(body, "x", 8 << 20));
     EXPECT_EQ(body.capacity(), std::string().capacity());
+}
+
+// A reply refused at its bound costs that bound and a little more at its peak, alone
+// and eight at once: the buffer is never copied near the bound into a second one.
+// A head that announces more than the bound is refused before its body is read. (The
+// allocator is set as the host sets it, so freed large blocks leave the process.)
+TEST(HttpClient, ARefusedReplyCostsItsBoundAtMostAloneAndEightAtOnce)
+{
+    using testing::mib;
+    keep_large_blocks_for_reuse();
+    constexpr std::size_t bound = 16 * mib;
+    constexpr std::size_t overhead = 4 * mib;
+    constexpr int at_once = 8;
+    testing::EndlessServer server({ .all_at_once = true });
+    ASSERT_NE(server.port(), 0);
+    http::Client client;
+    auto refuse = [&] {
+        auto response = client.send({ .method = "GET", .url = server.url() }, bound);
+        return response ? std::string("answered") : response.error();
+    };
+    auto eight_at_once = [&] {
+        std::vector<std::string> texts(at_once);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < at_once; ++i)
+            threads.emplace_back([&, i] { texts[i] = refuse(); });
+        for (auto& thread : threads)
+            thread.join();
+        return texts;
+    };
+    // The client's handles, and the heap that each thread's small blocks leave behind.
+    eight_at_once();
+    refuse();
+
+    {
+        testing::PeakMemory peak;
+        ASSERT_TRUE(peak.usable());
+        EXPECT_EQ(refuse(), "reply larger than 16 MiB");
+        EXPECT_LE(peak.rise(), bound + overhead) << "one refused reply";
+        std::printf("one refused reply: %zu KiB at its peak\n", peak.rise() >> 10);
+    }
+    {
+        testing::PeakMemory peak;
+        EXPECT_EQ(eight_at_once(), std::vector<std::string>(at_once, "reply larger than 16 MiB"));
+        EXPECT_LE(peak.rise(), at_once * (bound + overhead)) << "eight refused replies at once";
+        std::printf("eight refused replies at once: %zu KiB at their peak\n", peak.rise() >> 10);
+    }
+    {
+        testing::EndlessServer announcing({ .announced = std::uint64_t(1) << 40 });
+        testing::PeakMemory peak;
+        auto response = client.send({ .method = "GET", .url = announcing.url() }, bound);
+        ASSERT_FALSE(response);
+        EXPECT_EQ(response.error(), "reply larger than 16 MiB");
+        EXPECT_LE(peak.rise(), overhead) << "a reply announced past its bound";
+    }
 }
 
 }
