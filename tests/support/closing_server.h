@@ -5,11 +5,9 @@
 // that reached it (its text, head and body, as far as it came), answered or not.
 // Each connection has a thread of its own.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
+#include "support/loopback_server.h"
+
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -17,7 +15,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace tarvelo::testing {
@@ -38,47 +35,13 @@ public:
         : m_answers(answers)
         , m_close(close)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_acceptor = std::thread([this] {
-            for (;;) {
-                int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (connection < 0)
-                    return; // the listener was shut down
-                std::lock_guard guard(m_lock);
-                m_open.push_back(connection);
-                m_connections.emplace_back([this, connection] { serve(connection); });
-            }
-        });
-    }
-
-    ~ClosingServer()
-    {
-        ::shutdown(m_listener, SHUT_RDWR);
-        if (m_acceptor.joinable())
-            m_acceptor.join();
-        {
-            std::lock_guard guard(m_lock);
-            for (int connection : m_open)
-                ::shutdown(connection, SHUT_RDWR);
-        }
-        for (auto& thread : m_connections)
-            thread.join();
-        ::close(m_listener);
     }
 
     ClosingServer(ClosingServer const&) = delete;
     ClosingServer& operator=(ClosingServer const&) = delete;
 
     // 0 when the server could not listen.
-    std::uint16_t port() const { return m_port; }
+    std::uint16_t port() const { return m_server.port(); }
 
     // The requests that reached the server since the last `forget`, answered or not.
     std::vector<std::string> arrivals() const
@@ -106,18 +69,18 @@ private:
                 auto got = ::recv(connection, peeked, sizeof peeked, MSG_PEEK);
                 if (got > 0)
                     note(std::string(peeked, static_cast<std::size_t>(got)));
-                break; // closing a socket with unread bytes resets it
+                return; // closing a socket with unread bytes resets it
             }
             auto request = read_request(connection);
             if (request.empty())
-                break;
+                return;
             note(request);
             if (!answer) {
                 if (m_close == Close::ResetAfterReading) {
                     linger reset { 1, 0 };
                     ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
                 }
-                break;
+                return;
             }
             {
                 std::lock_guard guard(m_lock);
@@ -127,11 +90,8 @@ private:
             std::string const reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                 + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
             if (::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reply.size()))
-                break;
+                return;
         }
-        std::lock_guard guard(m_lock);
-        std::erase(m_open, connection);
-        ::close(connection);
     }
 
     // A whole request (head and Content-Length body); empty when the client left first.
@@ -174,14 +134,10 @@ private:
 
     Answers const m_answers;
     Close const m_close;
-    int m_listener { -1 };
-    std::uint16_t m_port { 0 };
     mutable std::mutex m_lock;
     bool m_answered_any { false };
-    std::vector<int> m_open;
     std::vector<std::string> m_arrivals;
-    std::thread m_acceptor;
-    std::vector<std::thread> m_connections;
+    LoopbackServer m_server { LoopbackServer::Connections::AllAtOnce, [this](int connection) { serve(connection); } };
 };
 
 }
