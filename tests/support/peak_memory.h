@@ -9,6 +9,15 @@
 
 namespace tarvelo::testing {
 
+// The sanitizers' allocators hold freed blocks back for a while (AddressSanitizer's
+// quarantine), so there the peak counts memory the code had already freed: a bound on
+// it means nothing in those builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool peaks_are_the_codes = false;
+#else
+inline constexpr bool peaks_are_the_codes = true;
+#endif
+
 class PeakMemory {
 public:
     // Starts a measurement: the peak from here on, above what is resident now.
