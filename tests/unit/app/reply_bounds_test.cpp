@@ -24,13 +24,16 @@ TEST(ReplyBounds, EachCommandIsRefusedAtItsBoundAndCostsNoMore)
     keep_large_blocks_for_reuse(); // as the host does, so freed large blocks leave the process
     constexpr std::size_t overhead = 4 * mib;
     testing::EndlessServer device({ .all_at_once = true });
+    testing::EndlessServer announcing({ .all_at_once = true, .announced = std::uint64_t(1) << 40 });
     ASSERT_NE(device.port(), 0);
+    ASSERT_NE(announcing.port(), 0);
     AppState state;
-    {
-        auto session = SynologyApi::create("127.0.0.1", device.port(), SynologyApi::Scheme::Http);
+    auto talk_to = [&](testing::EndlessServer const& server) {
+        auto session = SynologyApi::create("127.0.0.1", server.port(), SynologyApi::Scheme::Http);
         session.sid = "SID1";
         *state.session->lock() = std::move(session);
-    }
+    };
+    talk_to(device);
     struct Case {
         char const* command;
         Json args;
@@ -56,6 +59,18 @@ TEST(ReplyBounds, EachCommandIsRefusedAtItsBoundAndCostsNoMore)
         EXPECT_TRUE(peak.rise() <= c.bound + overhead || !testing::peaks_are_the_codes) << peak.rise();
         std::printf("%s: refused at %zu MiB, %zu KiB at its peak\n", c.command, c.bound >> 20, peak.rise() >> 10);
     }
+
+    // A reply whose head announces 1 TiB is refused before its body is read.
+    talk_to(announcing);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + ", a length announced past the bound");
+        testing::PeakMemory peak;
+        auto result = testing_support::run_command(c.command, c.args, state);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), c.error);
+        EXPECT_TRUE(peak.rise() <= overhead || !testing::peaks_are_the_codes) << peak.rise();
+    }
+    talk_to(device);
 
     // The page asks for eight thumbnails at once.
     constexpr int at_once = 8;
