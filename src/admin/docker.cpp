@@ -19,12 +19,12 @@ Request get(std::string const& name)
 
 Request start(std::string const& name)
 {
-    return request(Verb::Get, "SYNO.Docker.Container", "1", "start", { { "name", name } });
+    return get_that_writes("SYNO.Docker.Container", "1", "start", { { "name", name } });
 }
 
 Request stop(std::string const& name)
 {
-    return request(Verb::Get, "SYNO.Docker.Container", "1", "stop", { { "name", name } });
+    return get_that_writes("SYNO.Docker.Container", "1", "stop", { { "name", name } });
 }
 
 Request resources()

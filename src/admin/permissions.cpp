@@ -79,7 +79,7 @@ CommandResult share_permissions_by_user(Call const& call)
 {
     auto name = TRY(args::text(call, "name"));
     auto session = TRY(open_session(call));
-    auto reply = TRY(session->compound_get(Json::array({ permissions::list_by_user(name) })));
+    auto reply = TRY(session->compound_get(Json::array({ permissions::list_by_user(name) }), Effect::Reads));
     return Value(permissions::permissions_answer(reply));
 }
 
@@ -89,7 +89,7 @@ CommandResult share_permission_set(Call const& call)
     auto user = TRY(args::text(call, "userName"));
     auto perm = TRY(args::text(call, "perm"));
     auto session = TRY(open_session(call));
-    auto reply = TRY(session->compound_get(Json::array({ permissions::set(share, user, perm) })));
+    auto reply = TRY(session->compound_get(Json::array({ permissions::set(share, user, perm) }), Effect::Writes));
     return Value(Json { { "success", first_result_succeeded(reply) } });
 }
 
@@ -100,7 +100,7 @@ CommandResult app_priv_rules_batch(Call const& call)
     for (auto const& id : app_ids)
         requests.push_back(permissions::rules_of(id));
     auto session = TRY(open_session(call));
-    auto reply = TRY(session->compound_get(requests));
+    auto reply = TRY(session->compound_get(requests, Effect::Reads));
     return Value(permissions::rules_answer(reply, app_ids));
 }
 
@@ -110,7 +110,7 @@ CommandResult app_priv_set_rule(Call const& call)
     auto user = TRY(args::text(call, "userName"));
     auto action = TRY(args::text(call, "action"));
     auto session = TRY(open_session(call));
-    auto reply = TRY(session->compound_get(Json::array({ permissions::set_rule(app_id, user, action) })));
+    auto reply = TRY(session->compound_get(Json::array({ permissions::set_rule(app_id, user, action) }), Effect::Writes));
     return Value(Json { { "success", first_result_succeeded(reply) } });
 }
 

@@ -7,7 +7,14 @@ Request request(Verb verb, std::string_view api, std::string_view version, std::
     own["api"] = api;
     own["version"] = version;
     own["method"] = method;
-    return { verb, std::move(own) };
+    return { verb, std::move(own), verb == Verb::Get ? Effect::Reads : Effect::Writes };
+}
+
+Request get_that_writes(std::string_view api, std::string_view version, std::string_view method, DsmParameters own)
+{
+    auto call = request(Verb::Get, api, version, method, std::move(own));
+    call.effect = Effect::Writes;
+    return call;
 }
 
 std::string json_quoted(std::string_view text)
@@ -17,12 +24,13 @@ std::string json_quoted(std::string_view text)
 
 ErrorOr<Json> send(SynologyApi const& session, Request const& call)
 {
-    return call.verb == Verb::Get ? session.get("entry.cgi", call.params) : session.post("entry.cgi", call.params);
+    DsmRequest request { "entry.cgi", call.params, call.effect };
+    return call.verb == Verb::Get ? session.get(request) : session.post(request);
 }
 
 ErrorOr<Value> send_for_answer(SynologyApi const& session, Request const& call)
 {
-    DsmRequest request { "entry.cgi", call.params };
+    DsmRequest request { "entry.cgi", call.params, call.effect };
     return call.verb == Verb::Get ? session.get_answer(request) : session.post_answer(request);
 }
 

@@ -18,10 +18,14 @@ enum class Verb {
 struct Request {
     Verb verb { Verb::Get };
     DsmParameters params;
+    Effect effect { Effect::Writes }; // see session/request.h
 };
 
-// `api`, `version` and `method`, plus the call's own parameters.
+// `api`, `version` and `method`, plus the call's own parameters: a GET that only
+// reads, or a POST, which always counts as a write.
 Request request(Verb, std::string_view api, std::string_view version, std::string_view method, DsmParameters own = {});
+// The same for a GET that changes the device.
+Request get_that_writes(std::string_view api, std::string_view version, std::string_view method, DsmParameters own = {});
 
 // A text as a JSON string: between double quotes, with quotes, backslashes and
 // control characters escaped.

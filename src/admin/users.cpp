@@ -133,7 +133,7 @@ CommandResult user_quota_set(Call const& call)
         return std::unexpected(args::rejection("quotaMb", call.name,
             std::to_string(quota_mb) + " MiB is more than 64 bits of bytes hold (at most " + std::to_string(quotas::largest_mb) + ")"));
     auto session = TRY(open_session(call));
-    auto reply = TRY(session->compound_get(Json::array({ quotas::set(user, volume, quota_mb) })));
+    auto reply = TRY(session->compound_get(Json::array({ quotas::set(user, volume, quota_mb) }), Effect::Writes));
     return Value(Json { { "success", first_result_succeeded(reply) } });
 }
 

@@ -31,14 +31,14 @@ std::optional<DiscoveredNas> probe_synology_host(http::Client const& client, std
     auto const query = client.send({
         .method = "GET",
         .url = base + "/webapi/query.cgi?api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth",
-    });
+    }, http::short_reply_limit);
     if (!query || !is_dsm_api_answer(*query))
         return std::nullopt;
 
     // The info page's status is not looked at: devices answer it in many ways, and
     // a device whose page fails is still listed.
     std::optional<std::string> info_body;
-    if (auto info = client.send({ .method = "GET", .url = base + "/webman/info.cgi" }))
+    if (auto info = client.send({ .method = "GET", .url = base + "/webman/info.cgi" }, http::short_reply_limit))
         info_body = std::move(info->body);
     return describe_device(host, port, transport, read_info_reply(std::move(info_body)));
 }

@@ -75,13 +75,13 @@ std::string download_url(SynologyApi const& session, std::string_view path)
 
 DsmRequest list_shares()
 {
-    return entry_request("SYNO.FileStation.List", "2", "list_share", { { "additional", share_fields } });
+    return entry_read("SYNO.FileStation.List", "2", "list_share", { { "additional", share_fields } });
 }
 
 DsmRequest list(std::string const& folder_path, std::uint32_t offset, std::uint32_t limit,
     std::string const& sort_by, std::string const& sort_direction)
 {
-    return entry_request("SYNO.FileStation.List", "2", "list",
+    return entry_read("SYNO.FileStation.List", "2", "list",
         {
             { "folder_path", folder_path },
             { "offset", std::to_string(offset) },
@@ -94,23 +94,23 @@ DsmRequest list(std::string const& folder_path, std::uint32_t offset, std::uint3
 
 DsmRequest create_folder(std::string const& folder_path, std::string const& name)
 {
-    return entry_request("SYNO.FileStation.CreateFolder", "2", "create", { { "folder_path", folder_path }, { "name", name } });
+    return entry_write("SYNO.FileStation.CreateFolder", "2", "create", { { "folder_path", folder_path }, { "name", name } });
 }
 
 DsmRequest rename(std::string const& path, std::string const& name)
 {
-    return entry_request("SYNO.FileStation.Rename", "2", "rename", { { "path", path }, { "name", name } });
+    return entry_write("SYNO.FileStation.Rename", "2", "rename", { { "path", path }, { "name", name } });
 }
 
 DsmRequest delete_paths(std::vector<std::string> const& paths)
 {
-    return entry_request("SYNO.FileStation.Delete", "2", "start", { { "path", path_list_text(paths) } });
+    return entry_write("SYNO.FileStation.Delete", "2", "start", { { "path", path_list_text(paths) } });
 }
 
 DsmRequest copy_move(std::vector<std::string> const& paths, std::string const& destination_folder,
     Overwrite overwrite, RemoveSource remove_source)
 {
-    return entry_request("SYNO.FileStation.CopyMove", "3", "start",
+    return entry_write("SYNO.FileStation.CopyMove", "3", "start",
         {
             { "path", path_list_text(paths) },
             { "dest_folder_path", destination_folder },
@@ -121,18 +121,18 @@ DsmRequest copy_move(std::vector<std::string> const& paths, std::string const& d
 
 DsmRequest compress(std::vector<std::string> const& paths, std::string const& destination_file_path)
 {
-    return entry_request("SYNO.FileStation.Compress", "3", "start",
+    return entry_write("SYNO.FileStation.Compress", "3", "start",
         { { "path", path_list_text(paths) }, { "dest_file_path", destination_file_path } });
 }
 
 DsmRequest get_info(std::vector<std::string> const& paths)
 {
-    return entry_request("SYNO.FileStation.List", "2", "getinfo", { { "path", path_list_text(paths) }, { "additional", entry_fields } });
+    return entry_read("SYNO.FileStation.List", "2", "getinfo", { { "path", path_list_text(paths) }, { "additional", entry_fields } });
 }
 
 DsmRequest share_link(std::string const& path)
 {
-    return entry_request("SYNO.FileStation.Sharing", "3", "create", { { "path", path } });
+    return entry_write("SYNO.FileStation.Sharing", "3", "create", { { "path", path } });
 }
 
 }

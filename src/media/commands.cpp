@@ -17,12 +17,13 @@ media::DeviceAddress address_of(SynologyApi const& session)
     return { session.https, session.host, session.port, session.sid.value_or("") };
 }
 
-// GET with a client of its own (device certificates accepted); the body as a data URL.
-ErrorOr<std::string> fetch_data_url(std::string const& url, std::chrono::seconds timeout, std::string_view fallback_type,
-    std::string_view failure)
+// GET with a client of its own (device certificates accepted); the body, at most
+// `limit` bytes, as a data URL.
+ErrorOr<std::string> fetch_data_url(std::string const& url, std::chrono::seconds timeout, std::size_t limit,
+    std::string_view fallback_type, std::string_view failure)
 {
     http::Client client({ timeout, std::chrono::milliseconds(0), http::TlsCheck::AcceptAny });
-    auto response = TRY(client.send({ "GET", url, {}, {} }));
+    auto response = TRY(client.send({ "GET", url, {}, {} }, limit));
     if (response.status < 200 || response.status > 299)
         return std::unexpected(std::string(failure) + media::status_text(response.status));
     return media::data_url(media::content_type_of(response.headers, fallback_type), response.body);
@@ -51,7 +52,7 @@ CommandResult media_get_thumbnail_url(Call const& call)
     // The session lock is held across the fetch.
     auto session = TRY(open_session(call));
     auto url = media::thumbnail_url(address_of(*session), path, "medium");
-    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(5), "image/jpeg", "Thumbnail fetch failed: "))));
+    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(5), media::thumbnail_limit, "image/jpeg", "Thumbnail fetch failed: "))));
 }
 
 CommandResult media_get_stream_url(Call const& call)
@@ -67,7 +68,7 @@ CommandResult media_proxy_stream(Call const& call)
     auto session = TRY(open_session(call));
     auto url = media::download_url(address_of(*session), path);
     session.release(); // the download runs beside other commands
-    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(120), "video/mp4", "Download failed: "))));
+    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(120), media::whole_file_limit, "video/mp4", "Download failed: "))));
 }
 
 CommandResult get_proxy_port(Call const& call)

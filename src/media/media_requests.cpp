@@ -12,7 +12,7 @@ namespace tarvelo::media {
 
 DsmRequest folder_listing(std::string const& folder, std::uint32_t limit)
 {
-    return entry_request("SYNO.FileStation.List", "2", "list",
+    return entry_read("SYNO.FileStation.List", "2", "list",
         {
             { "folder_path", folder },
             { "offset", "0" },

@@ -12,6 +12,11 @@
 
 namespace tarvelo::media {
 
+// The most a buffered device body may hold: a File Station thumbnail (a picture of a
+// few hundred KB), and a whole file fetched into memory.
+inline constexpr std::size_t thumbnail_limit = std::size_t(16) << 20;
+inline constexpr std::size_t whole_file_limit = std::size_t(256) << 20;
+
 enum class Library {
     Video,
     Audio,

@@ -15,6 +15,10 @@ namespace {
 
 constexpr char const* default_host = "api.themoviedb.org";
 
+// The most a reply of the movie service may hold: a page of twenty results is a few
+// tens of KB.
+constexpr std::size_t reply_limit = std::size_t(8) << 20;
+
 bool is_key(std::string_view key)
 {
     return key.size() == 32 && std::ranges::all_of(key, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
@@ -45,7 +49,7 @@ ErrorOr<Json> parse_reply(std::string const& body)
 
 ErrorOr<Json> fetch(http::Client const& client, std::string const& url)
 {
-    auto response = TRY(client.send({ "GET", url, {}, {} }));
+    auto response = TRY(client.send({ "GET", url, {}, {} }, reply_limit));
     return parse_reply(response.body);
 }
 

@@ -56,11 +56,12 @@ ErrorOr<std::string> fetch_thumbnail(http::Client const& client, std::string con
     std::optional<long> status;
     std::optional<std::string> content_type;
     std::string body;
-    bool too_large = false; // the body is buffered whole, so it has the client's bound
+    bool too_large = false; // the body is buffered whole, so it has a bound
     auto outcome = client.stream(
         request,
         [&](long code, http::Headers const& headers) {
             status = code;
+            too_large = code >= 200 && code <= 299 && !http::make_room_for_announced_body(body, headers, thumbnail_limit);
             for (auto const& [name, value] : headers) {
                 if (name.size() == 12 && std::equal(name.begin(), name.end(), "content-type", [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
                     content_type = value;
@@ -71,11 +72,11 @@ ErrorOr<std::string> fetch_thumbnail(http::Client const& client, std::string con
         [&](std::string_view chunk) {
             if (*status < 200 || *status > 299)
                 return false;
-            too_large = !http::append_within_limit(body, chunk, http::reply_body_limit);
+            too_large = too_large || !http::append_within_limit(body, chunk, thumbnail_limit);
             return !too_large;
         });
     if (too_large)
-        return std::unexpected(http::reply_too_large_text(http::reply_body_limit));
+        return std::unexpected(http::reply_too_large_text(thumbnail_limit));
     if (status && (*status < 200 || *status > 299))
         return std::unexpected("Thumbnail request failed: " + std::to_string(*status) + " " + std::string(reason_phrase(*status)));
     if (!outcome) {

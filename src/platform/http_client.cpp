@@ -9,7 +9,8 @@
 //   - a multi handle with its one easy handle (`open`) keeps them in the multi's cache.
 // Both pools hand out the handle that came back last, so sequential requests ride one
 // kept-alive connection and concurrent ones each get a handle, and a connection, of
-// their own.
+// their own. A request that writes never rides a kept-alive connection (see
+// `met_a_closed_connection`).
 
 #include "platform/http_client.h"
 
@@ -95,7 +96,9 @@ struct Transfer {
     std::string body;
     std::function<void(long, Headers const&)> const* on_head { nullptr };
     std::function<bool(std::string_view)> const* on_chunk { nullptr };
+    bool buffered { false };      // `send`: the body is kept in `body`
     std::size_t body_limit { 0 }; // for buffered bodies
+    bool body_expected { true };  // not a HEAD request
     bool too_large { false };
     bool head_sent { false };
     bool head_complete { false }; // the final head's blank line has come
@@ -124,6 +127,11 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user)
         // The blank line ends a head; a streaming reader learns of the final one at once.
         if (transfer.status >= 200)
             transfer.head_complete = true;
+        if (transfer.buffered && transfer.status >= 200 && transfer.body_expected
+            && !make_room_for_announced_body(transfer.body, transfer.headers, transfer.body_limit)) {
+            transfer.too_large = true;
+            return 0; // libcurl ends the transfer with a write error
+        }
         if (transfer.on_chunk && transfer.status >= 200)
             transfer.send_head();
         return size * count;
@@ -154,7 +162,7 @@ size_t on_body_bytes(char* data, size_t size, size_t count, void* user)
         transfer.paused = true;
         return CURL_WRITEFUNC_PAUSE; // libcurl keeps the piece and hands it over again
     }
-    if (!transfer.on_chunk) {
+    if (transfer.buffered) {
         if (!append_within_limit(transfer.body, chunk, transfer.body_limit)) {
             transfer.too_large = true;
             return 0; // libcurl ends the transfer with a write error
@@ -169,19 +177,27 @@ size_t on_body_bytes(char* data, size_t size, size_t count, void* user)
     return chunk.size();
 }
 
+bool is_write(Request const& request)
+{
+    return request.writes || (request.method != "GET" && request.method != "HEAD");
+}
+
 // A kept-alive connection may have been closed by the device while it sat idle, and
 // libcurl does not always see that before it sends on it: over TLS the device's
-// close_notify reads as data, so the connection passes libcurl's check. A request that
-// then fails on that reused connection before any byte of a reply came is sent once
-// more on a fresh connection when that cannot do a thing twice at the device:
-//   - a send failure: the request never reached the device whole, so the device cannot
-//     have acted on it, whatever its method;
-//   - a connection reset or closed while waiting for the reply: the device may have
-//     received the whole request, so only GET and HEAD, which change nothing, go again.
-//     (libcurl itself already sends any request again once when a reused connection
-//     closes without a byte of reply; this covers what it leaves out.)
-bool met_a_closed_connection(CURL* easy, CURLcode code, Transfer const& transfer, std::string const& method)
+// close_notify reads as data, so the connection passes libcurl's check; and a device
+// may close it just as the request arrives. libcurl itself sends any request again,
+// once, on a fresh connection when a reused one closes without a byte of reply, and
+// has no setting to stop that. So:
+//   - a write never rides a reused connection (`prepare` asks for a fresh one), and is
+//     never sent again: once it went out whole the device may have carried it out, and
+//     a failure is answered instead;
+//   - a read that fails on a reused connection before any byte of a reply came goes
+//     once more on a fresh connection, whatever the failure (a send failure, a reset,
+//     an empty reply), unless libcurl already took a fresh one for it.
+bool met_a_closed_connection(CURL* easy, CURLcode code, Transfer const& transfer, Request const& request)
 {
+    if (is_write(request))
+        return false;
     if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING)
         return false;
     long new_connections = -1;
@@ -189,9 +205,7 @@ bool met_a_closed_connection(CURL* easy, CURLcode code, Transfer const& transfer
     curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &new_connections);
     curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &head_bytes);
     bool nothing_came = head_bytes == 0 && transfer.status == 0 && transfer.headers.empty() && !transfer.head_sent;
-    if (new_connections != 0 || !nothing_came)
-        return false;
-    return code == CURLE_SEND_ERROR || method == "GET" || method == "HEAD";
+    return new_connections == 0 && nothing_came;
 }
 
 // The idle connections one pooled handle keeps: one per host it has talked to, so a
@@ -309,6 +323,9 @@ struct Client::Impl {
         // Used by `curl_easy_perform` for the handle's own cache (an opener's multi has
         // its own setting).
         curl_easy_setopt(easy, CURLOPT_MAXCONNECTS, connections_per_handle);
+        if (is_write(request))
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        transfer.body_expected = request.method != "HEAD";
         auto timeout = request.timeout.count() > 0 ? request.timeout : options.timeout;
         if (timeout.count() > 0)
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
@@ -376,7 +393,7 @@ struct Client::Impl {
         std::array<char, CURL_ERROR_SIZE> detail {};
         auto* header_list = prepare(easy, request, transfer, detail.data());
         CURLcode code = curl_easy_perform(easy);
-        if (met_a_closed_connection(easy, code, transfer, request.method)) {
+        if (met_a_closed_connection(easy, code, transfer, request)) {
             // Once more on a connection of its own; the handle's other idle
             // connections, if any, are checked again as they are picked.
             curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
@@ -566,15 +583,47 @@ bool append_within_limit(std::string& body, std::string_view piece, std::size_t 
         std::string().swap(body);
         return false;
     }
-    // The string's own growth (and reserve, which doubles too) could take almost
-    // twice the limit; a fresh buffer of the chosen size is reserved exactly.
+    // Growing copies the body into a larger buffer while the old one is still held.
+    // The buffer doubles while it is small; once doubling would take it past half the
+    // bound, it goes straight to the bound, so the copy is made from at most half the
+    // bound and never grows again: written memory stays within the bound, where
+    // doubling up to it copied almost the whole bound into a second buffer. The
+    // string's own growth (and reserve, which doubles too) is never used: a fresh
+    // buffer of the chosen size is reserved exactly.
     if (body.size() + piece.size() > body.capacity()) {
+        auto size = std::max(body.size() + piece.size(), 2 * body.capacity());
+        if (size > limit / 2)
+            size = limit;
         std::string grown;
-        grown.reserve(std::min(limit, std::max(body.size() + piece.size(), 2 * body.capacity())));
+        grown.reserve(size);
         grown.append(body);
         body.swap(grown);
     }
     body.append(piece);
+    return true;
+}
+
+bool make_room_for_announced_body(std::string& body, Headers const& headers, std::size_t limit)
+{
+    auto found = std::ranges::find_if(headers, [](auto const& header) { return equals_ignoring_case(header.first, "Content-Length"); });
+    if (found == headers.end() || found->second.empty())
+        return true;
+    std::size_t announced = 0;
+    for (char c : found->second) {
+        if (c < '0' || c > '9')
+            return true; // libcurl refuses a length it cannot read
+        if (announced > limit)
+            return false; // past the bound, however many digits follow
+        announced = announced * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (announced > limit)
+        return false;
+    if (announced > body.capacity()) {
+        std::string sized;
+        sized.reserve(announced);
+        sized.append(body);
+        body.swap(sized);
+    }
     return true;
 }
 
@@ -595,6 +644,7 @@ Client::Client(ClientOptions options)
 ErrorOr<Response> Client::send(Request const& request, std::size_t body_limit) const
 {
     Transfer transfer;
+    transfer.buffered = true;
     transfer.body_limit = body_limit;
     TRY(m_impl->perform(request, transfer));
     Response response;
@@ -618,7 +668,7 @@ ErrorOr<std::unique_ptr<ReplyStream>> Client::open(Request request) const
     auto head_came = [&] { return state->transfer.head_complete; };
     state->add();
     auto broken = state->drive(head_came, [] { });
-    if (!broken && state->done && met_a_closed_connection(opener.easy, state->result, state->transfer, state->request.method)) {
+    if (!broken && state->done && met_a_closed_connection(opener.easy, state->result, state->transfer, state->request)) {
         state->remove();
         curl_easy_setopt(opener.easy, CURLOPT_FRESH_CONNECT, 1L);
         state->done = false;

@@ -17,23 +17,35 @@
 
 namespace tarvelo::http {
 
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
 enum class TlsCheck {
     Verify,    // system CA store, plus the file named by TARVELO_CA_FILE when set
     AcceptAny, // NAS devices present self-signed certificates
 };
 
-// The most a buffered reply body (`Client::send`, and the JSON replies that a session
-// reads) may hold: far more than the biggest real listing, yet a device or service
-// that sends without end cannot take the machine's memory. Streams that are passed on
-// piece by piece (`Client::stream`) have no bound.
+// Every reply body kept whole in memory has a bound chosen by what it carries (the
+// table in docs/reliability.md); this one is the session's JSON replies': far more
+// than the biggest real listing, yet a device that sends without end cannot take the
+// machine's memory. Streams that are passed on piece by piece (`Client::stream`) have
+// no bound.
 inline constexpr std::size_t reply_body_limit = std::size_t(256) << 20;
+// The bound of the short answers of services and device probes (QuickConnect, a
+// found device's query and info pages): a few KB each.
+inline constexpr std::size_t short_reply_limit = std::size_t(1) << 20;
 
 // The failure of a reply whose body grows past `limit` bytes.
 std::string reply_too_large_text(std::size_t limit);
 
 // Appends a piece of a buffered body, growing it no further than `limit` bytes. A
-// piece that would pass the limit frees the body and answers false.
+// piece that would pass the limit frees the body and answers false. Growing never
+// holds more than `limit` bytes of written memory, the copy included.
 bool append_within_limit(std::string& body, std::string_view piece, std::size_t limit);
+
+// Makes room for the body a reply's head announced with Content-Length, at once and
+// exactly; answers false when that is past `limit`, so the reply is refused before any
+// of its body is read. A head without a length changes nothing.
+bool make_room_for_announced_body(std::string& body, Headers const& headers, std::size_t limit);
 
 struct ClientOptions {
     std::chrono::milliseconds timeout { 0 };         // whole request; 0 means none
@@ -41,14 +53,17 @@ struct ClientOptions {
     TlsCheck tls { TlsCheck::Verify };
 };
 
-using Headers = std::vector<std::pair<std::string, std::string>>;
-
 struct Request {
     std::string method { "GET" };
     std::string url;
     Headers headers;
     std::string body; // sent as is, with the Content-Type header given in `headers`
     std::chrono::milliseconds timeout { 0 }; // whole request; 0 keeps the client's
+    // The request changes something at its peer, whatever its method; every method but
+    // GET and HEAD counts as such anyway. A write goes on a connection of its own and is
+    // sent once: a connection that closes once it is sent answers a failure, never a
+    // second copy.
+    bool writes { false };
 };
 
 struct Response {
@@ -91,8 +106,8 @@ class Client {
 public:
     explicit Client(ClientOptions options = {});
 
-    // Fails with `reply_too_large_text` once the body passes `body_limit` bytes; the
-    // bytes read so far are given back.
+    // Fails with `reply_too_large_text` once the body passes `body_limit` bytes, or at
+    // once when the head announces more; the bytes read so far are given back.
     ErrorOr<Response> send(Request const& request, std::size_t body_limit = reply_body_limit) const;
 
     // Streams the body to `on_chunk` as it arrives; `on_chunk` returns false to stop.

@@ -12,20 +12,39 @@ namespace tarvelo {
 // wire carries no meaning.
 using DsmParameters = std::map<std::string, std::string>;
 
+// What a request does to the device. The API changes things with GET as well as with
+// POST, so each request says itself: a write is sent once and never again, even when
+// its connection closed before a reply came (the device may have carried it out); a
+// read may go again once on a fresh connection.
+enum class Effect {
+    Reads,
+    Writes,
+};
+
 struct DsmRequest {
     std::string script { "entry.cgi" };
     DsmParameters params;
+    Effect effect { Effect::Writes };
 
     bool operator==(DsmRequest const&) const = default;
 };
 
-// A request of entry.cgi for `api`, `version` and `method`, plus further parameters.
-inline DsmRequest entry_request(std::string api, std::string version, std::string method, DsmParameters more = {})
+// A request of entry.cgi for `api`, `version` and `method`, plus further parameters,
+// that changes nothing on the device.
+inline DsmRequest entry_read(std::string api, std::string version, std::string method, DsmParameters more = {})
 {
     more["api"] = std::move(api);
     more["version"] = std::move(version);
     more["method"] = std::move(method);
-    return DsmRequest { "entry.cgi", std::move(more) };
+    return DsmRequest { "entry.cgi", std::move(more), Effect::Reads };
+}
+
+// The same for a request that creates, changes, starts, stops or deletes something.
+inline DsmRequest entry_write(std::string api, std::string version, std::string method, DsmParameters more = {})
+{
+    auto request = entry_read(std::move(api), std::move(version), std::move(method), std::move(more));
+    request.effect = Effect::Writes;
+    return request;
 }
 
 }

@@ -160,6 +160,7 @@ ErrorOr<std::string> SynologyApi::receive(Method method, DsmRequest const& dsm_r
     if (sid)
         parameters["_sid"] = *sid;
     http::Request request;
+    request.writes = dsm_request.effect == Effect::Writes;
     if (method == Method::Get) {
         request.method = "GET";
         request.url = url::with_query(webapi_url(path), parameters);
@@ -174,14 +175,19 @@ ErrorOr<std::string> SynologyApi::receive(Method method, DsmRequest const& dsm_r
 
     // A failure before the reply's head is a network failure; once the head is in,
     // a body that cannot be read to its end is a reply that cannot be parsed.
-    // A reply past the bound stops the transfer and gives its memory back.
+    // A reply past the bound (or announced past it) stops the transfer and gives its
+    // memory back.
     bool head_received = false;
     bool too_large = false;
     std::string body;
     auto status = client.stream(
-        request, [&](long, http::Headers const&) { head_received = true; },
+        request,
+        [&](long, http::Headers const& headers) {
+            head_received = true;
+            too_large = !http::make_room_for_announced_body(body, headers, http::reply_body_limit);
+        },
         [&](std::string_view chunk) {
-            too_large = !http::append_within_limit(body, chunk, http::reply_body_limit);
+            too_large = too_large || !http::append_within_limit(body, chunk, http::reply_body_limit);
             return !too_large;
         });
     if (too_large)
@@ -225,12 +231,13 @@ ErrorOr<Json> SynologyApi::post(DsmRequest const& request) const
     return send(Method::Post, request);
 }
 
-ErrorOr<Json> SynologyApi::compound_get(Json const& requests) const
+ErrorOr<Json> SynologyApi::compound_get(Json const& requests, Effect effect) const
 {
     if (auto failure = invalid_text_in(requests))
         return std::unexpected(session_text::json_encode_error(*failure));
-    return get(entry_request("SYNO.Entry.Request", "1", "request",
-        { { "stop_when_error", "false" }, { "compound", requests.dump() } }));
+    auto request = entry_read("SYNO.Entry.Request", "1", "request", { { "stop_when_error", "false" }, { "compound", requests.dump() } });
+    request.effect = effect;
+    return get(request);
 }
 
 ErrorOr<Json> SynologyApi::login_with_session(std::string const& account, std::string const& password,

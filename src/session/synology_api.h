@@ -61,8 +61,8 @@ public:
     ErrorOr<Value> post_answer(DsmRequest const& request) const;
     ErrorOr<Value> post_answer(std::string script, DsmParameters params) const { return post_answer(DsmRequest { std::move(script), std::move(params) }); }
     // SYNO.Entry.Request: the `requests` (a JSON array of {api, method, version, ...})
-    // run on the device in one call.
-    ErrorOr<Json> compound_get(Json const& requests) const;
+    // run on the device in one call; `effect` tells whether any of them writes.
+    ErrorOr<Json> compound_get(Json const& requests, Effect effect) const;
 
     // Signs in and, when the device accepts, takes over sid, synotoken and the session
     // name from the reply. A refusal is answered as the device's envelope and changes

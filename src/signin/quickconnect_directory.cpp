@@ -53,7 +53,7 @@ static ErrorOr<std::string> post_to_service(std::string const& host, Json const&
         .headers = { { "Content-Type", "application/json" } },
         .body = body.dump(),
     };
-    auto response = TRY(client.send(request));
+    auto response = TRY(client.send(request, http::short_reply_limit));
     return std::move(response.body);
 }
 

@@ -23,7 +23,7 @@ ErrorOr<void> probe_single(QuickConnectResult const& candidate, std::chrono::mil
             + std::to_string(candidate.port)
             + "/webapi/entry.cgi?api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth",
     };
-    auto response = TRY(client.send(request));
+    auto response = TRY(client.send(request, http::short_reply_limit));
     // Any reply naming the auth API counts, whatever its `success` says: it is DSM.
     auto const& body = response.body;
     if (body.find("\"success\"") != std::string::npos && body.find("SYNO.API.Auth") != std::string::npos)

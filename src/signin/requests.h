@@ -9,14 +9,14 @@
 namespace tarvelo::signin_requests {
 
 // Answers only to administrators: tells whether the signed-in account is one.
-inline DsmRequest administrator_probe() { return entry_request("SYNO.Core.System.Utilization", "1", "get"); }
+inline DsmRequest administrator_probe() { return entry_read("SYNO.Core.System.Utilization", "1", "get"); }
 
 // Model, release, serial and host name, for the reply of nas_login.
-inline DsmRequest device_information() { return entry_request("SYNO.DSM.Info", "2", "getinfo"); }
+inline DsmRequest device_information() { return entry_read("SYNO.DSM.Info", "2", "getinfo"); }
 
 inline DsmRequest sign_out(std::string const& session_name)
 {
-    return DsmRequest { "auth.cgi", { { "api", "SYNO.API.Auth" }, { "version", "6" }, { "method", "logout" }, { "session", session_name } } };
+    return DsmRequest { "auth.cgi", { { "api", "SYNO.API.Auth" }, { "version", "6" }, { "method", "logout" }, { "session", session_name } }, Effect::Writes };
 }
 
 }

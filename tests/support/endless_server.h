@@ -1,60 +1,46 @@
 #pragma once
 // A raw loopback HTTP server that answers every request with a chunked body that
-// never ends ("[" and then blanks, 1 MiB a chunk) until the client goes away. It
-// serves one connection at a time, with blocking sends, so a slow client is waited for.
+// never ends ("[" and then blanks, 1 MiB a chunk) until the client goes away, or with
+// a head that announces a length and a body that goes on past it. It serves one
+// connection at a time, with blocking sends, so a slow client is waited for; or, when
+// asked, each connection at once on a thread of its own.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "support/loopback_server.h"
+
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
-#include <thread>
 
 namespace tarvelo::testing {
 
 class EndlessServer {
 public:
+    struct Options {
+        bool all_at_once { false };                // each connection on a thread of its own
+        std::optional<std::uint64_t> announced {}; // a Content-Length head instead of chunks
+    };
+
     EndlessServer()
+        : EndlessServer(Options {})
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_listener, 8) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] {
-            for (;;) {
-                int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (connection < 0)
-                    return; // the listener was shut down
-                serve(connection);
-                ::close(connection);
-            }
-        });
     }
 
-    ~EndlessServer()
+    explicit EndlessServer(Options options)
+        : m_options(options)
     {
-        ::shutdown(m_listener, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-        ::close(m_listener);
     }
 
     EndlessServer(EndlessServer const&) = delete;
     EndlessServer& operator=(EndlessServer const&) = delete;
 
     // 0 when the server could not listen.
-    std::uint16_t port() const { return m_port; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    std::uint16_t port() const { return m_server.port(); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
     // Body bytes sent so far, over every connection.
     std::size_t sent() const { return m_sent; }
 
@@ -89,13 +75,17 @@ private:
         return true;
     }
 
-    std::string const m_head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
-    std::string const m_first = "100000\r\n[" + std::string((1 << 20) - 1, ' ') + "\r\n";
-    std::string const m_chunk = "100000\r\n" + std::string(1 << 20, ' ') + "\r\n";
-    int m_listener { -1 };
-    std::uint16_t m_port { 0 };
+    Options const m_options;
+    // Chunks of 1 MiB, or the bare body after a head that announces its length.
+    std::string const m_head = m_options.announced
+        ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(*m_options.announced) + "\r\n\r\n"
+        : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    std::string const m_first = m_options.announced ? "[" + std::string((1 << 20) - 1, ' ') : "100000\r\n[" + std::string((1 << 20) - 1, ' ') + "\r\n";
+    std::string const m_chunk = m_options.announced ? std::string(1 << 20, ' ') : "100000\r\n" + std::string(1 << 20, ' ') + "\r\n";
+
     std::atomic<std::size_t> m_sent { 0 };
-    std::thread m_thread;
+    LoopbackServer m_server { m_options.all_at_once ? LoopbackServer::Connections::AllAtOnce : LoopbackServer::Connections::OneAtATime,
+        [this](int connection) { serve(connection); } };
 };
 
 }

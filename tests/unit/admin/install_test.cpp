@@ -131,10 +131,13 @@ TEST_F(PackageInstall, GoesOnPastFailedAndRefusedChecks)
     device.nas.script(fake::Fault::error("SYNO.Core.Package.Installation.Download", 4520));
     auto [result, lines] = install(device, args());
     ASSERT_TRUE(result.has_value()) << result.error();
-    ASSERT_GE(lines.size(), 7u);
+    // A check whose connection closed is not sent again: each failed one shows.
+    ASSERT_GE(lines.size(), 8u);
     EXPECT_TRUE(lines[3].starts_with("[Tarvelo Pro] Step 2 poll #1 error: Network error: ")) << lines[3];
-    EXPECT_EQ(lines[4], "[Tarvelo Pro] Step 2 poll #2: status=unknown");
-    EXPECT_EQ(lines[5], "[Tarvelo Pro] Step 2 poll #3: status=non_installed");
+    EXPECT_TRUE(lines[4].starts_with("[Tarvelo Pro] Step 2 poll #2 error: Network error: ")) << lines[4];
+    EXPECT_EQ(lines[5], "[Tarvelo Pro] Step 2 poll #3: status=unknown");
+    EXPECT_EQ(lines[6], "[Tarvelo Pro] Step 2 poll #4: status=non_installed");
+    EXPECT_EQ(device.nas.requests_for("SYNO.Core.Package.Installation.Download").size(), 4u);
 }
 
 TEST_F(PackageInstall, ProgressLinesStayOneLineEachAndHideTheLinkPassword)

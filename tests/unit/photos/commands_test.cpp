@@ -206,7 +206,9 @@ TEST(PhotoThumbnails, RideTheSessionsConnectionInsteadOfEachOpeningOne)
                                      : run("photo_get_thumbnail", { { "request", { { "id", 11 }, { "cache_key", "11_1700000011" } } } }, device.state);
         ASSERT_TRUE(answer.has_value()) << answer.error();
     }
-    EXPECT_EQ(device.nas.connection_count(), before) << "each new connection over HTTPS costs a handshake";
+    // photo_count is a POST, sent once on a connection of its own (two of them); the
+    // thumbnails ride whichever kept-alive connection the session has.
+    EXPECT_EQ(device.nas.connection_count(), before + 2) << "each new connection over HTTPS costs a handshake";
 }
 
 TEST(PhotoThumbnails, AreFetchedWithoutHoldingTheSessionLock)

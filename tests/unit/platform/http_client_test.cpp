@@ -3,8 +3,10 @@
 #include "fake_nas/fake_nas.h"
 #include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "platform/http_client.h"
+#include "platform/allocator.h"
 #include "support/endless_server.h"
 #include "support/patience.h"
+#include "support/peak_memory.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <latch>
 #include <mutex>
@@ -138,6 +141,8 @@ TEST(HttpClient, SendsMethodHeadersQueryAndBody)
     EXPECT_FALSE(error_page->body.empty());
 }
 
+// Reads ride one kept-alive connection; every write (a POST, or a request marked as
+// one) takes a connection of its own.
 TEST(HttpClient, ReusesOneConnectionAcrossRequestsAndCopies)
 {
     EchoServer server;
@@ -145,14 +150,17 @@ TEST(HttpClient, ReusesOneConnectionAcrossRequestsAndCopies)
     http::Client copy = client;
     for (int round = 0; round < 10; ++round) {
         auto const& used = round % 2 ? copy : client;
-        ASSERT_TRUE(used.send({ .method = round % 3 ? "GET" : "POST", .url = server.url("/echo"), .headers = {}, .body = "b" }));
+        ASSERT_TRUE(used.send({ .method = "GET", .url = server.url("/echo"), .headers = {}, .body = "b" }));
     }
     EXPECT_EQ(server.connections_seen(), 1u);
+    ASSERT_TRUE(client.send({ .method = "POST", .url = server.url("/echo"), .headers = {}, .body = "b" }));
+    ASSERT_TRUE(client.send({ .method = "GET", .url = server.url("/echo"), .headers = {}, .body = {}, .writes = true }));
+    EXPECT_EQ(server.connections_seen(), 3u);
 
     // A separate client has connections of its own.
     http::Client other;
     ASSERT_TRUE(other.send({ .method = "GET", .url = server.url("/echo"), .headers = {}, .body = {} }));
-    EXPECT_EQ(server.connections_seen(), 2u);
+    EXPECT_EQ(server.connections_seen(), 4u);
 }
 
 TEST(HttpClient, ServesConcurrentRequestsOnOneClient)
@@ -508,6 +516,61 @@ TEST(HttpClient, ABufferedReplyStopsAtItsBoundAndGivesItsMemoryBack)
     EXPECT_EQ(body.size(), std::size_t(8) << 20);
     EXPECT_FALSE(http::append_within_limit(body, "x", 8 << 20));
     EXPECT_EQ(body.capacity(), std::string().capacity());
+}
+
+// A reply refused at its bound costs that bound and a little more at its peak, alone
+// and eight at once: the buffer is never copied near the bound into a second one.
+// A head that announces more than the bound is refused before its body is read. (The
+// allocator is set as the host sets it, so freed large blocks leave the process.)
+TEST(HttpClient, ARefusedReplyCostsItsBoundAtMostAloneAndEightAtOnce)
+{
+    using testing::mib;
+    keep_large_blocks_for_reuse();
+    constexpr std::size_t bound = 16 * mib;
+    constexpr std::size_t overhead = 4 * mib;
+    constexpr int at_once = 8;
+    testing::EndlessServer server({ .all_at_once = true });
+    ASSERT_NE(server.port(), 0);
+    http::Client client;
+    auto refuse = [&] {
+        auto response = client.send({ .method = "GET", .url = server.url() }, bound);
+        return response ? std::string("answered") : response.error();
+    };
+    auto eight_at_once = [&] {
+        std::vector<std::string> texts(at_once);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < at_once; ++i)
+            threads.emplace_back([&, i] { texts[i] = refuse(); });
+        for (auto& thread : threads)
+            thread.join();
+        return texts;
+    };
+    // The client's handles, and the heap that each thread's small blocks leave behind.
+    eight_at_once();
+    refuse();
+
+    {
+        testing::PeakMemory peak;
+        ASSERT_TRUE(peak.usable());
+        EXPECT_EQ(refuse(), "reply larger than 16 MiB");
+        EXPECT_TRUE(peak.rise() <= bound + overhead || !testing::peaks_are_the_codes) << "one refused reply: " << peak.rise();
+        std::printf("one refused reply: %zu KiB at its peak\n", peak.rise() >> 10);
+    }
+    {
+        testing::PeakMemory peak;
+        EXPECT_EQ(eight_at_once(), std::vector<std::string>(at_once, "reply larger than 16 MiB"));
+        EXPECT_TRUE(peak.rise() <= at_once * (bound + overhead) || !testing::peaks_are_the_codes) << "eight refused replies at once: " << peak.rise();
+        std::printf("eight refused replies at once: %zu KiB at their peak\n", peak.rise() >> 10);
+    }
+    {
+        testing::EndlessServer announcing({ .announced = std::uint64_t(1) << 40 });
+        testing::PeakMemory peak;
+        auto response = client.send({ .method = "GET", .url = announcing.url() }, bound);
+        ASSERT_FALSE(response);
+        EXPECT_EQ(response.error(), "reply larger than 16 MiB");
+        EXPECT_TRUE(peak.rise() <= overhead || !testing::peaks_are_the_codes) << "a reply announced past its bound: " << peak.rise();
+        std::printf("a reply announced past its bound: %zu KiB at its peak\n", peak.rise() >> 10);
+    }
 }
 
 }

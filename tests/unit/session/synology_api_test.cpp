@@ -367,9 +367,9 @@ TEST(SynologyApi, FamilyRequestsSendTheirParameters)
             { { "api", "SYNO.FileStation.List" }, { "version", "2" }, { "method", "list" }, { "folder_path", "/photo/Family 2024" },
                 { "offset", "0" }, { "limit", "2000" }, { "sort_by", "name" }, { "sort_direction", "asc" },
                 { "additional", R"(["size","time","type","perm","owner"])" } } },
-        { "container start", [&] { return session.get(entry_request("SYNO.Docker.Container", "1", "start", { { "name", "web & db" } })); },
+        { "container start", [&] { return session.get(entry_write("SYNO.Docker.Container", "1", "start", { { "name", "web & db" } })); },
             { { "api", "SYNO.Docker.Container" }, { "version", "1" }, { "method", "start" }, { "name", "web & db" } } },
-        { "container stop", [&] { return session.get(entry_request("SYNO.Docker.Container", "1", "stop", { { "name", "web" } })); },
+        { "container stop", [&] { return session.get(entry_write("SYNO.Docker.Container", "1", "stop", { { "name", "web" } })); },
             { { "api", "SYNO.Docker.Container" }, { "version", "1" }, { "method", "stop" }, { "name", "web" } } },
     };
     for (auto const& example : cases) {
@@ -393,7 +393,7 @@ TEST(SynologyApi, CompoundRequestTravelsAsOneGet)
         { { "api", "SYNO.Core.Package" }, { "version", 2 }, { "method", "list" } },
         { { "method", "getinfo" }, { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "note", "a b" } },
     });
-    auto reply = session.compound_get(list);
+    auto reply = session.compound_get(list, Effect::Writes);
     ASSERT_TRUE(reply) << reply.error();
     auto requests = nas.requests_for("SYNO.Entry.Request");
     ASSERT_FALSE(requests.empty());
@@ -408,14 +408,14 @@ TEST(SynologyApi, CompoundRequestTravelsAsOneGet)
         R"([{"api":"SYNO.Core.Package","method":"list","version":2},{"api":"SYNO.DSM.Info","method":"getinfo","note":"a b","version":"2"}])");
 
     nas.clear_requests();
-    auto broken = session.compound_get(Json::array({ { { "api", "SYNO.DSM.Info" }, { "name", "bad \xFF byte" } } }));
+    auto broken = session.compound_get(Json::array({ { { "api", "SYNO.DSM.Info" }, { "name", "bad \xFF byte" } } }), Effect::Reads);
     ASSERT_FALSE(broken);
     EXPECT_TRUE(broken.error().starts_with("JSON encode: ")) << broken.error();
     EXPECT_TRUE(nas.requests().empty()) << "nothing is sent";
-    auto broken_key = session.compound_get(Json::array({ { { "bad \xC3", 1 } } }));
+    auto broken_key = session.compound_get(Json::array({ { { "bad \xC3", 1 } } }), Effect::Reads);
     ASSERT_FALSE(broken_key);
     EXPECT_TRUE(broken_key.error().starts_with("JSON encode: ")) << broken_key.error();
-    EXPECT_TRUE(session.compound_get(Json::array({ { { "name", "caf\xC3\xA9 \xF0\x9F\x93\xB7" } } })));
+    EXPECT_TRUE(session.compound_get(Json::array({ { { "name", "caf\xC3\xA9 \xF0\x9F\x93\xB7" } } }), Effect::Reads));
 }
 
 TEST(SynologyApi, SessionReusesOneConnection)

@@ -1,0 +1,96 @@
+#pragma once
+// A TCP listener on 127.0.0.1 for small stub servers: it hands each connection it
+// accepts to `serve` and closes it once `serve` returns, serving one connection at a
+// time or each at once on a thread of its own. Destroying it shuts down the listener
+// and every open connection and waits for its threads, so a stub declares it last.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarvelo::testing {
+
+class LoopbackServer {
+public:
+    enum class Connections {
+        OneAtATime,
+        AllAtOnce,
+    };
+
+    LoopbackServer(Connections connections, std::function<void(int connection)> serve)
+        : m_serve(std::move(serve))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_acceptor = std::thread([this, connections] {
+            for (;;) {
+                int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection < 0)
+                    return; // the listener was shut down
+                {
+                    std::lock_guard guard(m_lock);
+                    m_open.push_back(connection);
+                    if (connections == Connections::AllAtOnce) {
+                        m_connections.emplace_back([this, connection] { serve_and_close(connection); });
+                        continue;
+                    }
+                }
+                serve_and_close(connection);
+            }
+        });
+    }
+
+    ~LoopbackServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        {
+            std::lock_guard guard(m_lock);
+            for (int connection : m_open)
+                ::shutdown(connection, SHUT_RDWR);
+        }
+        if (m_acceptor.joinable())
+            m_acceptor.join();
+        for (auto& thread : m_connections)
+            thread.join();
+        ::close(m_listener);
+    }
+
+    LoopbackServer(LoopbackServer const&) = delete;
+    LoopbackServer& operator=(LoopbackServer const&) = delete;
+
+    // 0 when the server could not listen.
+    std::uint16_t port() const { return m_port; }
+
+private:
+    void serve_and_close(int connection)
+    {
+        m_serve(connection);
+        std::lock_guard guard(m_lock);
+        std::erase(m_open, connection);
+        ::close(connection);
+    }
+
+    std::function<void(int)> m_serve;
+    int m_listener { -1 };
+    std::uint16_t m_port { 0 };
+    std::mutex m_lock;
+    std::vector<int> m_open;
+    std::thread m_acceptor;
+    std::vector<std::thread> m_connections;
+};
+
+}
