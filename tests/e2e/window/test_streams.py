@@ -34,10 +34,7 @@ def played_a_second():
 class Streams(WalkCase):
     def test_ts_flv_and_mp4_in_turn_each_play_and_close(self):
         s = window.session
-        window.open_view("Media")
-        s.click("button[aria-label='Select video']")
-        s.click_text("Start Scanning")
-        s.wait_for("[aria-label='Movies'] .media-card", 60)
+        window.scan_videos()
         for number, kind in enumerate(OPENINGS, 1):
             with self.subTest(opening=number, kind=kind):
                 s.click(CARDS[kind])
