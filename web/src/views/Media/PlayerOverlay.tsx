@@ -29,19 +29,26 @@ function tearDown(player: MpegtsPlayer | null) {
   }
 }
 
+// WebKit's media source counts a position as buffered when buffered data starts
+// within a twelfth of a second after it (2002/24000 s), and plays across such a gap.
+const GAP_WEBKIT_PLAYS_ACROSS = 0.08;
+
 // mpegts.js seeks the element to its first buffered frame when the element reports
 // progress (or a stall) before it can play: the first audio frame of a stream often
 // comes a frame or so before the first picture. WebKitGTK (2.50 with GStreamer 1.22)
 // can lose a seek made while its pipeline is still prerolling: the video branch then
 // never prerolls, and the element stays seeking at the first frame with a black
-// picture; tearing such a pipeline down can block the page. WebKit plays across a gap
-// that small by itself, so until playback has begun these events stop here, ahead of
-// mpegts.js's own listeners (which `load()` adds after this). Answers the release.
+// picture. Where the gap is one that WebKit plays across by itself, these events stop
+// here, ahead of mpegts.js's own listeners (which `load()` adds after this), until
+// playback has begun; a wider gap still gets mpegts.js's seek, which WebKit needs
+// there. Answers the release.
 function holdStartupSeek(element: HTMLMediaElement): () => void {
   let playing = false;
   const began = () => { playing = true; };
   const hold = (event: Event) => {
-    if (!playing) event.stopImmediatePropagation();
+    const { buffered } = element;
+    const gap = buffered.length > 0 ? buffered.start(0) - element.currentTime : 0;
+    if (!playing && gap <= GAP_WEBKIT_PLAYS_ACROSS) event.stopImmediatePropagation();
   };
   element.addEventListener('playing', began);
   element.addEventListener('progress', hold);
