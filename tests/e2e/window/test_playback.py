@@ -26,10 +26,7 @@ def advancing(selector, beyond):
 class Playback(WalkCase):
     def test_a_video_and_a_track_play_through_the_proxy(self):
         s = window.session
-        window.open_view("Media")
-        s.click("button[aria-label='Select video']")
-        s.click_text("Start Scanning")
-        s.wait_for("[aria-label='Movies'] .media-card", 60)
+        window.scan_videos()
         s.click("[aria-label='Movies'] .media-card")
         video = "[data-testid='media-player'] video"
         state = wait_until(lambda: advancing(video, 1.0), 60, "the video's time to advance")

@@ -86,6 +86,14 @@ class Window:
     def open_view(self, label):
         self.session.click(f"nav[aria-label='Navigation'] button.sidebar__item[title='{label}']")
 
+    def scan_videos(self):
+        """Opens Media, scans the whole video share and waits for the library's cards."""
+        s = self.session
+        self.open_view("Media")
+        s.click("button[aria-label='Select video']")
+        s.click_text("Start Scanning")
+        s.wait_for("[aria-label='Movies'] .media-card", 60)
+
     def open_route(self, path):
         """Goes to a route the navigation does not offer, as the page's router does."""
         self.session.execute("history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));", path)

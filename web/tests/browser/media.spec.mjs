@@ -161,6 +161,30 @@ test.describe('Media', () => {
     await expect(player).toHaveCount(0);
   });
 
+  test('a video that cannot be played says so in the player, for the native element and for mpegts.js', async ({ page, app }) => {
+    const logs = [];
+    page.on('console', (message) => logs.push(message.text()));
+    await page.route('http://127.0.0.1:43210/**', (route) => route.fulfill({ status: 404, body: '' }));
+    await open(page, app);
+    await scanVideo(page);
+    const player = page.locator('[data-testid="media-player"]');
+    const cases = [
+      // The element's own error: the proxy's 404 is no playable source.
+      { card: page.getByRole('button', { name: 'Play Now' }), badge: 'MP4', text: 'This video cannot be played.' },
+      // mpegts.js's error event: the stream could not be read.
+      { card: page.locator('[aria-label="Home"] [data-testid="media-card"]'), badge: 'MPEGTS', text: 'This video could not be read from the device.' },
+    ];
+    for (const { card, badge, text } of cases) {
+      await card.click();
+      await expect(player.locator('.media__player-badge')).toHaveText(badge);
+      await expect(player.getByRole('alert')).toHaveText(text);
+      await expect(player.getByRole('alert')).toBeVisible();
+      await player.locator('.media__player-close').click();
+      await expect(player).toHaveCount(0);
+    }
+    expect(logs).toContain('[Media] mpegts.js player initialized');
+  });
+
   test('without a proxy port a video opens in the browser and no overlay opens', async ({ page, app, bridge }) => {
     bridge.answer('get_proxy_port', { ok: 0 });
     await open(page, app);

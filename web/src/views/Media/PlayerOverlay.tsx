@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useLayoutEffect, useRef, useState, type SyntheticEvent } from 'react';
 import { createPortal } from 'react-dom';
 import mpegts from 'mpegts.js';
 import { X } from 'lucide-react';
@@ -30,6 +30,44 @@ function tearDown(player: MpegtsPlayer | null) {
   }
 }
 
+// WebKit's media source counts a position as buffered when buffered data starts
+// within a twelfth of a second after it (2002/24000 s), and plays across such a gap.
+const GAP_WEBKIT_PLAYS_ACROSS = 0.08;
+
+// mpegts.js seeks the element to its first buffered frame when the element reports
+// progress (or a stall) before it can play: the first audio frame of a stream often
+// comes a frame or so before the first picture. WebKitGTK (2.50 with GStreamer 1.22)
+// can lose a seek made while its pipeline is still prerolling: the video branch then
+// never prerolls, and the element stays seeking at the first frame with a black
+// picture. Where the gap is one that WebKit plays across by itself, these events stop
+// here, ahead of mpegts.js's own listeners (which `load()` adds after this), until
+// playback has begun; a wider gap still gets mpegts.js's seek, which WebKit needs
+// there. Answers the release.
+function holdStartupSeek(element: HTMLMediaElement): () => void {
+  let playing = false;
+  const began = () => { playing = true; };
+  const hold = (event: Event) => {
+    const { buffered } = element;
+    const gap = buffered.length > 0 ? buffered.start(0) - element.currentTime : 0;
+    if (!playing && gap <= GAP_WEBKIT_PLAYS_ACROSS) event.stopImmediatePropagation();
+  };
+  element.addEventListener('playing', began);
+  element.addEventListener('progress', hold);
+  element.addEventListener('stalled', hold);
+  return () => {
+    element.removeEventListener('playing', began);
+    element.removeEventListener('progress', hold);
+    element.removeEventListener('stalled', hold);
+  };
+}
+
+const CANNOT_READ = 'This video could not be read from the device.';
+const CANNOT_PLAY = 'This video cannot be played.';
+
+function elementFailure(element: HTMLMediaElement): string {
+  return element.error?.code === MediaError.MEDIA_ERR_NETWORK ? CANNOT_READ : CANNOT_PLAY;
+}
+
 // The video overlay: the native element, or mpegts.js feeding it for ts and flv.
 export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: PlayerOverlayProps) {
   const video = useRef<HTMLVideoElement | null>(null);
@@ -37,23 +75,41 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
   // it, and focus goes back to the card that opened it.
   const panel = useRef<HTMLDivElement>(null);
   useDialogFocus(panel, onClose);
+  const videoKey = mode === 'native' ? url : `${url}#mpegts`;
+  // What went wrong with the element of `key`, shown over it in place of a black picture.
+  const [failure, setFailure] = useState<{ key: string; text: string } | null>(null);
+  const failed = failure?.key === videoKey ? failure.text : null;
 
-  useEffect(() => {
-    if (mode !== 'mpegts' || !video.current) return;
+  // A layout effect: the player is torn down while its element is still in the
+  // document, before the overlay is removed.
+  useLayoutEffect(() => {
+    const element = video.current;
+    if (mode !== 'mpegts' || !element) return;
     if (!mpegts.isSupported()) {
       console.warn('[Media] mpegts.js not supported, falling back to native');
       onFallBackToNative();
       return;
     }
     const player = mpegts.createPlayer({ type: 'mpegts', url }, { enableWorker: false, enableStashBuffer: false });
+    const key = `${url}#mpegts`;
     // Without a listener the player's emitter throws on a failed load.
-    player.on(mpegts.Events.ERROR, (type: unknown, detail: unknown) => console.error('[Media] mpegts.js error:', type, detail));
-    player.attachMediaElement(video.current);
+    player.on(mpegts.Events.ERROR, (type: unknown, detail: unknown) => {
+      console.error('[Media] mpegts.js error:', type, detail);
+      setFailure({ key, text: type === mpegts.ErrorTypes.NETWORK_ERROR ? CANNOT_READ : CANNOT_PLAY });
+    });
+    const release = holdStartupSeek(element);
+    player.attachMediaElement(element);
     player.load();
     void Promise.resolve(player.play()).catch(() => {});
     console.log('[Media] mpegts.js player initialized');
-    return () => tearDown(player);
+    return () => {
+      tearDown(player);
+      release();
+    };
   }, [mode, url, onFallBackToNative]);
+
+  const onVideoError = (event: SyntheticEvent<HTMLVideoElement>) =>
+    setFailure({ key: videoKey, text: elementFailure(event.currentTarget) });
 
   const badge = mode === 'mpegts' ? 'MPEGTS' : extensionOf(item.name).toUpperCase();
   // Drawn into the document's body, as the other dialogs are: the layout's frame clips
@@ -68,9 +124,12 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
             <button type="button" className="media__player-close" aria-label="Close player" onClick={onClose}><X size={16} /></button>
           </div>
         </div>
-        {mode === 'native'
-          ? <video key={url} ref={video} className="media__player-video" src={url} controls autoPlay />
-          : <video key={`${url}#mpegts`} ref={video} className="media__player-video" controls />}
+        <div className="media__player-screen">
+          {mode === 'native'
+            ? <video key={videoKey} ref={video} className="media__player-video" src={url} controls autoPlay onError={onVideoError} />
+            : <video key={videoKey} ref={video} className="media__player-video" controls onError={onVideoError} />}
+          {failed && <p className="media__player-failure" role="alert">{failed}</p>}
+        </div>
         <div className="media__player-info">
           {formatMediaSize(item.size)}{item.size > 0 ? ' · ' : ''}{item.name}
         </div>
