@@ -12,6 +12,7 @@
 #include "platform/fifo_mutex.h"
 #include "platform/http_server.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@ std::string const& proxy_token();
 struct ProxyOptions {
     std::string token;          // required as the query key `token`
     std::string allowed_origin; // the one origin named in Access-Control-Allow-Origin
+    http::ServerLimits limits {};
 };
 
 class MediaProxy {
@@ -49,5 +51,9 @@ private:
 // "[Tarvelo Pro] Media proxy started on http://localhost:{port}" to `start_line`, and
 // answers the port. A proxy that cannot bind answers its error and serves nothing.
 ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::ostream& start_line);
+
+// The process proxy's port once it listens, 0 once it failed to start; waits up to
+// `wait` while it is still starting, and answers nothing if it is starting still.
+std::optional<std::uint16_t> process_proxy_port(std::chrono::milliseconds wait);
 
 }
