@@ -7,10 +7,12 @@
 #include <openssl/crypto.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 #include <iostream>
 
 namespace tarvelo::media {
@@ -32,6 +34,7 @@ constexpr std::size_t relay_gather = std::size_t(256) << 10;
 
 // The most a thumbnail's body may hold: a device's largest thumbnail is well under it.
 constexpr std::size_t thumbnail_limit = std::size_t(8) << 20;
+constexpr std::size_t thumbnail_block = std::size_t(256) << 10;
 
 bool digits_only(std::string_view text)
 {
@@ -171,7 +174,10 @@ struct MediaProxy::Impl {
         auto url = thumbnail_url(*address, request.query_value("path"), request.query_value("size", "medium"));
         long status = 0;
         http::Headers headers;
-        std::string body;
+        // Kept in blocks of a fixed size, so that the body never costs more than its
+        // bound and a block: a growing string would hold its old and new buffer at once.
+        auto blocks = std::make_shared<std::vector<std::string>>();
+        std::size_t size = 0;
         bool has_head = false;
         bool too_large = false;
         auto outcome = device_client.stream({ "GET", url, {}, {}, std::chrono::seconds(5) },
@@ -181,21 +187,33 @@ struct MediaProxy::Impl {
                 headers = received;
             },
             [&](std::string_view piece) {
-                if (piece.size() > thumbnail_limit - body.size()) {
+                if (piece.size() > thumbnail_limit - size) {
                     too_large = true;
                     return false;
                 }
-                // Grown by doubling, but never reserved past the bound.
-                if (body.size() + piece.size() > body.capacity())
-                    body.reserve(std::min(thumbnail_limit, std::max(body.size() + piece.size(), 2 * body.capacity())));
-                body.append(piece);
+                size += piece.size();
+                while (!piece.empty()) {
+                    if (blocks->empty() || blocks->back().size() == thumbnail_block) {
+                        blocks->emplace_back();
+                        blocks->back().reserve(thumbnail_block);
+                    }
+                    auto taken = std::min(piece.size(), thumbnail_block - blocks->back().size());
+                    blocks->back().append(piece.substr(0, taken));
+                    piece.remove_prefix(taken);
+                }
                 return true;
             });
         if (!has_head || too_large || status < 200 || status > 299)
             return plain(404, "No thumbnail");
-        if (!outcome)
-            body.clear(); // the head came, the body did not: an empty picture
-        http::ServerReply reply { 200, {}, std::move(body), {}, std::nullopt };
+        http::ServerReply reply { 200, {}, {}, {}, std::nullopt };
+        if (!outcome || size == 0) {
+            reply.length = 0; // the head came, the body did not: an empty picture
+        } else {
+            reply.length = size;
+            reply.source = [blocks](std::function<bool(std::string_view)> const& write) {
+                return std::ranges::all_of(*blocks, [&](std::string const& block) { return write(block); });
+            };
+        }
         reply.headers.emplace_back("Content-Type", content_type_of(headers, "image/jpeg"));
         allow_origin(reply.headers);
         reply.headers.emplace_back("Cache-Control", "max-age=3600");
