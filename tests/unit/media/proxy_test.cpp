@@ -781,7 +781,7 @@ private:
 // back to the system.
 TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
 {
-    constexpr std::size_t streams = 40;
+    constexpr std::size_t streams = 64;
     Proxy proxy;
     SparingEndlessDevice device;
     proxy.aim_at("127.0.0.1", device.port(), false, "S");
