@@ -11,8 +11,6 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
-#include <dirent.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -26,6 +24,14 @@
 #include <functional>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TARVELO_SANITIZER_ALLOCATOR 1
+// The sanitizers' allocator (GCC ships no header declaring it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace tarvelo::media {
 namespace {
@@ -411,10 +417,15 @@ private:
     int m_fd { -1 };
 };
 
+// Bytes the program has allocated and not freed.
 std::size_t heap_in_use()
 {
+#ifdef TARVELO_SANITIZER_ALLOCATOR
+    return __sanitizer_get_current_allocated_bytes();
+#else
     auto const info = ::mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 std::size_t process_status_figure(std::string const& key)
@@ -554,11 +565,13 @@ TEST(MediaProxy, SlowClientsLeaveThePageStreamAndTheStoreWorking)
         auto held = [&] {
             return static_cast<std::size_t>(std::ranges::count_if(slow, [](auto& c) { return c->connected() && !c->closed_by_peer(); }));
         };
+        // (The threads of the connections it closed end as soon as they are scheduled.)
+        auto threads = [&] { return process_status_figure("Threads"); };
         auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (held() > limits.connections && std::chrono::steady_clock::now() < until)
+        while ((held() > limits.connections || threads() > threads_before + limits.connections + 1) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_LE(held(), limits.connections);
-        EXPECT_LE(process_status_figure("Threads"), threads_before + limits.connections + 4);
+        EXPECT_LE(threads(), threads_before + limits.connections + 1);
         for (auto& c : slow)
             c->send("s"); // and on they trickle
 
@@ -813,7 +826,12 @@ TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
     while ((process_status_figure("Threads") > threads_before || device.open() > 0) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     auto const resident_after = process_status_figure("VmRSS") * 1024;
+#ifndef TARVELO_SANITIZER_ALLOCATOR // whose own allocator keeps freed memory in quarantine
     EXPECT_LT(resident_after, resident_before + 8 * mib) << "resident memory grew by " << (resident_after - resident_before) / mib << " MiB";
+#else
+    (void)resident_after;
+    (void)resident_before;
+#endif
 }
 
 TEST(MediaProxy, TokenIsRandomAndLongEnough)
