@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -180,6 +181,8 @@ bool parse_head(std::string_view text, Head& head)
 }
 
 }
+
+char const* const connection_thread_name = "http-connection";
 
 bool valid_header_value(std::string_view value)
 {
@@ -379,6 +382,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
 
     void serve(std::list<Connection>::iterator entry)
     {
+        ::pthread_setname_np(::pthread_self(), connection_thread_name);
         int const fd = entry->fd;
         std::string buffer;
         for (;;) {

@@ -69,6 +69,9 @@ struct ServerLimits {
     std::size_t connections { 64 };
 };
 
+// The name every connection thread carries (as the system shows it).
+extern char const* const connection_thread_name;
+
 // Whether `value` may go out as a header value: no control character but the tab.
 bool valid_header_value(std::string_view value);
 bool valid_header_name(std::string_view name);

@@ -458,6 +458,19 @@ std::size_t peak_heap_during(std::function<void()> const& work)
     return peak;
 }
 
+// The threads of this process that serve a connection of an HTTP server.
+std::size_t connection_thread_count()
+{
+    std::size_t count = 0;
+    for (auto const& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == std::string(http::connection_thread_name).substr(0, 15))
+            ++count;
+    }
+    return count;
+}
+
 std::size_t open_descriptor_count()
 {
     std::size_t count = 0;
@@ -541,7 +554,6 @@ TEST(MediaProxy, SlowClientsLeaveThePageStreamAndTheStoreWorking)
     limits.connections = 16;
     constexpr std::size_t attackers = 64;
     SignedInProxy proxy(limits);
-    auto const threads_before = process_status_figure("Threads");
 
     auto const home = std::filesystem::temp_directory_path() / ("proxy-test-home-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
@@ -566,12 +578,11 @@ TEST(MediaProxy, SlowClientsLeaveThePageStreamAndTheStoreWorking)
             return static_cast<std::size_t>(std::ranges::count_if(slow, [](auto& c) { return c->connected() && !c->closed_by_peer(); }));
         };
         // (The threads of the connections it closed end as soon as they are scheduled.)
-        auto threads = [&] { return process_status_figure("Threads"); };
-        auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while ((held() > limits.connections || threads() > threads_before + limits.connections + 1) && std::chrono::steady_clock::now() < until)
+        auto const until = std::chrono::steady_clock::now() + patience;
+        while ((held() > limits.connections || connection_thread_count() > limits.connections) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_LE(held(), limits.connections);
-        EXPECT_LE(threads(), threads_before + limits.connections + 1);
+        EXPECT_LE(connection_thread_count(), limits.connections);
         for (auto& c : slow)
             c->send("s"); // and on they trickle
 
@@ -798,7 +809,6 @@ TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
     Proxy proxy;
     SparingEndlessDevice device;
     proxy.aim_at("127.0.0.1", device.port(), false, "S");
-    auto const threads_before = process_status_figure("Threads");
     auto const resident_before = process_status_figure("VmRSS") * 1024;
     auto const heap_before = heap_in_use();
     {
@@ -823,7 +833,7 @@ TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
         EXPECT_LT(held / streams, std::size_t(384) << 10) << "each stalled stream holds " << (held / streams >> 10) << " KiB";
     }
     auto const until = std::chrono::steady_clock::now() + patience;
-    while ((process_status_figure("Threads") > threads_before || device.open() > 0) && std::chrono::steady_clock::now() < until)
+    while ((connection_thread_count() > 0 || device.open() > 0) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     auto const resident_after = process_status_figure("VmRSS") * 1024;
 #ifndef TARVELO_SANITIZER_ALLOCATOR // whose own allocator keeps freed memory in quarantine
