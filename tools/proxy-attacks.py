@@ -81,18 +81,20 @@ def report(name, peak_kib, before_kib):
 
 
 def sampled(work):
-    peak = [status(host.pid, "VmRSS")]
+    peak = [status(host.pid, "VmRSS"), status(host.pid, "Threads")]
     done = threading.Event()
 
     def sample():
         while not done.is_set():
             peak[0] = max(peak[0], status(host.pid, "VmRSS"))
+            peak[1] = max(peak[1], status(host.pid, "Threads"))
             time.sleep(0.01)
     sampler = threading.Thread(target=sample)
     sampler.start()
     result = work()
     done.set()
     sampler.join()
+    print(f"  (at most {peak[1]} threads in the host)", flush=True)
     return peak[0], result
 
 

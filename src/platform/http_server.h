@@ -66,6 +66,8 @@ struct ServerLimits {
     // From when the server starts waiting for a head (a new connection, or the end of
     // the reply before on a kept-alive one) until its blank line.
     std::chrono::milliseconds head_time { std::chrono::seconds(10) };
+    // Connections served at once; with those closed whose threads are still ending,
+    // never more than twice as many threads.
     std::size_t connections { 64 };
 };
 
