@@ -573,22 +573,28 @@ TEST(MediaProxy, SlowClientsLeaveThePageStreamAndTheStoreWorking)
             slow.push_back(std::make_unique<RawConnection>(proxy.port));
             slow.back()->send("GET /stream?path=%2Fvideo%2Fclip.mp4 HTTP/1.1\r\nHo");
         }
-        // The proxy keeps the latest of them and closes the rest.
+        // The proxy keeps the latest of them and closes the rest, while they trickle a
+        // byte every 500 ms (the threads of the connections it closed end as soon as
+        // they are scheduled).
         auto held = [&] {
             return static_cast<std::size_t>(std::ranges::count_if(slow, [](auto& c) { return c->connected() && !c->closed_by_peer(); }));
         };
-        // (The threads of the connections it closed end as soon as they are scheduled.)
         auto const until = std::chrono::steady_clock::now() + patience;
-        while ((held() > limits.connections || connection_thread_count() > limits.connections) && std::chrono::steady_clock::now() < until)
+        auto next_byte = std::chrono::steady_clock::now();
+        while ((held() > limits.connections || connection_thread_count() > limits.connections) && std::chrono::steady_clock::now() < until) {
+            if (std::chrono::steady_clock::now() >= next_byte) {
+                for (auto& c : slow)
+                    c->send("s");
+                next_byte += std::chrono::milliseconds(500);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         EXPECT_LE(held(), limits.connections);
         EXPECT_LE(connection_thread_count(), limits.connections);
-        for (auto& c : slow)
-            c->send("s"); // and on they trickle
 
         auto stream = proxy.get("/stream?path=%2Fvideo%2Fclip.mp4");
         EXPECT_EQ(stream.status, 200);
-        EXPECT_EQ(stream.body, proxy.media);
+        EXPECT_TRUE(stream.body == proxy.media) << stream.body.size() << " bytes";
         auto saved = encrypted_store::save("alice", "during", "text");
         EXPECT_TRUE(saved) << (saved ? "" : saved.error());
     }
@@ -611,7 +617,7 @@ TEST(MediaProxy, RangesThatAreNotAValidSetAreIgnoredAfterTheTokenCheck)
         EXPECT_EQ(refused.body, "Forbidden");
         auto whole = proxy.get("/stream?path=%2Fvideo%2Fclip.mp4", { { "Range", range } });
         EXPECT_EQ(whole.status, 200);
-        EXPECT_EQ(whole.body, proxy.media);
+        EXPECT_TRUE(whole.body == proxy.media) << whole.body.size() << " bytes";
         EXPECT_TRUE(whole.header("Content-Range").empty());
         auto sent = proxy.nas.requests_for("SYNO.FileStation.Download");
         ASSERT_FALSE(sent.empty());
