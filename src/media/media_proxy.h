@@ -5,8 +5,10 @@
 // It reads its target (the device, its scheme and session id) from the proxy session
 // slot on every request and never takes the session lock, so a long stream holds back
 // no command. Every request must carry the process's proxy token (`token` in the
-// query) and a Host header naming the proxy itself; anything else is answered 403
-// before the device hears of it. Success replies allow only the app's own origin.
+// query) and one Host header naming the proxy itself; anything else, whatever its path,
+// is answered 403 before the device hears of it. Success replies allow only the app's
+// own origin. What a request may cost before that check is bounded by the server's
+// limits (`ProxyOptions::limits`).
 
 #include "session/proxy_session.h"
 #include "platform/fifo_mutex.h"
