@@ -7,8 +7,12 @@
 #include <openssl/crypto.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 #include <iostream>
 
 namespace tarvelo::media {
@@ -27,6 +31,53 @@ bool equal_in_constant_time(std::string const& given, std::string const& expecte
 
 // The most a stream holds between the device and the page.
 constexpr std::size_t relay_gather = std::size_t(256) << 10;
+
+// The most a thumbnail's body may hold: a device's largest thumbnail is well under it.
+constexpr std::size_t thumbnail_limit = std::size_t(8) << 20;
+constexpr std::size_t thumbnail_block = std::size_t(256) << 10;
+
+bool digits_only(std::string_view text)
+{
+    return !text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether a Range header is a byte range set HTTP lets a server honour: "bytes=" and
+// one or more of "first-last" (first not past last), "first-" and "-suffix", separated
+// by commas with optional blanks around them. Anything else is ignored, as HTTP says.
+bool valid_byte_ranges(std::string_view range)
+{
+    if (!range.starts_with("bytes="))
+        return false;
+    range.remove_prefix(6);
+    auto trim = [](std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
+    };
+    if (range.empty() || range.front() == ' ' || range.front() == '\t')
+        return false;
+    bool any = false;
+    for (;;) {
+        auto comma = range.find(',');
+        if (auto spec = trim(range.substr(0, comma)); !spec.empty()) { // empty list elements are allowed
+            auto dash = spec.find('-');
+            if (dash == std::string_view::npos)
+                return false;
+            auto first = spec.substr(0, dash);
+            auto last = spec.substr(dash + 1);
+            if (first.empty() ? !digits_only(last) : !digits_only(first) || (!last.empty() && !digits_only(last)))
+                return false;
+            if (!first.empty() && !last.empty() && std::stoull(std::string(last)) < std::stoull(std::string(first)))
+                return false;
+            any = true;
+        }
+        if (comma == std::string_view::npos)
+            return any;
+        range.remove_prefix(comma + 1);
+    }
+}
 
 std::optional<std::uint64_t> length_of(http::Headers const& headers)
 {
@@ -69,6 +120,13 @@ std::string const& proxy_token()
 }
 
 struct MediaProxy::Impl {
+    Impl(ProxyTarget target, ProxyOptions options)
+        : target(std::move(target))
+        , options(std::move(options))
+        , server(this->options.limits)
+    {
+    }
+
     ProxyTarget target;
     ProxyOptions options;
     // Every device request goes through this one client, so that a request finds a
@@ -80,9 +138,11 @@ struct MediaProxy::Impl {
     // client that guessed the port): the server's threads read it as it stands.
     std::atomic<std::uint16_t> port { 0 };
 
-    // 403 unless the request names this proxy as its host and carries the token.
+    // 403 unless the request names this proxy as its one host and carries the token.
     std::optional<http::ServerReply> refusal(http::ServerRequest const& request) const
     {
+        if (request.header_count("Host") != 1)
+            return plain(403, "Forbidden");
         auto host = request.header("Host");
         auto suffix = ":" + std::to_string(port.load());
         bool own_host = host == "127.0.0.1" + suffix || host == "localhost" + suffix;
@@ -108,16 +168,18 @@ struct MediaProxy::Impl {
 
     http::ServerReply thumbnail(http::ServerRequest const& request) const
     {
-        if (auto refused = refusal(request))
-            return *refused;
         auto address = device();
         if (!address)
             return plain(503, "Not connected");
         auto url = thumbnail_url(*address, request.query_value("path"), request.query_value("size", "medium"));
         long status = 0;
         http::Headers headers;
-        std::string body;
+        // Kept in blocks of a fixed size, so that the body never costs more than its
+        // bound and a block: a growing string would hold its old and new buffer at once.
+        auto blocks = std::make_shared<std::vector<std::string>>();
+        std::size_t size = 0;
         bool has_head = false;
+        bool too_large = false;
         auto outcome = device_client.stream({ "GET", url, {}, {}, std::chrono::seconds(5) },
             [&](long code, http::Headers const& received) {
                 has_head = true;
@@ -125,14 +187,33 @@ struct MediaProxy::Impl {
                 headers = received;
             },
             [&](std::string_view piece) {
-                body.append(piece);
+                if (piece.size() > thumbnail_limit - size) {
+                    too_large = true;
+                    return false;
+                }
+                size += piece.size();
+                while (!piece.empty()) {
+                    if (blocks->empty() || blocks->back().size() == thumbnail_block) {
+                        blocks->emplace_back();
+                        blocks->back().reserve(thumbnail_block);
+                    }
+                    auto taken = std::min(piece.size(), thumbnail_block - blocks->back().size());
+                    blocks->back().append(piece.substr(0, taken));
+                    piece.remove_prefix(taken);
+                }
                 return true;
             });
-        if (!has_head || status < 200 || status > 299)
+        if (!has_head || too_large || status < 200 || status > 299)
             return plain(404, "No thumbnail");
-        if (!outcome)
-            body.clear(); // the head came, the body did not: an empty picture
-        http::ServerReply reply { 200, {}, std::move(body), {}, std::nullopt };
+        http::ServerReply reply { 200, {}, {}, {}, std::nullopt };
+        if (!outcome || size == 0) {
+            reply.length = 0; // the head came, the body did not: an empty picture
+        } else {
+            reply.length = size;
+            reply.source = [blocks](std::function<bool(std::string_view)> const& write) {
+                return std::ranges::all_of(*blocks, [&](std::string const& block) { return write(block); });
+            };
+        }
         reply.headers.emplace_back("Content-Type", content_type_of(headers, "image/jpeg"));
         allow_origin(reply.headers);
         reply.headers.emplace_back("Cache-Control", "max-age=3600");
@@ -141,14 +222,12 @@ struct MediaProxy::Impl {
 
     http::ServerReply stream(http::ServerRequest const& request) const
     {
-        if (auto refused = refusal(request))
-            return *refused;
         auto address = device();
         if (!address)
             return plain(503, "Not connected");
         http::Request download { "GET", download_url(*address, request.query_value("path")), {}, {} };
         auto range = request.header("Range");
-        bool wants_range = request.has_header("Range");
+        bool wants_range = request.header_count("Range") == 1 && valid_byte_ranges(range);
         if (wants_range)
             download.headers.emplace_back("Range", range);
 
@@ -173,7 +252,7 @@ struct MediaProxy::Impl {
         auto device_ranges = header_of(headers, "Accept-Ranges");
         reply.headers.emplace_back("Accept-Ranges", partial || device_ranges == "bytes" ? "bytes" : "none");
         if (partial) {
-            if (auto content_range = header_of(headers, "Content-Range"); !content_range.empty())
+            if (auto content_range = header_of(headers, "Content-Range"); !content_range.empty() && http::valid_header_value(content_range))
                 reply.headers.emplace_back("Content-Range", content_range);
         }
         reply.length = length_of(headers);
@@ -192,11 +271,11 @@ struct MediaProxy::Impl {
 };
 
 MediaProxy::MediaProxy(ProxyTarget target, ProxyOptions options)
-    : m_impl(std::make_shared<Impl>())
+    : m_impl(std::make_shared<Impl>(std::move(target), std::move(options)))
 {
-    m_impl->target = std::move(target);
-    m_impl->options = std::move(options);
     auto* impl = m_impl.get();
+    // Every request, whatever its path, is checked before anything is spent on it.
+    m_impl->server.gate([impl](http::ServerRequest const& request) { return impl->refusal(request); });
     m_impl->server.get("/thumb", [impl](http::ServerRequest const& request) { return impl->thumbnail(request); });
     m_impl->server.get("/stream", [impl](http::ServerRequest const& request) { return impl->stream(request); });
 }
@@ -218,13 +297,48 @@ std::uint16_t MediaProxy::port() const
     return m_impl->port;
 }
 
+namespace {
+
+struct ProcessProxyState {
+    std::mutex mutex;
+    std::condition_variable settled;
+    std::optional<std::uint16_t> port; // 0 once the start failed
+};
+
+ProcessProxyState& process_proxy_state()
+{
+    static auto* state = new ProcessProxyState(); // lives until the process ends
+    return *state;
+}
+
+void settle_process_proxy(std::uint16_t port)
+{
+    auto& state = process_proxy_state();
+    std::lock_guard lock(state.mutex);
+    state.port = port;
+    state.settled.notify_all();
+}
+
+}
+
 ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::ostream& start_line)
 {
     // Lives until the process ends.
     static auto* proxy = new MediaProxy(std::move(target), ProxyOptions { proxy_token(), app_info::page_origin });
-    auto port = TRY(proxy->start());
-    start_line << "[Tarvelo Pro] Media proxy started on http://localhost:" << port << std::endl;
+    auto port = proxy->start();
+    settle_process_proxy(port.value_or(0));
+    if (!port)
+        return port;
+    start_line << "[Tarvelo Pro] Media proxy started on http://localhost:" << *port << std::endl;
     return port;
+}
+
+std::optional<std::uint16_t> process_proxy_port(std::chrono::milliseconds wait)
+{
+    auto& state = process_proxy_state();
+    std::unique_lock lock(state.mutex);
+    state.settled.wait_for(lock, wait, [&] { return state.port.has_value(); });
+    return state.port;
 }
 
 }

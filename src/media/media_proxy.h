@@ -5,13 +5,16 @@
 // It reads its target (the device, its scheme and session id) from the proxy session
 // slot on every request and never takes the session lock, so a long stream holds back
 // no command. Every request must carry the process's proxy token (`token` in the
-// query) and a Host header naming the proxy itself; anything else is answered 403
-// before the device hears of it. Success replies allow only the app's own origin.
+// query) and one Host header naming the proxy itself; anything else, whatever its path,
+// is answered 403 before the device hears of it. Success replies allow only the app's
+// own origin. What a request may cost before that check is bounded by the server's
+// limits (`ProxyOptions::limits`).
 
 #include "session/proxy_session.h"
 #include "platform/fifo_mutex.h"
 #include "platform/http_server.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +31,7 @@ std::string const& proxy_token();
 struct ProxyOptions {
     std::string token;          // required as the query key `token`
     std::string allowed_origin; // the one origin named in Access-Control-Allow-Origin
+    http::ServerLimits limits {};
 };
 
 class MediaProxy {
@@ -49,5 +53,9 @@ private:
 // "[Tarvelo Pro] Media proxy started on http://localhost:{port}" to `start_line`, and
 // answers the port. A proxy that cannot bind answers its error and serves nothing.
 ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::ostream& start_line);
+
+// The process proxy's port once it listens, 0 once it failed to start; waits up to
+// `wait` while it is still starting, and answers nothing if it is starting still.
+std::optional<std::uint16_t> process_proxy_port(std::chrono::milliseconds wait);
 
 }

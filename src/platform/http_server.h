@@ -1,16 +1,24 @@
 #pragma once
-// A small HTTP/1.1 server on the loopback interface (cpp-httplib underneath), for
-// routes that relay large bodies: a reply may carry its body as text or stream it
-// from a source, piece by piece, as the source produces it.
+// A small HTTP/1.1 server on the loopback interface, for routes that relay large
+// bodies: a reply may carry its body as text or stream it from a source, piece by
+// piece, as the source produces it.
 //
 // Each connection is served on a thread of its own, so long streams never hold back
 // other requests. Writes to the peer have no time-out (a paused media element may
 // stop reading for as long as it likes). Byte ranges are the routes' business: the
-// server never cuts a body by the request's Range header itself.
+// server never reads the Range header itself.
+//
+// What a peer can make the server spend before any route has seen its request is
+// bounded (`ServerLimits`): a request head has a size, a line count and a deadline,
+// and the number of connections has a cap. When the cap is reached a new connection
+// takes the place of the one that has waited longest for its head (an idle kept-alive
+// connection or a slow client); with none waiting, the new one is closed unanswered.
+// Only GET and HEAD are served, without request bodies.
 
 #include "platform/http_client.h"
 #include "base/result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,6 +39,7 @@ struct ServerRequest {
 
     std::string header(std::string_view name) const; // first of that name, empty when absent
     bool has_header(std::string_view name) const;
+    std::size_t header_count(std::string_view name) const;
     std::string query_value(std::string const& key, std::string const& fallback = {}) const;
 };
 
@@ -47,23 +56,46 @@ struct ServerReply {
 };
 
 using Route = std::function<ServerReply(ServerRequest const&)>;
+// Sees every request before its route (unknown paths and methods included): a reply
+// refuses the request, nothing lets it through.
+using Gate = std::function<std::optional<ServerReply>(ServerRequest const&)>;
+
+struct ServerLimits {
+    std::size_t head_bytes { std::size_t(32) << 10 }; // request line and header lines
+    std::size_t head_lines { 64 };                    // header lines
+    // From when the server starts waiting for a head (a new connection, or the end of
+    // the reply before on a kept-alive one) until its blank line.
+    std::chrono::milliseconds head_time { std::chrono::seconds(10) };
+    // Connections served at once; with those closed whose threads are still ending,
+    // never more than twice as many threads.
+    std::size_t connections { 64 };
+};
+
+// The name every connection thread carries (as the system shows it).
+extern char const* const connection_thread_name;
+
+// Whether `value` may go out as a header value: no control character but the tab.
+bool valid_header_value(std::string_view value);
+bool valid_header_name(std::string_view name);
 
 class HttpServer {
 public:
-    HttpServer();
+    explicit HttpServer(ServerLimits limits = {});
     ~HttpServer(); // stops serving and waits for the connection threads
     HttpServer(HttpServer const&) = delete;
     HttpServer& operator=(HttpServer const&) = delete;
 
-    // Routes a GET of `path` (plain letters, digits and "/") to `route`. Add routes
-    // before listening; other paths and methods get the server's ordinary 404.
+    // Routes a GET (and HEAD) of `path` to `route`. Add routes and the gate before
+    // listening; other paths get 404 "Not Found", other methods 405.
     void get(std::string path, Route route);
+    void gate(Gate gate);
 
     // Binds 127.0.0.1 on a port the system picks and serves on a thread of its own.
     // Answers the port, or why it could not bind.
     ErrorOr<std::uint16_t> listen_on_loopback();
 
-    // Ends serving: no new connections; connection threads end as their streams do.
+    // Ends serving: no new connections, every open connection is shut down, and the
+    // call waits for their threads.
     void stop();
 
     // Called when serving ends on its own (the server failed), with a description.

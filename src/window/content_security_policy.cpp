@@ -6,10 +6,6 @@ namespace tarvelo {
 
 namespace {
 
-// The media proxy listens on 127.0.0.1 on a port chosen at start-up; the page always
-// names it by that address.
-constexpr std::string_view media_proxy = "http://127.0.0.1:*";
-
 // "scheme://host[:port]" of an address, or nothing.
 std::string_view address_origin(std::string_view address)
 {
@@ -22,9 +18,12 @@ std::string_view address_origin(std::string_view address)
 
 }
 
-std::string content_security_policy(std::string_view image_base)
+std::string content_security_policy(std::string_view image_base, std::uint16_t proxy_port)
 {
-    std::string images = "'self' data: https: " + std::string(media_proxy);
+    // The media proxy listens on 127.0.0.1 on the port chosen at start-up; the page
+    // always names it by that address. Without a proxy there is nothing to allow.
+    std::string const media_proxy = proxy_port == 0 ? std::string() : " http://127.0.0.1:" + std::to_string(proxy_port);
+    std::string images = "'self' data: https:" + media_proxy;
     // An https picture origin is already allowed; a plain http one is added by name.
     if (auto const origin = address_origin(image_base); origin.starts_with("http://") && origin.size() > 7)
         images.append(" ").append(origin);
@@ -34,8 +33,8 @@ std::string content_security_policy(std::string_view image_base)
         { "style-src", "'self'" },
         { "img-src", images },
         { "font-src", "'self'" },
-        { "media-src", "blob: " + std::string(media_proxy) },
-        { "connect-src", "'self' " + std::string(media_proxy) },
+        { "media-src", "blob:" + media_proxy },
+        { "connect-src", "'self'" + media_proxy },
         { "base-uri", "'none'" },
         { "form-action", "'none'" },
     };

@@ -15,12 +15,14 @@
 //   fonts        the app (the fonts are part of the page)
 // Everything else (frames, objects, workers, form targets, a base URL) is refused.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tarvelo {
 
-// `image_base` is the movie service's picture address ("https://host/path").
-std::string content_security_policy(std::string_view image_base);
+// `image_base` is the movie service's picture address ("https://host/path");
+// `proxy_port` the media proxy's port, named in the policy (0: no proxy is allowed).
+std::string content_security_policy(std::string_view image_base, std::uint16_t proxy_port);
 
 }

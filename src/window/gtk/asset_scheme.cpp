@@ -1,9 +1,12 @@
 #include "window/gtk/asset_scheme.h"
 
+#include "media/media_proxy.h"
 #include "media/movie_search.h"
 #include "window/content_security_policy.h"
 #include "window/navigation_rules.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace tarvelo::gtk {
@@ -25,6 +28,23 @@ std::string_view host_of(std::string_view uri)
         return {};
     auto const rest = uri.substr(start + 3);
     return rest.substr(0, rest.find_first_of("/?#"));
+}
+
+// The policy names the media proxy's port. The setup task binds the proxy as the
+// window opens, well before the page's first request in practice; should that request
+// come first, it waits a little for the port, and while the proxy is starting still
+// the policy allows no proxy and is made again for the next response.
+std::string const& policy()
+{
+    static std::optional<std::string> settled;
+    static std::string unsettled;
+    if (settled)
+        return *settled;
+    auto const port = media::process_proxy_port(std::chrono::seconds(2));
+    auto text = content_security_policy(media::movie_image_base(), port.value_or(0));
+    if (!port)
+        return unsettled = std::move(text);
+    return *(settled = std::move(text));
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data)
@@ -51,8 +71,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data)
     // The type as a header too, so that fetch() in the page sees it like any server's.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_replace(headers, "Content-Type", mime_type.c_str());
-    static std::string const policy = content_security_policy(media::movie_image_base());
-    soup_message_headers_replace(headers, "Content-Security-Policy", policy.c_str());
+    soup_message_headers_replace(headers, "Content-Security-Policy", policy().c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);

@@ -4,14 +4,34 @@
 #include "fake_nas/fake_nas.h"
 #include "media/media_proxy.h"
 #include "platform/http_client.h"
+#include "store/encrypted_store.h"
 #include "support/patience.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TARVELO_SANITIZER_ALLOCATOR 1
+// The sanitizers' allocator (GCC ships no header declaring it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace tarvelo::media {
 namespace {
@@ -20,8 +40,13 @@ constexpr char const* token = "0123456789abcdef0123456789abcdef";
 constexpr char const* origin = "app://localhost";
 
 struct Proxy {
+    explicit Proxy(http::ServerLimits limits = {})
+        : proxy(target, ProxyOptions { token, origin, limits })
+    {
+    }
+
     ProxyTarget target = std::make_shared<Guarded<std::optional<ProxySession>>>();
-    MediaProxy proxy { target, ProxyOptions { token, origin } };
+    MediaProxy proxy;
     std::uint16_t port = proxy.start().value_or(0);
     http::Client client { http::ClientOptions { std::chrono::seconds(20), std::chrono::seconds(5), http::TlsCheck::Verify } };
 
@@ -49,7 +74,8 @@ struct SignedInProxy : Proxy {
     std::string sid;
     std::string media = std::string(300'000, '\0');
 
-    SignedInProxy()
+    explicit SignedInProxy(http::ServerLimits limits = {})
+        : Proxy(limits)
     {
         for (std::size_t i = 0; i < media.size(); ++i)
             media[i] = static_cast<char>(i * 7 + i / 251);
@@ -267,6 +293,7 @@ struct EndlessDevice {
     std::thread thread;
     std::atomic<bool> reader_gone { false };
     std::atomic<int> requests { 0 };
+    std::atomic<int> pieces { 0 };
     int port { 0 };
 
     EndlessDevice()
@@ -275,6 +302,7 @@ struct EndlessDevice {
             ++requests;
             response.set_chunked_content_provider("audio/mpeg", [this](std::size_t, httplib::DataSink& sink) {
                 std::string piece(64 * 1024, 'x');
+                ++pieces;
                 if (!sink.write(piece.data(), piece.size())) {
                     reader_gone = true;
                     return false;
@@ -315,6 +343,511 @@ TEST(MediaProxy, StreamOfUnstatedLengthIsRelayedAsItArrivesAndEndsWithItsReader)
     for (int i = 0; i < 500 && !device.reader_gone; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(device.reader_gone) << "the device request goes on after the page left";
+}
+
+// A client connection of its own, for heads no HTTP library would send.
+class RawConnection {
+public:
+    explicit RawConnection(std::uint16_t port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~RawConnection()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RawConnection(RawConnection const&) = delete;
+    RawConnection& operator=(RawConnection const&) = delete;
+
+    bool connected() const { return m_fd >= 0; }
+
+    // Bytes that went out before the peer refused more.
+    std::size_t send(std::string_view bytes)
+    {
+        std::size_t total = 0;
+        while (m_fd >= 0 && total < bytes.size()) {
+            auto sent = ::send(m_fd, bytes.data() + total, bytes.size() - total, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent <= 0)
+                break;
+            total += static_cast<std::size_t>(sent);
+        }
+        return total;
+    }
+
+    // Everything until the peer closes (or `patience` runs out).
+    std::string read_to_end()
+    {
+        std::string text;
+        auto const until = std::chrono::steady_clock::now() + patience;
+        while (m_fd >= 0 && std::chrono::steady_clock::now() < until) {
+            pollfd wait { m_fd, POLLIN, 0 };
+            if (::poll(&wait, 1, 100) <= 0)
+                continue;
+            char piece[4096];
+            auto got = ::recv(m_fd, piece, sizeof piece, 0);
+            if (got <= 0)
+                break;
+            text.append(piece, static_cast<std::size_t>(got));
+        }
+        return text;
+    }
+
+    // Whether the peer has closed this connection, judged at once.
+    bool closed_by_peer()
+    {
+        pollfd wait { m_fd, POLLIN, 0 };
+        if (::poll(&wait, 1, 0) <= 0)
+            return false;
+        char byte;
+        return ::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+    }
+
+private:
+    int m_fd { -1 };
+};
+
+// Bytes the program has allocated and not freed.
+std::size_t heap_in_use()
+{
+#ifdef TARVELO_SANITIZER_ALLOCATOR
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    auto const info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+std::size_t process_status_figure(std::string const& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(key + ":"))
+            return std::strtoull(line.c_str() + key.size() + 1, nullptr, 10);
+    }
+    return 0;
+}
+
+// The highest heap in use seen while `work` runs, sampled by a thread of its own.
+std::size_t peak_heap_during(std::function<void()> const& work)
+{
+    std::atomic<bool> done { false };
+    std::atomic<std::size_t> peak { heap_in_use() };
+    std::thread sampler([&] {
+        while (!done) {
+            auto now = heap_in_use();
+            if (now > peak)
+                peak = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    work();
+    done = true;
+    sampler.join();
+    return peak;
+}
+
+// The threads of this process that serve a connection of an HTTP server.
+std::size_t connection_thread_count()
+{
+    std::size_t count = 0;
+    for (auto const& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == std::string(http::connection_thread_name).substr(0, 15))
+            ++count;
+    }
+    return count;
+}
+
+std::size_t open_descriptor_count()
+{
+    std::size_t count = 0;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+constexpr std::size_t mib = std::size_t(1) << 20;
+
+// A head that never ends is read only up to the head's bound, whether its lines are
+// long or many, and whatever route it names: the peer's writes are refused long
+// before all of them have gone out, and the heap never holds them.
+TEST(MediaProxy, AnEndlessHeadIsCutAtItsBound)
+{
+    SignedInProxy proxy;
+    struct Case {
+        char const* label;
+        std::string line;
+    };
+    Case const cases[] = {
+        { "8 KB lines", "X-Filler: " + std::string(8 * 1024 - 12, 'a') + "\r\n" },
+        { "short lines", "X: y\r\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        constexpr std::size_t offered = 64 * mib;
+        std::string lines;
+        while (lines.size() < mib)
+            lines += c.line;
+        RawConnection connection(proxy.port);
+        ASSERT_TRUE(connection.connected());
+        auto const before = heap_in_use();
+        std::size_t sent = connection.send("GET /stream?path=%2Fvideo%2Fclip.mp4 HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        std::size_t most = before;
+        while (sent < offered) {
+            auto went = connection.send(lines);
+            sent += went;
+            most = std::max(most, heap_in_use());
+            if (went < lines.size())
+                break;
+        }
+        EXPECT_LT(sent, 16 * mib) << "the proxy went on reading the head";
+        EXPECT_LT(most, before + 4 * mib) << "the head's lines were kept";
+    }
+    EXPECT_TRUE(proxy.nas.requests().empty());
+    EXPECT_EQ(proxy.get("/thumb?path=%2Fvideo%2Fclip.mp4").status, 200);
+}
+
+// A head has a deadline as a whole: a client that sends a byte now and then, each in
+// good time for the next read, is closed once the deadline has passed.
+TEST(MediaProxy, AHeadThatTricklesIsClosedAtItsDeadline)
+{
+    http::ServerLimits limits;
+    limits.head_time = std::chrono::milliseconds(300);
+    SignedInProxy proxy(limits);
+    RawConnection connection(proxy.port);
+    ASSERT_TRUE(connection.connected());
+    connection.send(std::string("GET /thumb?path=x&token=") + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(proxy.port) + "\r\n");
+    bool closed = false;
+    // Twenty times the deadline at the most, one byte every 20 ms.
+    for (int i = 0; i < 300 && !closed; ++i) {
+        connection.send(i % 2 == 0 ? "X" : "\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        closed = connection.closed_by_peer();
+    }
+    EXPECT_TRUE(closed) << "the trickling head was read for 6 s";
+    EXPECT_TRUE(proxy.nas.requests().empty());
+}
+
+// Local processes that open connections and never finish a head cannot take the
+// proxy's threads nor the process's descriptors: the proxy holds a bounded number of
+// connections, a new one taking the place of the one that has waited longest, so the
+// page's stream and the store keep working. The process is given only a few
+// descriptors more than the attack and the proxy's cap need together.
+TEST(MediaProxy, SlowClientsLeaveThePageStreamAndTheStoreWorking)
+{
+    http::ServerLimits limits;
+    limits.connections = 16;
+    constexpr std::size_t attackers = 64;
+    SignedInProxy proxy(limits);
+
+    auto const home = std::filesystem::temp_directory_path() / ("proxy-test-home-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    std::string const earlier_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ASSERT_TRUE(encrypted_store::save("alice", "before", "text")); // the master key is made now
+
+    rlimit earlier {};
+    ::getrlimit(RLIMIT_NOFILE, &earlier);
+    rlimit narrowed = earlier;
+    narrowed.rlim_cur = open_descriptor_count() + attackers + limits.connections + 24;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &narrowed), 0);
+
+    {
+        std::vector<std::unique_ptr<RawConnection>> slow;
+        for (std::size_t i = 0; i < attackers; ++i) {
+            slow.push_back(std::make_unique<RawConnection>(proxy.port));
+            slow.back()->send("GET /stream?path=%2Fvideo%2Fclip.mp4 HTTP/1.1\r\nHo");
+        }
+        // The proxy keeps the latest of them and closes the rest, while they trickle a
+        // byte every 500 ms (the threads of the connections it closed end as soon as
+        // they are scheduled).
+        auto held = [&] {
+            return static_cast<std::size_t>(std::ranges::count_if(slow, [](auto& c) { return c->connected() && !c->closed_by_peer(); }));
+        };
+        auto const until = std::chrono::steady_clock::now() + patience;
+        auto next_byte = std::chrono::steady_clock::now();
+        while ((held() > limits.connections || connection_thread_count() > limits.connections) && std::chrono::steady_clock::now() < until) {
+            if (std::chrono::steady_clock::now() >= next_byte) {
+                for (auto& c : slow)
+                    c->send("s");
+                next_byte += std::chrono::milliseconds(500);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_LE(held(), limits.connections);
+        EXPECT_LE(connection_thread_count(), limits.connections);
+
+        auto stream = proxy.get("/stream?path=%2Fvideo%2Fclip.mp4");
+        EXPECT_EQ(stream.status, 200);
+        EXPECT_TRUE(stream.body == proxy.media) << stream.body.size() << " bytes";
+        auto saved = encrypted_store::save("alice", "during", "text");
+        EXPECT_TRUE(saved) << (saved ? "" : saved.error());
+    }
+
+    ::setrlimit(RLIMIT_NOFILE, &earlier);
+    ::setenv("HOME", earlier_home.c_str(), 1);
+    std::filesystem::remove_all(home);
+}
+
+// Heads that HTTP reads one way only: an invalid range set is ignored (the whole file,
+// 200), and two Host headers are refused. Every request is checked for its token
+// first, whatever its Range header says.
+TEST(MediaProxy, RangesThatAreNotAValidSetAreIgnoredAfterTheTokenCheck)
+{
+    SignedInProxy proxy;
+    for (std::string range : { "bytes=5-2", "items=0-1", "bytes= 0-1", "bytes=", "bytes=1-2-3", "bytes=-" }) {
+        SCOPED_TRACE(range);
+        auto refused = proxy.get("/stream?path=%2Fvideo%2Fclip.mp4", { { "Range", range } }, false);
+        EXPECT_EQ(refused.status, 403);
+        EXPECT_EQ(refused.body, "Forbidden");
+        auto whole = proxy.get("/stream?path=%2Fvideo%2Fclip.mp4", { { "Range", range } });
+        EXPECT_EQ(whole.status, 200);
+        EXPECT_TRUE(whole.body == proxy.media) << whole.body.size() << " bytes";
+        EXPECT_TRUE(whole.header("Content-Range").empty());
+        auto sent = proxy.nas.requests_for("SYNO.FileStation.Download");
+        ASSERT_FALSE(sent.empty());
+        EXPECT_TRUE(sent.back().header("range").empty()) << sent.back().header("range");
+    }
+}
+
+TEST(MediaProxy, RefusesARequestWithTwoHostHeaders)
+{
+    SignedInProxy proxy;
+    auto const own = "127.0.0.1:" + std::to_string(proxy.port);
+    for (auto const& hosts : { std::pair<std::string, std::string> { own, "media.example" }, { "media.example", own }, { own, own } }) {
+        RawConnection connection(proxy.port);
+        connection.send("GET /thumb?path=%2Fvideo%2Fclip.mp4&token=" + std::string(token) + " HTTP/1.1\r\nHost: " + hosts.first
+            + "\r\nHost: " + hosts.second + "\r\nConnection: close\r\n\r\n");
+        auto reply = connection.read_to_end();
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 403 ")) << hosts.first << " " << hosts.second << ": " << reply.substr(0, 40);
+    }
+    EXPECT_TRUE(proxy.nas.requests().empty());
+}
+
+// A device that answers every request with the same raw reply, then closes.
+class CannedDevice {
+public:
+    explicit CannedDevice(std::string reply)
+        : m_reply(std::move(reply))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listener, 8) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                int fd = ::accept(m_listener, nullptr, nullptr);
+                if (fd < 0)
+                    return;
+                std::string head;
+                char piece[4096];
+                while (head.find("\r\n\r\n") == std::string::npos) {
+                    auto got = ::recv(fd, piece, sizeof piece, 0);
+                    if (got <= 0)
+                        break;
+                    head.append(piece, static_cast<std::size_t>(got));
+                }
+                ::send(fd, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
+                ::close(fd);
+            }
+        });
+    }
+    ~CannedDevice()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+    }
+    std::uint16_t port() const { return m_port; }
+
+private:
+    int m_listener { -1 };
+    std::string m_reply;
+    std::uint16_t m_port { 0 };
+    std::thread m_thread;
+};
+
+TEST(MediaProxy, RelaysOnlyValidHeaderValues)
+{
+    Proxy proxy;
+    CannedDevice device("HTTP/1.1 206 Partial Content\r\nContent-Type: video/mp4\r\nContent-Range: bytes 0-1/10\rInjected: yes\r\n"
+                        "Accept-Ranges: bytes\r\nContent-Length: 2\r\nConnection: close\r\n\r\nab");
+    proxy.aim_at("127.0.0.1", device.port(), false, "S");
+    RawConnection connection(proxy.port);
+    connection.send("GET /stream?path=%2Fa.mp4&token=" + std::string(token) + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(proxy.port)
+        + "\r\nRange: bytes=0-1\r\nConnection: close\r\n\r\n");
+    auto reply = connection.read_to_end();
+    auto head = reply.substr(0, reply.find("\r\n\r\n"));
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 206 ")) << reply;
+    for (std::size_t at = head.find('\r'); at != std::string::npos; at = head.find('\r', at + 1))
+        EXPECT_EQ(head[at + 1], '\n') << "a bare CR in the head: " << head;
+    EXPECT_EQ(head.find("Injected"), std::string::npos) << head;
+    EXPECT_TRUE(reply.ends_with("\r\n\r\nab")) << reply;
+}
+
+// A thumbnail is kept whole before it goes to the page, so its body has a bound: a
+// device that sends without end costs the bound, once for each thumbnail at once, and
+// the page gets its "No thumbnail".
+TEST(MediaProxy, AThumbnailWithoutEndIsRefusedAtItsBound)
+{
+    constexpr std::size_t bound = 8 * mib;
+    for (int at_once : { 1, 8 }) {
+        SCOPED_TRACE(at_once);
+        Proxy proxy;
+        EndlessDevice device;
+        proxy.aim_at("127.0.0.1", static_cast<std::uint16_t>(device.port), false, "S");
+        auto const before = heap_in_use();
+        auto peak = peak_heap_during([&] {
+            std::vector<std::thread> pages;
+            for (int i = 0; i < at_once; ++i) {
+                pages.emplace_back([&] {
+                    auto response = proxy.get("/thumb?path=%2Fendless.jpg");
+                    EXPECT_EQ(response.status, 404);
+                    EXPECT_EQ(response.body, "No thumbnail");
+                });
+            }
+            for (auto& page : pages)
+                page.join();
+        });
+        EXPECT_LT(peak, before + std::size_t(at_once) * bound + 2 * mib) << "peak " << (peak - before) / mib << " MiB";
+    }
+}
+
+// A device that answers every download with a body of unstated length, from one
+// buffer shared by all its connections, each on a thread of its own: it costs next to
+// no heap, so what the process holds is the proxy's.
+class SparingEndlessDevice {
+public:
+    SparingEndlessDevice()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listener, 128) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                int fd = ::accept(m_listener, nullptr, nullptr);
+                if (fd < 0)
+                    return;
+                ++m_open;
+                std::thread([this, fd] { serve(fd); }).detach();
+            }
+        });
+    }
+    ~SparingEndlessDevice()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+        auto const until = std::chrono::steady_clock::now() + patience;
+        while (m_open > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::uint16_t port() const { return m_port; }
+    int requests() const { return m_requests; }
+    long pieces() const { return m_pieces; }
+    int open() const { return m_open; }
+
+private:
+    void serve(int fd)
+    {
+        char head[4096];
+        std::size_t got = 0;
+        while (got < sizeof head && std::string_view(head, got).find("\r\n\r\n") == std::string_view::npos) {
+            auto more = ::recv(fd, head + got, sizeof head - got, 0);
+            if (more <= 0)
+                break;
+            got += static_cast<std::size_t>(more);
+        }
+        ++m_requests;
+        static constexpr char reply_head[] = "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n";
+        static char const piece[64 * 1024] = {};
+        bool open = ::send(fd, reply_head, sizeof reply_head - 1, MSG_NOSIGNAL) > 0;
+        while (open) {
+            open = ::send(fd, piece, sizeof piece, MSG_NOSIGNAL) > 0;
+            ++m_pieces;
+        }
+        ::close(fd);
+        --m_open;
+    }
+
+    int m_listener { -1 };
+    std::uint16_t m_port { 0 };
+    std::atomic<int> m_requests { 0 };
+    std::atomic<long> m_pieces { 0 };
+    std::atomic<int> m_open { 0 };
+    std::thread m_thread;
+};
+
+// A stream whose page does not read holds no more than its relay's gather between the
+// device and the page; once such streams have closed, the process gives their memory
+// back to the system.
+TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
+{
+    constexpr std::size_t streams = 64;
+    Proxy proxy;
+    SparingEndlessDevice device;
+    proxy.aim_at("127.0.0.1", device.port(), false, "S");
+    auto const resident_before = process_status_figure("VmRSS") * 1024;
+    auto const heap_before = heap_in_use();
+    {
+        std::vector<std::unique_ptr<RawConnection>> pages;
+        for (std::size_t i = 0; i < streams; ++i) {
+            pages.push_back(std::make_unique<RawConnection>(proxy.port));
+            pages.back()->send("GET /stream?path=%2Fendless.mp3&token=" + std::string(token) + " HTTP/1.1\r\nHost: 127.0.0.1:"
+                + std::to_string(proxy.port) + "\r\n\r\n");
+        }
+        // Every relay fills the page's socket and stops: the device's count stops growing.
+        long last = -1;
+        auto const until = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            long now = device.pieces();
+            if (now == last && device.requests() == int(streams))
+                break;
+            last = now;
+        }
+        ASSERT_EQ(device.requests(), int(streams));
+        auto const held = heap_in_use() - heap_before;
+        EXPECT_LT(held / streams, std::size_t(384) << 10) << "each stalled stream holds " << (held / streams >> 10) << " KiB";
+    }
+    auto const until = std::chrono::steady_clock::now() + patience;
+    while ((connection_thread_count() > 0 || device.open() > 0) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto const resident_after = process_status_figure("VmRSS") * 1024;
+#ifndef TARVELO_SANITIZER_ALLOCATOR // whose own allocator keeps freed memory in quarantine
+    EXPECT_LT(resident_after, resident_before + 8 * mib) << "resident memory grew by " << (resident_after - resident_before) / mib << " MiB";
+#else
+    (void)resident_after;
+    (void)resident_before;
+#endif
 }
 
 TEST(MediaProxy, TokenIsRandomAndLongEnough)
