@@ -32,8 +32,7 @@ bool equal_in_constant_time(std::string const& given, std::string const& expecte
 // The most a stream holds between the device and the page.
 constexpr std::size_t relay_gather = std::size_t(256) << 10;
 
-// The most a thumbnail's body may hold: a device's largest thumbnail is well under it.
-constexpr std::size_t thumbnail_limit = std::size_t(8) << 20;
+// A thumbnail's body is gathered in blocks of this size, up to `thumbnail_limit`.
 constexpr std::size_t thumbnail_block = std::size_t(256) << 10;
 
 bool digits_only(std::string_view text)

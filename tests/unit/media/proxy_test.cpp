@@ -3,6 +3,7 @@
 
 #include "fake_nas/fake_nas.h"
 #include "media/media_proxy.h"
+#include "media/media_requests.h"
 #include "platform/http_client.h"
 #include "store/encrypted_store.h"
 #include "support/patience.h"
@@ -711,7 +712,7 @@ TEST(MediaProxy, RelaysOnlyValidHeaderValues)
 // the page gets its "No thumbnail".
 TEST(MediaProxy, AThumbnailWithoutEndIsRefusedAtItsBound)
 {
-    constexpr std::size_t bound = 8 * mib;
+    constexpr std::size_t bound = media::thumbnail_limit;
     for (int at_once : { 1, 8 }) {
         SCOPED_TRACE(at_once);
         Proxy proxy;
