@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
 import {
   CircleAlert,
   Clock,
@@ -655,7 +656,8 @@ export default function UsersGroups() {
           </aside>
         )}
       </div>
-      {menu && (
+      {/* The menu lies over the footer and the mini player, so it is drawn into the document's body. */}
+      {menu && createPortal(
         <div ref={menuRef} className="ug__ctx" style={{ left: menu.x, top: menu.y }} role="menu" onClick={(event) => event.stopPropagation()}>
           <button type="button" role="menuitem" onClick={() => (setMenu(null), void selectUser(menu.userName))}>
             <User size={12} /> View Profile
@@ -679,7 +681,8 @@ export default function UsersGroups() {
               )}
             </>
           )}
-        </div>
+        </div>,
+        document.body,
       )}
       {createOpen && (
         <CreateUserDialog
