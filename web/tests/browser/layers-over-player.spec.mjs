@@ -1,21 +1,12 @@
 // Menus and dialogs of the views with a track playing: wherever one reaches the
 // mini player or the footer, it is drawn over them, where a user sees and clicks it.
 import { expect, nas, test } from './lib/fixtures.mjs';
+import { USERS } from './users-replies.mjs';
 import { playTrackThenOpen } from './lib/player.mjs';
 
 const DEVICE = nas({ username: 'admin', is_admin: true });
 const ok = (data = {}) => ({ ok: { success: true, data } });
 
-const USERS = {
-  success: true,
-  data: {
-    users: [
-      { name: 'admin', description: 'System default user', expired: 'now' },
-      { name: 'alice', email: 'alice@x.test', expired: 'normal' },
-      { name: 'bob', description: 'Bob Smith', expired: 'normal' },
-    ],
-  },
-};
 
 async function openUsers(fixtures) {
   const { page, bridge } = fixtures;
