@@ -47,7 +47,7 @@ test.describe('Photos layers over the window', () => {
   }
 
   test('the album dialog backdrop, the busy marker and the toast lie over the mini player', async ({ page }) => {
-    await page.locator('.photos__tile[title="harbour.jpg"] .photos__check').click();
+    await page.getByRole('checkbox', { name: 'Select harbour.jpg' }).click();
     await page.getByRole('button', { name: ' Add to album', exact: true }).click();
     await expect(page.locator('.photos__modal')).toBeVisible();
     expect(await layerOnTop(page, '.mini-player')).toBe('photos__modal-backdrop');
