@@ -1,5 +1,6 @@
 // Menus and dialogs of the views with a track playing: wherever one reaches the
-// mini player or the footer, it is drawn over them, where a user sees and clicks it.
+// mini player or the footer, it is drawn over them, where a user sees and clicks it,
+// and a menu opened near the window's bottom edge stays inside the window.
 import { expect, nas, test } from './lib/fixtures.mjs';
 import { USERS } from './users-replies.mjs';
 import { playTrackThenOpen } from './lib/player.mjs';
@@ -70,6 +71,10 @@ test.describe('Layers over the mini player and the footer', () => {
       await expect(page.locator(layer)).toBeVisible();
       await page.locator(layer).evaluate((element) => Promise.all(element.getAnimations({ subtree: true }).map((a) => a.finished.catch(() => null))));
       expect(await layerOverStrips(page, layer)).toEqual({ '.mini-player': true, '.app-footer': true });
+      // ...and none of it lies past the window's edges, where no pointer reaches it.
+      const [box, size] = [await page.locator(layer).boundingBox(), page.viewportSize()];
+      expect(box.y + box.height).toBeLessThanOrEqual(size.height);
+      expect(box.x + box.width).toBeLessThanOrEqual(size.width);
     });
   }
 });
