@@ -46,7 +46,7 @@ const cut = [...document.querySelectorAll('body *')].filter((e) => {
 }).map((e) => `${e.className || e.tagName}: ${e.textContent.trim().slice(0, 40)}`);
 const regions = '.metric-card, .gauge-card, .vol-card, .resmon__disk-card, .resmon__net-card, .nas-acc-card, '
   + '.storage-capacity__row, .info-card__row, .disk-health__row, .filestation__item, .log-center__table tbody tr, '
-  + '.docker-card, .server-card, .media-card, .photos__tile, .photos__group-title';
+  + '.docker-card, .server-card, .media-card, .photos__cell, .photos__group-title';
 const boxes = [...document.querySelectorAll(regions)].filter((e) => e.checkVisibility?.());
 const overlapping = [];
 for (let i = 0; i < boxes.length; i++) for (let j = i + 1; j < boxes.length; j++) {
@@ -100,6 +100,10 @@ def press(s, key):
 
 
 ESCAPE = "\ue00c"
+TAB = "\ue004"
+SHIFT = "\ue008"
+SHIFT_TAB = "shift+tab"
+ARROW_DOWN = "\ue015"
 # The key that marks an element reference in WebDriver's messages.
 WEB_ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 
@@ -190,6 +194,32 @@ def dialogs(window, theme, size):
         s.click(".ug__create-btn", 60)
         through_dialog(s, "users-create", theme, size, ".ug__modal")
 
+    def user_menu():
+        # The menu of the last card, which lies low in the window: over the mini player and the footer.
+        window.open_view("Users & Groups")
+        s.wait_for("[data-user]", 60)
+        right_click(s, s.find_all("[data-user]")[-1])
+        through_dialog(s, "users-menu", theme, size, ".ug__ctx")
+
+    def keyboard_focus():
+        # Focus as Tab and the arrows leave it: a File Station row with its buttons,
+        # a photo tile's check circle, a video card's ring.
+        for view, ready, before, keys, name in (
+                ("File Station", ".filestation__item", ".filestation__toolbar button[title='Refresh']", [TAB, ARROW_DOWN], "files-keyboard"),
+                ("Photos", ".photos__tile img", ".photos__tile", [TAB], "photos-keyboard"),
+                ("Media", "[aria-label='Movies'] .media-card", "[aria-label='Movies'] .media-card", [SHIFT_TAB, TAB], "media-keyboard")):
+            window.open_view(view)
+            s.wait_for(ready, 60)
+            s.execute("document.querySelector(arguments[0]).focus()", before)
+            for key in keys:
+                if key == SHIFT_TAB:
+                    s.command("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": [
+                        {"type": "keyDown", "value": SHIFT}, {"type": "keyDown", "value": TAB},
+                        {"type": "keyUp", "value": TAB}, {"type": "keyUp", "value": SHIFT}]}]})
+                else:
+                    press(s, key)
+            shoot(s, name, theme, size)
+
     def player():
         window.open_view("Media")
         s.click("[aria-label='Movies'] .media-card", 60)
@@ -199,7 +229,8 @@ def dialogs(window, theme, size):
 
     for what, step in (("preferences", preferences), ("add server", add_server), ("file dialogs", file_dialogs),
                        ("photo viewer", photo_viewer), ("photo album layers", photo_album_layers),
-                       ("create user", create_user), ("player", player)):
+                       ("create user", create_user), ("user menu", user_menu), ("keyboard focus", keyboard_focus),
+                       ("player", player)):
         attempt(f"{what} {theme} {size}", step)
 
 

@@ -65,7 +65,7 @@ class PhotosWalk(WalkCase):
         self.toast("Album created.")
         s.click_text("Timeline")
         s.hover(tile(first))
-        s.click(tile(first) + " .photos__check")
+        s.click(f".photos__check[aria-label='Select {first}']")
         s.click_text("Add to album")
         s.click_among(".photos__album-picker button", "Walkthrough")
         self.toast("Added 1 item to “Walkthrough”.")

@@ -1,5 +1,18 @@
 import { type RefObject, useEffect, useRef } from 'react';
 
+/** Where a context menu opens: a pointer position, or below an element for a menu opened by keyboard. */
+export type MenuPlace = { x: number; y: number; from?: HTMLElement };
+
+/** The menu key, and Shift+F10, open an element's context menu. */
+export const isMenuKey = (event: Pick<KeyboardEvent, 'key' | 'shiftKey' | 'ctrlKey' | 'altKey' | 'metaKey'>) =>
+  event.key === 'ContextMenu' || (event.key === 'F10' && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey);
+
+/** A place below the element, for a menu opened without a pointer. */
+export function placeBelow(element: HTMLElement): MenuPlace {
+  const box = element.getBoundingClientRect();
+  return { x: Math.round(box.left), y: Math.round(box.bottom), from: element };
+}
+
 const ITEMS = '[role="menuitem"]:not([disabled])';
 
 /**

@@ -3,17 +3,8 @@
 // on the menu key, Enter presses the focused button of a confirmation, submits
 // the edit dialog and the quota editor, and a refused e-mail says why.
 import { expect, nas, test } from './lib/fixtures.mjs';
+import { USERS } from './users-replies.mjs';
 
-const USERS = {
-  success: true,
-  data: {
-    users: [
-      { name: 'admin', description: 'System default user', expired: 'now' },
-      { name: 'alice', email: 'alice@x.test', expired: 'normal' },
-      { name: 'bob', description: 'Bob Smith', expired: 'normal' },
-    ],
-  },
-};
 const ok = (data = {}) => ({ ok: { success: true, data } });
 
 const PACKAGES = {

@@ -1,6 +1,7 @@
 // The photo viewer and the video player by keyboard: opened from a focused tile
 // or card, they take focus, Tab stays inside them, Escape closes them and focus
-// goes back to what opened them.
+// goes back to what opened them. A tile's check circle selects by keyboard, and a
+// focused video card shows a clear ring.
 import { expect, nas, test } from './lib/fixtures.mjs';
 import { expectTabStaysInside, focusInside } from './lib/focus.mjs';
 import { installPhotoDevice, library, PIXEL } from './photos-device.mjs';
@@ -53,5 +54,82 @@ for (const [name, open, layer, closeName] of layers) {
     await expect(page.locator(layer)).toHaveCount(0);
     await expect(opener).toBeFocused();
     expect(await focusInside(page, layer)).toBe(false);
+  });
+}
+
+test('a tile\'s check circle is a control of its own: Tab reaches it, Space and Enter select without opening the viewer', async ({ page, app, bridge }) => {
+  const first = await openPhotos({ page, app, bridge });
+  const check = (name) => page.getByRole('checkbox', { name: `Select ${name}` });
+  const count = page.locator('.photos__selection-count');
+  await page.mouse.move(1, 1);
+  await first.focus();
+  await page.keyboard.press('Tab');
+  await expect(check('kayak.mp4')).toBeFocused();
+  await expect(check('kayak.mp4')).toHaveCSS('opacity', '1');
+  await page.keyboard.press('Space');
+  await expect(check('kayak.mp4')).toHaveAttribute('aria-checked', 'true');
+  await expect(count).toHaveText('1 selected');
+  // On to the next tile and its check circle; Enter selects as Space does.
+  await page.keyboard.press('Tab');
+  await expect(page.locator('.photos__tile:focus')).toHaveCount(1);
+  const next = await page.evaluate(() => document.activeElement.title);
+  await page.keyboard.press('Tab');
+  await expect(check(next)).toBeFocused();
+  await page.keyboard.press('Enter');
+  await expect(count).toHaveText('2 selected');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Shift+Tab');
+  await expect(check('kayak.mp4')).toBeFocused();
+  await page.keyboard.press('Space');
+  await expect(check('kayak.mp4')).toHaveAttribute('aria-checked', 'false');
+  await expect(count).toHaveText('1 selected');
+  await expect(page.locator('.photos__viewer')).toHaveCount(0);
+});
+
+// The contrast of two CSS colours (rgb or rgba, drawn opaque), as WCAG defines it.
+function contrast(a, b) {
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((value) => {
+      const c = Number(value) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+for (const theme of ['dark', 'light']) {
+  test(`a video card focused by keyboard draws a clear ring that its row does not cut (${theme} theme)`, async ({ page, app, bridge }) => {
+    await page.addInitScript((value) => localStorage.setItem('tarvelo-pro-theme', value), theme);
+    const card = await openVideos({ page, app, bridge });
+    await card.focus();
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Tab');
+    await expect(card).toBeFocused();
+    const ring = await card.evaluate((element) => {
+      const style = getComputedStyle(element);
+      const width = parseFloat(style.outlineWidth);
+      const reach = width + parseFloat(style.outlineOffset);
+      const box = element.getBoundingClientRect();
+      const clip = element.closest('.media-row__scroll').getBoundingClientRect();
+      const background = getComputedStyle(document.querySelector('.media')).getPropertyValue('--color-bg') || getComputedStyle(document.documentElement).getPropertyValue('--color-bg');
+      const probe = document.createElement('div');
+      probe.style.color = background;
+      document.body.append(probe);
+      const base = getComputedStyle(probe).color;
+      probe.remove();
+      return {
+        style: style.outlineStyle,
+        width,
+        colour: style.outlineColor,
+        base,
+        inside: box.top - reach >= clip.top && box.left - reach >= clip.left && box.bottom + reach <= clip.bottom,
+      };
+    });
+    expect(ring.style).toBe('solid');
+    expect(ring.width).toBeGreaterThanOrEqual(2);
+    expect(ring.inside).toBe(true);
+    expect(contrast(ring.colour, ring.base)).toBeGreaterThanOrEqual(3);
   });
 }

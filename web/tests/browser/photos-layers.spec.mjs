@@ -1,4 +1,5 @@
 import { expect, nas, test } from './lib/fixtures.mjs';
+import { playTrackThenOpen } from './lib/player.mjs';
 import { installPhotoDevice, library, PIXEL } from './photos-device.mjs';
 
 // The Photos view's layers with a track playing: the viewer, the album dialogs, the
@@ -6,12 +7,6 @@ import { installPhotoDevice, library, PIXEL } from './photos-device.mjs';
 // sees them and can click them.
 
 const DEVICE = nas();
-const TRACK = { id: 'audio-/music/a.mp3', path: '/music/a.mp3', name: 'a.mp3', title: 'Paper Boats', artist: 'Ada Vale', album: 'Singles', ext: 'mp3', size: 10, mtime: 1, folder: '/music' };
-
-function storeLibraries({ nasId, track }) {
-  localStorage.setItem(`tarvelos_media_library_${nasId}`, JSON.stringify({ folders: ['/video'], items: [], lastScan: 1 }));
-  localStorage.setItem(`tarvelos_audio_library_${nasId}`, JSON.stringify({ tracks: [track], folders: ['/music'], lastScan: 1 }));
-}
 
 /** What is drawn on top at the centre of `box` (and at its bottom middle, when asked). */
 async function layerOnTop(page, selector, point = 'centre') {
@@ -27,19 +22,8 @@ test.describe('Photos layers over the window', () => {
   test.describe.configure({ timeout: 120_000 });
 
   test.beforeEach(async ({ page, app, bridge }) => {
-    bridge.answer('get_proxy_port', { ok: 43210 });
-    await page.route('http://127.0.0.1:43210/**', (route) => route.fulfill({ status: 404, body: '' }));
-    await page.addInitScript(storeLibraries, { nasId: DEVICE.id, track: TRACK });
     await page.addInitScript(installPhotoDevice, { library: library(), hold: ['photo_download_url'], pixel: PIXEL, replies: {} });
-    await app.open('/app/media');
-    await app.setStore({ activeNas: DEVICE });
-    await page.getByRole('tab', { name: 'Music' }).click();
-    await page.locator('[data-testid="music-song"]').click();
-    await expect(page.locator('[data-testid="mini-player"]')).toBeVisible();
-    await page.evaluate(() => {
-      window.history.pushState({}, '', '/app/photos');
-      window.dispatchEvent(new PopStateEvent('popstate'));
-    });
+    await playTrackThenOpen({ page, app, bridge }, DEVICE, '/app/photos');
     await expect(page.locator('.photos__tile').first()).toBeVisible();
   });
 
@@ -63,7 +47,7 @@ test.describe('Photos layers over the window', () => {
   }
 
   test('the album dialog backdrop, the busy marker and the toast lie over the mini player', async ({ page }) => {
-    await page.locator('.photos__tile[title="harbour.jpg"] .photos__check').click();
+    await page.getByRole('checkbox', { name: 'Select harbour.jpg' }).click();
     await page.getByRole('button', { name: ' Add to album', exact: true }).click();
     await expect(page.locator('.photos__modal')).toBeVisible();
     expect(await layerOnTop(page, '.mini-player')).toBe('photos__modal-backdrop');

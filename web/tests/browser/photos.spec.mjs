@@ -193,7 +193,7 @@ test.describe('Photos', () => {
     await expect(page.locator('.photos__album-card')).toHaveCount(2);
 
     await button(page, ' Timeline').click();
-    await tile(page, 'harbour.jpg').locator('.photos__check').click();
+    await page.getByRole('checkbox', { name: 'Select harbour.jpg' }).click();
     await tile(page, 'ridge.jpg').click(); // with a selection, a click selects
     await expect(page.locator('.photos__selection-count')).toHaveText('2 selected');
     await button(page, ' Add to album').click();
@@ -235,7 +235,7 @@ test.describe('Photos', () => {
   test('Escape closes the album dialogs, with focus in them, and sends nothing', async ({ page, app, bridge }) => {
     await openView(page, app);
     await expect(tiles(page)).toHaveCount(4);
-    await tile(page, 'harbour.jpg').locator('.photos__check').click();
+    await page.getByRole('checkbox', { name: 'Select harbour.jpg' }).click();
     await button(page, ' Add to album').click();
     const picker = page.getByRole('dialog', { name: 'Add to album' });
     await expect(picker).toBeVisible();

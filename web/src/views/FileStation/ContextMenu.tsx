@@ -14,6 +14,7 @@ import {
 } from 'lucide-react';
 import { Fragment, useEffect, useRef } from 'react';
 import { createPortal } from 'react-dom';
+import { useMenuKeys } from '../../components/useMenuKeys';
 import type { MenuAction, MenuItem } from './contextMenuModel';
 import { TEXTS } from './texts';
 import './ContextMenu.css';
@@ -42,6 +43,9 @@ interface ContextMenuProps {
 
 export function ContextMenu({ left, top, items, onChoose, onClose }: ContextMenuProps) {
   const menuRef = useRef<HTMLDivElement>(null);
+  // Focus goes to the first entry; arrows, Home and End move, Escape closes and
+  // gives focus back to the row the menu was opened on.
+  useMenuKeys(menuRef, true, onClose);
 
   // Any click elsewhere in the document closes the menu; its own clicks do not.
   useEffect(() => {

@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { FileRow, type RowHandlers } from './FileRow';
 import { IconSprite } from './IconSprite';
 import { ROOT_PATH } from './paths';
@@ -7,13 +7,25 @@ import type { FileStationModel } from './useFileStation';
 
 export function FileList({ model }: { model: FileStationModel }) {
   const { entries, selection, clipboard, renaming, loading, path } = model;
-  const { clickEntry, doubleClickEntry, toggleSelected, openMenu, download, startRename, openShare, typeRename, finishRename, cancelRename } = model;
+  const { clickEntry, doubleClickEntry, toggleSelected, openMenu, openMenuBelow, download, startRename, openShare, typeRename, finishRename, cancelRename } = model;
+  // One row at a time is in the Tab order: the one focused last, else the first.
+  const [current, setCurrent] = useState<string | null>(null);
+  // A folder opened by Enter hands focus to the first row of its listing.
+  const refocus = useRef(false);
+  const items = useRef<HTMLDivElement>(null);
   const handlers: RowHandlers = useMemo(
     () => ({
       clickEntry,
       doubleClickEntry,
       toggleSelected,
       openMenu,
+      openMenuBelow,
+      openByKey: (entry) => {
+        if (!entry.isdir) return void download(entry);
+        refocus.current = true;
+        clickEntry(entry, 1);
+      },
+      focusEntry: setCurrent,
       download: (entry) => void download(entry),
       startRename,
       openShare: (entry) => void openShare(entry),
@@ -21,8 +33,15 @@ export function FileList({ model }: { model: FileStationModel }) {
       finishRename: () => void finishRename(),
       cancelRename,
     }),
-    [clickEntry, doubleClickEntry, toggleSelected, openMenu, download, startRename, openShare, typeRename, finishRename, cancelRename],
+    [clickEntry, doubleClickEntry, toggleSelected, openMenu, openMenuBelow, download, startRename, openShare, typeRename, finishRename, cancelRename],
   );
+  useLayoutEffect(() => {
+    if (!refocus.current || loading) return;
+    refocus.current = false;
+    const list = items.current;
+    if (list && !list.contains(document.activeElement)) list.querySelector<HTMLElement>('.filestation__item')?.focus();
+  }, [entries, loading]);
+  const tabbable = entries.some((entry) => entry.path === current) ? current : entries[0]?.path;
   const selected = useMemo(() => new Set(selection), [selection]);
   const cut = useMemo(() => new Set(clipboard?.mode === 'cut' ? clipboard.paths : []), [clipboard]);
 
@@ -41,7 +60,7 @@ export function FileList({ model }: { model: FileStationModel }) {
         <span className="filestation__col-owner">{TEXTS.columnOwner}</span>
         <span className="filestation__col-actions" />
       </div>
-      <div className="filestation__items">
+      <div ref={items} className="filestation__items">
         {empty !== null ? (
           <div className="filestation__empty">{empty}</div>
         ) : (
@@ -52,6 +71,7 @@ export function FileList({ model }: { model: FileStationModel }) {
               selected={selected.has(entry.path)}
               cut={cut.has(entry.path)}
               renameText={renaming?.path === entry.path ? renaming.name : null}
+              tabbable={entry.path === tabbable}
               handlers={handlers}
             />
           ))

@@ -1,4 +1,5 @@
-import { memo, useState } from 'react';
+import { memo, useState, type KeyboardEvent } from 'react';
+import { isMenuKey } from '../../components/useMenuKeys';
 import type { FileEntry } from './fileEntries';
 import { FileIcon } from './FileIcon';
 import { formatModified, formatSize } from './formats';
@@ -11,6 +12,12 @@ export interface RowHandlers {
   doubleClickEntry: (entry: FileEntry) => void;
   toggleSelected: (path: string) => void;
   openMenu: (event: React.MouseEvent, entry: FileEntry | null) => void;
+  /** The menu opened by keyboard on a row, placed below it. */
+  openMenuBelow: (row: HTMLElement, entry: FileEntry) => void;
+  /** Enter on a row: a folder opens, a file downloads (its click and its double click). */
+  openByKey: (entry: FileEntry) => void;
+  /** The row that Tab reaches in the list: the one focused last. */
+  focusEntry: (path: string) => void;
   download: (entry: FileEntry) => void;
   startRename: (entry: FileEntry) => void;
   openShare: (entry: FileEntry) => void;
@@ -25,6 +32,8 @@ interface FileRowProps {
   cut: boolean;
   /** The typed name while this row is being renamed, else null. */
   renameText: string | null;
+  /** Whether Tab stops at this row (one row of the list at a time). */
+  tabbable: boolean;
   handlers: RowHandlers;
 }
 
@@ -49,8 +58,9 @@ function RenameField({ text, handlers }: { text: string; handlers: RowHandlers }
   );
 }
 
-// The row buttons show only while the pointer is over the row, so they are
-// made only then: a listing of 200 rows would otherwise build 600 hidden buttons.
+// The row buttons show only while the pointer is over the row or focus is inside
+// it, so they are made only then: a listing of 200 rows would otherwise build 600
+// hidden buttons.
 function RowActions({ entry, handlers }: { entry: FileEntry; handlers: RowHandlers }) {
   const action = (run: (entry: FileEntry) => void) => (event: React.MouseEvent) => {
     event.stopPropagation();
@@ -73,22 +83,74 @@ function RowActions({ entry, handlers }: { entry: FileEntry; handlers: RowHandle
   );
 }
 
-export const FileRow = memo(function FileRow({ entry, selected, cut, renameText, handlers }: FileRowProps) {
+// Moves focus to the row before or after, or to the first or last row, for the arrow keys, Home and End.
+function rowFor(row: HTMLElement, key: string): HTMLElement | null {
+  const rows = row.parentElement;
+  if (!rows) return null;
+  const pick = {
+    ArrowDown: row.nextElementSibling,
+    ArrowUp: row.previousElementSibling,
+    Home: rows.firstElementChild,
+    End: rows.lastElementChild,
+  }[key];
+  return pick instanceof HTMLElement ? pick : null;
+}
+
+export const FileRow = memo(function FileRow({ entry, selected, cut, renameText, tabbable, handlers }: FileRowProps) {
   const [hovered, setHovered] = useState(false);
+  const [focused, setFocused] = useState(false);
   let className = 'filestation__item';
   if (selected) className += ' filestation__item--selected';
   if (cut) className += ' filestation__item--cut';
+  // The row takes focus: Enter opens it, Space selects it, the arrows, Home and End
+  // move between rows, the menu key and Shift+F10 open its menu (also from its buttons).
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    const onRow = event.target === event.currentTarget;
+    if (isMenuKey(event) && renameText === null) {
+      event.preventDefault();
+      handlers.openMenuBelow(event.currentTarget, entry);
+    } else if (!onRow) {
+      return;
+    } else if (event.key === 'Enter') {
+      event.preventDefault();
+      handlers.openByKey(entry);
+    } else if (event.key === ' ') {
+      event.preventDefault();
+      handlers.toggleSelected(entry.path);
+    } else {
+      const next = rowFor(event.currentTarget, event.key);
+      if (!next) return;
+      event.preventDefault();
+      next.focus();
+    }
+  };
   return (
     <div
       className={className}
+      tabIndex={tabbable ? 0 : -1}
       onMouseEnter={() => setHovered(true)}
       onMouseLeave={() => setHovered(false)}
+      onFocus={() => {
+        setFocused(true);
+        handlers.focusEntry(entry.path);
+      }}
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget)) setFocused(false);
+      }}
+      onKeyDown={onKeyDown}
       onClick={(event) => handlers.clickEntry(entry, event.detail)}
       onDoubleClick={() => handlers.doubleClickEntry(entry)}
       onContextMenu={(event) => handlers.openMenu(event, entry)}
     >
       <span className="filestation__col-check">
-        <input type="checkbox" checked={selected} onClick={keepInside} onChange={() => handlers.toggleSelected(entry.path)} />
+        <input
+          type="checkbox"
+          aria-label={entry.name}
+          tabIndex={focused ? 0 : -1}
+          checked={selected}
+          onClick={keepInside}
+          onChange={() => handlers.toggleSelected(entry.path)}
+        />
       </span>
       <span className="filestation__col-icon">
         <FileIcon name={entry.name} isdir={entry.isdir} />
@@ -99,7 +161,7 @@ export const FileRow = memo(function FileRow({ entry, selected, cut, renameText,
       <span className="filestation__col-size">{entry.isdir ? TEXTS.noValue : formatSize(entry.size)}</span>
       <span className="filestation__col-modified">{entry.mtime === null ? TEXTS.noValue : formatModified(entry.mtime)}</span>
       <span className="filestation__col-owner">{entry.owner ?? TEXTS.noValue}</span>
-      <span className="filestation__col-actions">{hovered && <RowActions entry={entry} handlers={handlers} />}</span>
+      <span className="filestation__col-actions">{(hovered || focused) && <RowActions entry={entry} handlers={handlers} />}</span>
     </div>
   );
 });

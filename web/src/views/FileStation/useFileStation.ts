@@ -39,6 +39,7 @@ export function useFileStation() {
     closeShare: links.closeShare,
     closeProperties: links.closeProperties,
     openMenu: menu.openMenu,
+    openMenuBelow: menu.openMenuBelow,
     closeMenu: menu.closeMenu,
     runMenuAction: (action: MenuAction, opened: MenuState) => menu.runMenuAction(action, opened, showDialog),
     clickEntry: menu.clickEntry,

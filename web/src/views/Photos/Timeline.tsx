@@ -22,41 +22,46 @@ interface TileProps {
   onToggle: (id: number) => void;
 }
 
+// A tile opens its item; its check circle, a control of its own drawn over the
+// tile's corner, toggles the selection (Space or Enter by keyboard, a click by
+// pointer). A right-click anywhere on the tile toggles it too.
 const Tile = memo(function Tile({ item, selected, shared, size, onActivate, onToggle }: TileProps) {
   return (
-    <button
-      type="button"
-      className={selected ? 'photos__tile selected' : 'photos__tile'}
-      title={item.filename}
+    <div
+      className="photos__cell"
       style={{ width: size, height: size }}
-      data-id={item.id}
-      onClick={() => onActivate(item.id)}
       onContextMenu={(event) => {
         event.preventDefault();
         onToggle(item.id);
       }}
     >
-      <PhotoThumb id={item.id} cacheKey={item.thumbM ?? item.thumbSm} shared={shared} size="m" alt={item.filename} />
-      <span
-        className="photos__check"
+      <button
+        type="button"
+        className={selected ? 'photos__tile selected' : 'photos__tile'}
+        title={item.filename}
+        data-id={item.id}
+        onClick={() => onActivate(item.id)}
+      >
+        <PhotoThumb id={item.id} cacheKey={item.thumbM ?? item.thumbSm} shared={shared} size="m" alt={item.filename} />
+        {isVideo(item) && (
+          <span className="photos__video-badge">
+            <Play size={12} fill="currentColor" />
+          </span>
+        )}
+        {item.rating > 0 && <Star size={14} fill="currentColor" className="photos__favorite-badge" />}
+        <span className="photos__tile-name">{item.filename}</span>
+      </button>
+      <button
+        type="button"
+        className={selected ? 'photos__check selected' : 'photos__check'}
         role="checkbox"
         aria-checked={selected}
-        aria-label={item.filename}
-        onClick={(event) => {
-          event.stopPropagation();
-          onToggle(item.id);
-        }}
+        aria-label={`Select ${item.filename}`}
+        onClick={() => onToggle(item.id)}
       >
         {selected && <Check size={14} />}
-      </span>
-      {isVideo(item) && (
-        <span className="photos__video-badge">
-          <Play size={12} fill="currentColor" />
-        </span>
-      )}
-      {item.rating > 0 && <Star size={14} fill="currentColor" className="photos__favorite-badge" />}
-      <span className="photos__tile-name">{item.filename}</span>
-    </button>
+      </button>
+    </div>
   );
 });
 

@@ -1,23 +1,13 @@
 import { Ellipsis } from 'lucide-react';
 import { memo, type KeyboardEvent, type MouseEvent } from 'react';
+import { isMenuKey, placeBelow, type MenuPlace } from '../../components/useMenuKeys';
 import { getAvatarColor, getInitials, type UserRecord } from './usersValues';
+
+export type { MenuPlace };
 
 export function avatarStyle(name: string) {
   const colour = getAvatarColor(name);
   return { color: colour, background: `${colour}20`, borderColor: `${colour}40` };
-}
-
-/** Where a context menu opens: a pointer position, or below an element for a menu opened by keyboard. */
-export type MenuPlace = { x: number; y: number; from?: HTMLElement };
-
-/** The menu key, and Shift+F10, open an element's context menu. */
-export const isMenuKey = (event: KeyboardEvent) =>
-  event.key === 'ContextMenu' || (event.key === 'F10' && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey);
-
-/** A place below the element, for a menu opened without a pointer. */
-export function placeBelow(element: HTMLElement): MenuPlace {
-  const box = element.getBoundingClientRect();
-  return { x: Math.round(box.left), y: Math.round(box.bottom), from: element };
 }
 
 interface MemberCardProps {

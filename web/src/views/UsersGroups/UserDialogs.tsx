@@ -1,4 +1,5 @@
 import { useRef, useState, type FormEvent } from 'react';
+import { createPortal } from 'react-dom';
 import { Eye, EyeOff, LoaderCircle, PenLine, UserPlus, X } from 'lucide-react';
 import { useDialogFocus } from '../../components/useDialogFocus';
 
@@ -10,6 +11,9 @@ export interface CreateFields {
 }
 
 export const EMPTY_CREATE: CreateFields = { name: '', password: '', email: '', description: '' };
+
+// Both dialogs lie over the whole window, footer and mini player included: they are
+// drawn into the document's body, outside the content area's stacking level.
 
 const EMAIL_REFUSED = 'Enter a valid e-mail address, such as user@example.com.';
 
@@ -40,7 +44,7 @@ export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit
     }
     onSubmit();
   };
-  return (
+  return createPortal(
     <div className="ug__modal-overlay" onClick={onClose}>
       <form ref={form} className="ug__modal" role="dialog" aria-label="Create New User" noValidate onClick={(event) => event.stopPropagation()} onSubmit={submit}>
         <div className="ug__modal-header">
@@ -113,7 +117,8 @@ export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit
           </button>
         </div>
       </form>
-    </div>
+    </div>,
+    document.body,
   );
 }
 
@@ -135,7 +140,7 @@ export function EditUserDialog({ name, email, description, saving, onChange, onC
     event.preventDefault();
     if (!saving) onSave();
   };
-  return (
+  return createPortal(
     <div className="ug__modal-overlay" onClick={onClose}>
       <form ref={dialog} className="ug__modal" role="dialog" aria-label={`Edit — ${name}`} noValidate onClick={(event) => event.stopPropagation()} onSubmit={submit}>
         <div className="ug__modal-header">
@@ -164,6 +169,7 @@ export function EditUserDialog({ name, email, description, saving, onChange, onC
           </button>
         </div>
       </form>
-    </div>
+    </div>,
+    document.body,
   );
 }

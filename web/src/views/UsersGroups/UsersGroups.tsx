@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
 import {
   CircleAlert,
   Clock,
@@ -161,13 +162,17 @@ export default function UsersGroups() {
   const menuRef = useRef<HTMLDivElement>(null);
   const closeMenu = useCallback(() => setMenu(null), []);
   useMenuKeys(menuRef, menu !== null, closeMenu);
-  // A menu opened by keyboard hangs below its card, or above it when the window
-  // has no room below (its layout height: its entrance scales it for a moment).
+  // The menu stays inside the window (its layout size: its entrance scales it for a
+  // moment). Opened by keyboard it hangs below its card, or above it when the window
+  // has no room below; opened at the pointer it moves up and left just enough.
   useLayoutEffect(() => {
     const element = menuRef.current;
-    if (!menu?.from || !element) return;
-    const height = element.offsetHeight;
-    if (menu.y + height > window.innerHeight) element.style.top = `${Math.max(0, menu.from.getBoundingClientRect().top - height)}px`;
+    if (!menu || !element) return;
+    const [width, height] = [element.offsetWidth, element.offsetHeight];
+    if (menu.x + width > window.innerWidth) element.style.left = `${Math.max(0, window.innerWidth - width)}px`;
+    if (menu.y + height <= window.innerHeight) return;
+    const top = menu.from ? menu.from.getBoundingClientRect().top - height : window.innerHeight - height;
+    element.style.top = `${Math.max(0, top)}px`;
   }, [menu]);
 
   const closePane = () => {
@@ -655,7 +660,8 @@ export default function UsersGroups() {
           </aside>
         )}
       </div>
-      {menu && (
+      {/* The menu lies over the footer and the mini player, so it is drawn into the document's body. */}
+      {menu && createPortal(
         <div ref={menuRef} className="ug__ctx" style={{ left: menu.x, top: menu.y }} role="menu" onClick={(event) => event.stopPropagation()}>
           <button type="button" role="menuitem" onClick={() => (setMenu(null), void selectUser(menu.userName))}>
             <User size={12} /> View Profile
@@ -679,7 +685,8 @@ export default function UsersGroups() {
               )}
             </>
           )}
-        </div>
+        </div>,
+        document.body,
       )}
       {createOpen && (
         <CreateUserDialog
