@@ -323,8 +323,12 @@ struct Client::Impl {
         // Used by `curl_easy_perform` for the handle's own cache (an opener's multi has
         // its own setting).
         curl_easy_setopt(easy, CURLOPT_MAXCONNECTS, connections_per_handle);
-        if (is_write(request))
+        // A write goes on a connection of its own, closed once its reply came, so that
+        // writes leave no idle connections behind to hold the device's workers.
+        if (is_write(request)) {
             curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        }
         transfer.body_expected = request.method != "HEAD";
         auto timeout = request.timeout.count() > 0 ? request.timeout : options.timeout;
         if (timeout.count() > 0)

@@ -200,10 +200,14 @@ TEST(PhotoThumbnails, ReportFailuresWithTheirTexts)
 TEST(PhotoThumbnails, RideTheSessionsConnectionInsteadOfEachOpeningOne)
 {
     SignedInDevice device;
+    auto thumbnail = Json { { "request", { { "id", 11 }, { "cache_key", "11_1700000011" } } } };
+    // The sign-in wrote on a connection of its own, closed after its reply; the first
+    // read opens the one the session keeps.
+    ASSERT_TRUE(run("photo_get_thumbnail", thumbnail, device.state).has_value());
     auto const before = device.nas.connection_count();
     for (int round = 0; round < 6; ++round) {
         auto answer = round % 3 == 2 ? run("photo_count", Json::object(), device.state)
-                                     : run("photo_get_thumbnail", { { "request", { { "id", 11 }, { "cache_key", "11_1700000011" } } } }, device.state);
+                                     : run("photo_get_thumbnail", thumbnail, device.state);
         ASSERT_TRUE(answer.has_value()) << answer.error();
     }
     // photo_count is a POST, sent once on a connection of its own (two of them); the

@@ -442,6 +442,28 @@ TEST(HttpClient, ARequestOnAConnectionTheDeviceClosedWhileIdleReachesItOnce)
     }
 }
 
+// A write's connection of its own is closed once its reply came: left idle, each
+// would hold one of the device's workers until the device timed it out, and a few
+// writes in a row would leave the device none for the next request.
+TEST(HttpClient, AWriteLeavesNoIdleConnectionBehind)
+{
+    fake::FakeNas::Options options;
+    options.idle_timeout = 120s;
+    fake::FakeNas nas(std::move(options));
+    http::Client client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
+    std::string const query = "api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth";
+    for (int i = 0; i < 5; ++i) {
+        auto reply = client.send({ .method = "POST", .url = nas.https_url() + "/webapi/query.cgi",
+            .headers = { { "Content-Type", "application/x-www-form-urlencoded" } }, .body = query });
+        ASSERT_TRUE(reply) << reply.error();
+        EXPECT_EQ(reply->status, 200);
+    }
+    auto const until = std::chrono::steady_clock::now() + patience;
+    while (nas.open_connection_count() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(nas.open_connection_count(), 0u);
+}
+
 // A reply opened in the caller's thread: the body pieces that came with the head wait
 // for the reader, and a reply that is stopped or dropped unfinished closes its
 // connection. The endless server serves one connection at a time and sends until its

@@ -422,6 +422,9 @@ TEST(SynologyApi, SessionReusesOneConnection)
 {
     fake::FakeNas nas;
     auto session = signed_in_session(nas);
+    // The sign-in wrote on a connection of its own, closed after its reply; the
+    // first read opens the one the rest ride.
+    ASSERT_TRUE(session.get(system_requests::dsm_info()));
     auto const before = nas.connection_count();
     auto copy = session; // copies share the client
     for (int round = 0; round < 20; ++round)
