@@ -5,6 +5,7 @@ import { X } from 'lucide-react';
 import { useDialogFocus } from '../../components/useDialogFocus';
 import { formatMediaSize, type MediaItem } from './libraryLogic';
 import { extensionOf } from './mediaNames';
+import { guardStartup } from './mpegtsStartup';
 
 export type PlayerMode = 'mpegts' | 'native';
 
@@ -28,37 +29,6 @@ function tearDown(player: MpegtsPlayer | null) {
   } catch {
     // a player that failed half-way is gone either way
   }
-}
-
-// WebKit's media source counts a position as buffered when buffered data starts
-// within a twelfth of a second after it (2002/24000 s), and plays across such a gap.
-const GAP_WEBKIT_PLAYS_ACROSS = 0.08;
-
-// mpegts.js seeks the element to its first buffered frame when the element reports
-// progress (or a stall) before it can play: the first audio frame of a stream often
-// comes a frame or so before the first picture. WebKitGTK (2.50 with GStreamer 1.22)
-// can lose a seek made while its pipeline is still prerolling: the video branch then
-// never prerolls, and the element stays seeking at the first frame with a black
-// picture. Where the gap is one that WebKit plays across by itself, these events stop
-// here, ahead of mpegts.js's own listeners (which `load()` adds after this), until
-// playback has begun; a wider gap still gets mpegts.js's seek, which WebKit needs
-// there. Answers the release.
-function holdStartupSeek(element: HTMLMediaElement): () => void {
-  let playing = false;
-  const began = () => { playing = true; };
-  const hold = (event: Event) => {
-    const { buffered } = element;
-    const gap = buffered.length > 0 ? buffered.start(0) - element.currentTime : 0;
-    if (!playing && gap <= GAP_WEBKIT_PLAYS_ACROSS) event.stopImmediatePropagation();
-  };
-  element.addEventListener('playing', began);
-  element.addEventListener('progress', hold);
-  element.addEventListener('stalled', hold);
-  return () => {
-    element.removeEventListener('playing', began);
-    element.removeEventListener('progress', hold);
-    element.removeEventListener('stalled', hold);
-  };
 }
 
 const CANNOT_READ = 'This video could not be read from the device.';
@@ -97,7 +67,7 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
       console.error('[Media] mpegts.js error:', type, detail);
       setFailure({ key, text: type === mpegts.ErrorTypes.NETWORK_ERROR ? CANNOT_READ : CANNOT_PLAY });
     });
-    const release = holdStartupSeek(element);
+    const release = guardStartup(element, () => setFailure({ key, text: CANNOT_PLAY }));
     player.attachMediaElement(element);
     player.load();
     void Promise.resolve(player.play()).catch(() => {});
