@@ -4,7 +4,6 @@ its first second. The demo device serves them in place of its own .ts and .flv, 
 at set-up by tools/make-test-media.sh."""
 
 import os
-import shutil
 import subprocess
 import tempfile
 
@@ -30,7 +29,7 @@ def make_media():
     """The build's test media, with clips whose sound leads their picture."""
     global media
     media = tempfile.TemporaryDirectory(prefix="tarvelo-gap-media-")
-    built = os.path.join(os.path.dirname(APP), "test-media")
+    built = os.environ.get("TARVELO_TEST_MEDIA_DIR") or os.path.join(os.path.dirname(APP), "test-media")
     for name in os.listdir(built):
         if name not in DELAYS:
             os.symlink(os.path.join(built, name), os.path.join(media.name, name))
