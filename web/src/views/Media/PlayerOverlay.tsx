@@ -45,7 +45,10 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
   // it, and focus goes back to the card that opened it.
   const panel = useRef<HTMLDivElement>(null);
   useDialogFocus(panel, onClose);
-  const videoKey = mode === 'native' ? url : `${url}#mpegts`;
+  // The stream whose start-up failed once and is being played again, on a fresh element.
+  const [again, setAgain] = useState<string | null>(null);
+  const attempt = again === url ? 1 : 0;
+  const videoKey = mode === 'native' ? url : `${url}#mpegts#${attempt}`;
   // What went wrong with the element of `key`, shown over it in place of a black picture.
   const [failure, setFailure] = useState<{ key: string; text: string } | null>(null);
   const failed = failure?.key === videoKey ? failure.text : null;
@@ -61,22 +64,37 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
       return;
     }
     const player = mpegts.createPlayer({ type: 'mpegts', url }, { enableWorker: false, enableStashBuffer: false });
-    const key = `${url}#mpegts`;
+    const key = `${url}#mpegts#${attempt}`;
     // Without a listener the player's emitter throws on a failed load.
     player.on(mpegts.Events.ERROR, (type: unknown, detail: unknown) => {
       console.error('[Media] mpegts.js error:', type, detail);
       setFailure({ key, text: type === mpegts.ErrorTypes.NETWORK_ERROR ? CANNOT_READ : CANNOT_PLAY });
     });
     const release = guardStartup(element, () => setFailure({ key, text: CANNOT_PLAY }));
+    // WebKitGTK's media source sometimes fails at the very start, before the pipeline
+    // has linked its streams ("not-linked", the element's error 4, nothing buffered):
+    // the first such failure before playback tears this player down at once and plays
+    // the stream again on a fresh element; a second one is shown.
+    let began = false;
+    const start = () => { began = true; };
+    const failedEarly = () => {
+      if (began || attempt > 0) return;
+      tearDown(player);
+      setAgain(url);
+    };
+    element.addEventListener('playing', start);
+    element.addEventListener('error', failedEarly);
     player.attachMediaElement(element);
     player.load();
     void Promise.resolve(player.play()).catch(() => {});
     console.log('[Media] mpegts.js player initialized');
     return () => {
+      element.removeEventListener('playing', start);
+      element.removeEventListener('error', failedEarly);
       tearDown(player);
       release();
     };
-  }, [mode, url, onFallBackToNative]);
+  }, [mode, url, attempt, onFallBackToNative]);
 
   const onVideoError = (event: SyntheticEvent<HTMLVideoElement>) =>
     setFailure({ key: videoKey, text: elementFailure(event.currentTarget) });
