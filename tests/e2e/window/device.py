@@ -14,13 +14,16 @@ from desktop import wait_until
 
 
 class FakeDevice:
-    def __init__(self, binary, movie_service=True):
+    def __init__(self, binary, movie_service=True, media_dir=None):
+        """`media_dir`: the folder of media files the demo's videos and tracks are made from
+        (the build's own when none)."""
         self.log = tempfile.NamedTemporaryFile("w+", prefix="fake-nas-", suffix=".log")
         args = [binary, "--demo", "--address", "127.0.0.1", "--https-port", "0", "--http-port", "0"]
         if movie_service:
             args += ["--movie-service", "0"]
         # Standard input stays a pipe: the device ends when this process does.
-        self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=self.log, stderr=subprocess.STDOUT)
+        env = dict(os.environ, TARVELO_TEST_MEDIA_DIR=media_dir) if media_dir else None
+        self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.https_port = int(wait_until(lambda: self._match(r"listening on https://127\.0\.0\.1:(\d+)"), 30, "the fake device"))
         self.http_port = int(wait_until(lambda: self._match(r"listening on http://127\.0\.0\.1:(\d+)"), 30, "its HTTP port"))
         self.movie_settings = {}

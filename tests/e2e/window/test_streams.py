@@ -25,8 +25,10 @@ def player_state():
 
 
 def played_a_second():
+    # The player's failure line is what fails: an element that fails before it has
+    # played is replaced once by a fresh one, whose error shows that line.
     state = player_state()
-    if state and (state["error"] or state["note"]):
+    if state and state["note"]:
         raise AssertionError(f"playback failed: {state}")
     return state if state and state["time"] >= 1.0 else None
 

@@ -15,12 +15,12 @@ FAKE_NAS = os.environ.get("TARVELO_FAKE_NAS") or (os.path.join(os.path.dirname(A
 class Window:
     """A desktop, the demo device (with its movie service unless told otherwise) and the app."""
 
-    def __init__(self, movie_service=True, size=(1280, 800)):
+    def __init__(self, movie_service=True, size=(1280, 800), media_dir=None):
         for binary in (APP, FAKE_NAS):
             if not binary or not os.access(binary, os.X_OK):
                 raise unittest.SkipTest(f"no binary: {binary!r}")
         self.desktop = Desktop()
-        self.device = FakeDevice(FAKE_NAS, movie_service)
+        self.device = FakeDevice(FAKE_NAS, movie_service, media_dir)
         self.desktop.env.update(self.device.movie_settings)
         self.opened = self._install_opener()
         self.session = None
@@ -112,13 +112,15 @@ class Window:
         self.desktop.close()
 
 
-def module_window(case, movie_service=False):
+def module_window(case, movie_service=False, media_dir=None):
     """`setUpModule` and `tearDownModule` for a test module whose tests share one window,
-    signed in to the demo device. The window becomes the module's `window` and `case.window`."""
+    signed in to the demo device. The window becomes the module's `window` and `case.window`.
+    `media_dir`, when given, is called at set-up for the folder of media the demo serves."""
     module = sys.modules[case.__module__]
 
     def set_up():
-        module.window = case.window = Window(movie_service=movie_service)
+        media = media_dir() if media_dir else None
+        module.window = case.window = Window(movie_service=movie_service, media_dir=media)
         try:
             module.window.sign_in()
         except BaseException:

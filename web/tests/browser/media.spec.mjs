@@ -185,6 +185,29 @@ test.describe('Media', () => {
     expect(logs).toContain('[Media] mpegts.js player initialized');
   });
 
+  test('a stream whose element fails before it plays is played once more on a fresh element; a second failure is shown', async ({ page, app }) => {
+    const logs = [];
+    page.on('console', (message) => logs.push(message.text()));
+    // The stream never answers: nothing plays and mpegts.js reports nothing.
+    await page.route('http://127.0.0.1:43210/**', () => {});
+    await open(page, app);
+    await scanVideo(page);
+    const player = page.locator('[data-testid="media-player"]');
+    const initialized = () => logs.filter((line) => line === '[Media] mpegts.js player initialized').length;
+    await page.locator('[aria-label="Home"] [data-testid="media-card"]').click();
+    await expect.poll(initialized).toBe(1);
+    const first = await player.locator('video').elementHandle();
+    await first.evaluate((element) => element.dispatchEvent(new Event('error')));
+    await expect.poll(initialized).toBe(2);
+    expect(await first.evaluate((element) => element.isConnected)).toBe(false);
+    await expect(player.getByRole('alert')).toHaveCount(0);
+    await player.locator('video').evaluate((element) => element.dispatchEvent(new Event('error')));
+    await expect(player.getByRole('alert')).toHaveText('This video cannot be played.');
+    expect(initialized()).toBe(2);
+    await player.locator('.media__player-close').click();
+    await expect(player).toHaveCount(0);
+  });
+
   test('without a proxy port a video opens in the browser and no overlay opens', async ({ page, app, bridge }) => {
     bridge.answer('get_proxy_port', { ok: 0 });
     await open(page, app);

@@ -5,6 +5,7 @@ import { X } from 'lucide-react';
 import { useDialogFocus } from '../../components/useDialogFocus';
 import { formatMediaSize, type MediaItem } from './libraryLogic';
 import { extensionOf } from './mediaNames';
+import { guardStartup } from './mpegtsStartup';
 
 export type PlayerMode = 'mpegts' | 'native';
 
@@ -30,37 +31,6 @@ function tearDown(player: MpegtsPlayer | null) {
   }
 }
 
-// WebKit's media source counts a position as buffered when buffered data starts
-// within a twelfth of a second after it (2002/24000 s), and plays across such a gap.
-const GAP_WEBKIT_PLAYS_ACROSS = 0.08;
-
-// mpegts.js seeks the element to its first buffered frame when the element reports
-// progress (or a stall) before it can play: the first audio frame of a stream often
-// comes a frame or so before the first picture. WebKitGTK (2.50 with GStreamer 1.22)
-// can lose a seek made while its pipeline is still prerolling: the video branch then
-// never prerolls, and the element stays seeking at the first frame with a black
-// picture. Where the gap is one that WebKit plays across by itself, these events stop
-// here, ahead of mpegts.js's own listeners (which `load()` adds after this), until
-// playback has begun; a wider gap still gets mpegts.js's seek, which WebKit needs
-// there. Answers the release.
-function holdStartupSeek(element: HTMLMediaElement): () => void {
-  let playing = false;
-  const began = () => { playing = true; };
-  const hold = (event: Event) => {
-    const { buffered } = element;
-    const gap = buffered.length > 0 ? buffered.start(0) - element.currentTime : 0;
-    if (!playing && gap <= GAP_WEBKIT_PLAYS_ACROSS) event.stopImmediatePropagation();
-  };
-  element.addEventListener('playing', began);
-  element.addEventListener('progress', hold);
-  element.addEventListener('stalled', hold);
-  return () => {
-    element.removeEventListener('playing', began);
-    element.removeEventListener('progress', hold);
-    element.removeEventListener('stalled', hold);
-  };
-}
-
 const CANNOT_READ = 'This video could not be read from the device.';
 const CANNOT_PLAY = 'This video cannot be played.';
 
@@ -75,7 +45,10 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
   // it, and focus goes back to the card that opened it.
   const panel = useRef<HTMLDivElement>(null);
   useDialogFocus(panel, onClose);
-  const videoKey = mode === 'native' ? url : `${url}#mpegts`;
+  // The stream whose start-up failed once and is being played again, on a fresh element.
+  const [again, setAgain] = useState<string | null>(null);
+  const attempt = again === url ? 1 : 0;
+  const videoKey = mode === 'native' ? url : `${url}#mpegts#${attempt}`;
   // What went wrong with the element of `key`, shown over it in place of a black picture.
   const [failure, setFailure] = useState<{ key: string; text: string } | null>(null);
   const failed = failure?.key === videoKey ? failure.text : null;
@@ -91,22 +64,37 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
       return;
     }
     const player = mpegts.createPlayer({ type: 'mpegts', url }, { enableWorker: false, enableStashBuffer: false });
-    const key = `${url}#mpegts`;
+    const key = `${url}#mpegts#${attempt}`;
     // Without a listener the player's emitter throws on a failed load.
     player.on(mpegts.Events.ERROR, (type: unknown, detail: unknown) => {
       console.error('[Media] mpegts.js error:', type, detail);
       setFailure({ key, text: type === mpegts.ErrorTypes.NETWORK_ERROR ? CANNOT_READ : CANNOT_PLAY });
     });
-    const release = holdStartupSeek(element);
+    const release = guardStartup(element, () => setFailure({ key, text: CANNOT_PLAY }));
+    // WebKitGTK's media source sometimes fails at the very start, before the pipeline
+    // has linked its streams ("not-linked", the element's error 4, nothing buffered):
+    // the first such failure before playback tears this player down at once and plays
+    // the stream again on a fresh element; a second one is shown.
+    let began = false;
+    const start = () => { began = true; };
+    const failedEarly = () => {
+      if (began || attempt > 0) return;
+      tearDown(player);
+      setAgain(url);
+    };
+    element.addEventListener('playing', start);
+    element.addEventListener('error', failedEarly);
     player.attachMediaElement(element);
     player.load();
     void Promise.resolve(player.play()).catch(() => {});
     console.log('[Media] mpegts.js player initialized');
     return () => {
+      element.removeEventListener('playing', start);
+      element.removeEventListener('error', failedEarly);
       tearDown(player);
       release();
     };
-  }, [mode, url, onFallBackToNative]);
+  }, [mode, url, attempt, onFallBackToNative]);
 
   const onVideoError = (event: SyntheticEvent<HTMLVideoElement>) =>
     setFailure({ key: videoKey, text: elementFailure(event.currentTarget) });

@@ -1,0 +1,89 @@
+"""Transport streams and FLV files whose sound starts well before their picture (0.3 s
+and 0.6 s ahead), played through mpegts.js in the real window: every opening plays past
+its first second. The demo device serves them in place of its own .ts and .flv, made
+at set-up by tools/make-test-media.sh."""
+
+import os
+import subprocess
+import tempfile
+
+from desktop import wait_until
+from walk import APP, WalkCase, main, module_window
+
+window = None
+media = None
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MAKE_MEDIA = os.path.join(HERE, "..", "..", "..", "tools", "make-test-media.sh")
+# The picture's delay after the sound for each clip the demo serves.
+DELAYS = {"clip.ts": "0.3", "clip.flv": "0.6"}
+VIDEO = "[data-testid='media-player'] video"
+CARDS = {"ts": ".media-card[title$='.ts']", "flv": ".media-card[title$='.flv']"}
+# Mostly the FLV file: mpegts.js starts this transport stream's timeline at its first
+# picture (the sound before it is dropped), so the gap stays in the FLV file alone;
+# WebKit loses the start-up seek there about every second time.
+OPENINGS = ["flv", "ts"] + ["flv"] * 9
+
+
+def make_media():
+    """The build's test media, with clips whose sound leads their picture."""
+    global media
+    media = tempfile.TemporaryDirectory(prefix="tarvelo-gap-media-")
+    built = os.environ.get("TARVELO_TEST_MEDIA_DIR") or os.path.join(os.path.dirname(APP), "test-media")
+    for name in os.listdir(built):
+        if name not in DELAYS:
+            os.symlink(os.path.join(built, name), os.path.join(media.name, name))
+    for name, delay in DELAYS.items():
+        subprocess.run([MAKE_MEDIA, media.name, name], check=True, env=dict(os.environ, PICTURE_DELAY=delay))
+    return media.name
+
+
+def player_state():
+    return window.session.execute(
+        "const e = document.querySelector(arguments[0]);"
+        "const note = document.querySelector(\"[data-testid='media-player'] [role='alert']\");"
+        "const b = e && e.buffered;"
+        "return e && { time: e.currentTime, ready: e.readyState, seeking: e.seeking, paused: e.paused,"
+        "  error: e.error && e.error.code, note: note && note.textContent,"
+        "  buffered: b && b.length ? [b.start(0), b.end(b.length - 1)] : null };", VIDEO, timeout=10)
+
+
+class StreamGaps(WalkCase):
+    def test_streams_whose_sound_leads_their_picture_play_every_time(self):
+        s = window.session
+        window.scan_videos()
+        for number, kind in enumerate(OPENINGS, 1):
+            with self.subTest(opening=number, kind=kind):
+                s.click(CARDS[kind])
+                last = {}
+
+                def played_a_second():
+                    # The failure line fails it; an element's error before playing is
+                    # answered by a fresh element first.
+                    last["state"] = state = player_state()
+                    if state and state["note"]:
+                        raise AssertionError(f"playback failed: {state}")
+                    return state if state and state["time"] >= 1.0 else None
+
+                try:
+                    wait_until(played_a_second, 12, f"opening {number} ({kind}) to play a second")
+                except Exception as error:
+                    raise AssertionError(f"{error}; last seen {last.get('state')}") from None
+                finally:
+                    s.click("button[aria-label='Close player']", 10)
+                    wait_until(lambda: not s.find_all("[data-testid='media-player']"), 10, "the player to close")
+
+
+def tear_down():
+    try:
+        stop()
+    finally:
+        if media:
+            media.cleanup()
+
+
+setUpModule, stop = module_window(StreamGaps, media_dir=make_media)
+tearDownModule = tear_down
+
+if __name__ == "__main__":
+    main()
