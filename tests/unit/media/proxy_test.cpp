@@ -731,7 +731,8 @@ TEST(MediaProxy, AThumbnailWithoutEndIsRefusedAtItsBound)
             for (auto& page : pages)
                 page.join();
         });
-        EXPECT_LT(peak, before + std::size_t(at_once) * bound + 2 * mib) << "peak " << (peak - before) / mib << " MiB";
+        // Each costs its bound and the block being gathered when it was reached.
+        EXPECT_LT(peak, before + std::size_t(at_once) * (bound + mib) + 2 * mib) << "peak " << (peak - before) / mib << " MiB";
     }
 }
 
