@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -640,21 +641,29 @@ TEST(MediaProxy, RefusesARequestWithTwoHostHeaders)
     EXPECT_TRUE(proxy.nas.requests().empty());
 }
 
+// A socket listening on 127.0.0.1 and its port; the port is 0 when it could not listen.
+std::pair<int, std::uint16_t> loopback_listener(int backlog)
+{
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, backlog) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return { listener, 0 };
+    return { listener, ntohs(address.sin_port) };
+}
+
 // A device that answers every request with the same raw reply, then closes.
 class CannedDevice {
 public:
     explicit CannedDevice(std::string reply)
         : m_reply(std::move(reply))
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listener, 8) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        std::tie(m_listener, m_port) = loopback_listener(8);
+        if (m_port == 0)
             return;
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] {
             for (;;) {
                 int fd = ::accept(m_listener, nullptr, nullptr);
@@ -743,15 +752,9 @@ class SparingEndlessDevice {
 public:
     SparingEndlessDevice()
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listener, 128) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        std::tie(m_listener, m_port) = loopback_listener(128);
+        if (m_port == 0)
             return;
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] {
             for (;;) {
                 int fd = ::accept(m_listener, nullptr, nullptr);
