@@ -11,6 +11,8 @@ export interface DeviceQueryOptions<T> {
   pollMs?: number;
   /** Runs with each answer that is applied (a chart's sample, a log line). */
   onAnswer?(value: T): void;
+  /** Runs with the text of each rejection that is applied. */
+  onFailure?(text: string): void;
 }
 
 export interface DeviceQuery<T> {
@@ -46,9 +48,9 @@ interface Shown<T> {
  */
 export function useDeviceQuery<T>(key: string | null, ask: () => Promise<T>, options: DeviceQueryOptions<T> = {}): DeviceQuery<T> {
   const { pollMs } = options;
-  const latest = useRef({ ask, onAnswer: options.onAnswer });
+  const latest = useRef({ ask, options });
   useLayoutEffect(() => {
-    latest.current = { ask, onAnswer: options.onAnswer };
+    latest.current = { ask, options };
   });
   const [shown, setShown] = useState<Shown<T>>({ key, data: undefined, error: null, loading: key !== null });
   const controls = useRef({ reload: () => {}, refresh: () => {} });
@@ -71,10 +73,11 @@ export function useDeviceQuery<T>(key: string | null, ask: () => Promise<T>, opt
       void line.run(() => latest.current.ask(), {
         answer(value) {
           setShown((now) => ({ ...now, data: value, error: null }));
-          latest.current.onAnswer?.(value);
+          latest.current.options.onAnswer?.(value);
         },
         failure(text) {
           setShown((now) => ({ ...now, error: text }));
+          latest.current.options.onFailure?.(text);
         },
         settled,
       });

@@ -30,27 +30,24 @@ async function askBoth(): Promise<Replies> {
     call('nas_get_logs', LOG_REQUEST),
     call('nas_get_connections', CONNECTION_REQUEST),
   ]);
-  if (logs.status === 'fulfilled' && connections.status === 'fulfilled') {
-    console.log('[LogCenter] Logs response:', logs.value);
-    console.log('[LogCenter] Connections response:', connections.value);
-    return { logs: logs.value, connections: connections.value };
-  }
-  const failure = logs.status === 'rejected' ? logs.reason : (connections as PromiseRejectedResult).reason;
-  console.error('[LogCenter] Error:', failure);
-  throw failure;
+  if (logs.status === 'fulfilled' && connections.status === 'fulfilled') return { logs: logs.value, connections: connections.value };
+  throw logs.status === 'rejected' ? logs.reason : (connections as PromiseRejectedResult).reason;
 }
 
 /**
  * Loads the log and the connections together once per mount and again on
  * every refresh. Refreshes may overlap (both wait at the native session lock);
- * a reply that a later refresh replaced is dropped, and "loading" lasts until
- * every outstanding load is back. A failed load leaves the lists as they were;
+ * a reply that a later refresh replaced, or that comes after the view left,
+ * is dropped (and not logged), and "loading" lasts until every outstanding
+ * load is back. A failed load leaves the lists as they were;
  * a list the reply does not hold keeps its last entries.
  */
 export function useLogCenterData(): { data: LogCenterData; refresh: () => void } {
   const [lists, setLists] = useState<Lists>(NO_LISTS);
   const query = useDeviceQuery<Replies>('logs', askBoth, {
     onAnswer({ logs, connections }) {
+      console.log('[LogCenter] Logs response:', logs);
+      console.log('[LogCenter] Connections response:', connections);
       const logList = readEntryList(logs, LOG_LIST_KEYS);
       const connectionList = readEntryList(connections, CONNECTION_LIST_KEYS);
       setLists((current) => ({
@@ -59,6 +56,7 @@ export function useLogCenterData(): { data: LogCenterData; refresh: () => void }
         ...(connectionList && { connectionEntries: connectionList.entries, connectionTotal: connectionList.total }),
       }));
     },
+    onFailure: (text) => console.error('[LogCenter] Error:', text),
   });
   const data: LogCenterData = {
     loading: query.loading,
