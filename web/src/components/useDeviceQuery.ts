@@ -25,12 +25,19 @@ export interface DeviceQuery<T> {
   /**
    * Asks afresh: only an answer to a request made from now on is applied. A
    * poll makes that request once the waiting one is back (its answer dropped);
-   * otherwise it starts at once.
+   * otherwise it starts at once. Resolves once that request is back.
    */
-  reload(): void;
+  reload(): Promise<void>;
   /** Asks now unless a request is still waiting (its answer is fresh enough). */
   refresh(): void;
 }
+
+interface Controls {
+  reload(): Promise<void>;
+  refresh(): void;
+}
+
+const IDLE: Controls = { reload: () => Promise.resolve(), refresh: () => {} };
 
 interface Shown<T> {
   key: string | null;
@@ -53,24 +60,26 @@ export function useDeviceQuery<T>(key: string | null, ask: () => Promise<T>, opt
     latest.current = { ask, options };
   });
   const [shown, setShown] = useState<Shown<T>>({ key, data: undefined, error: null, loading: key !== null });
-  const controls = useRef({ reload: () => {}, refresh: () => {} });
+  const controls = useRef<Controls>(IDLE);
 
   useEffect(() => {
     if (key === null) return;
     const line = new RequestLine();
     let live = true;
-    let again = false;
+    // The callers of a reload that waits for the request in flight.
+    let again: (() => void)[] | null = null;
     const settled = () => {
       if (!live) return;
-      setShown((now) => ({ ...now, loading: line.waiting || again }));
+      setShown((now) => ({ ...now, loading: line.waiting || again !== null }));
       if (again && !line.waiting) {
-        again = false;
-        start();
+        const waiting = again;
+        again = null;
+        void start().then(() => waiting.forEach((done) => done()));
       }
     };
-    const start = () => {
+    const start = async () => {
       setShown((now) => (now.loading ? now : { ...now, loading: true }));
-      void line.run(() => latest.current.ask(), {
+      await line.run(() => latest.current.ask(), {
         answer(value) {
           setShown((now) => ({ ...now, data: value, error: null }));
           latest.current.options.onAnswer?.(value);
@@ -83,25 +92,25 @@ export function useDeviceQuery<T>(key: string | null, ask: () => Promise<T>, opt
       });
     };
     setShown({ key, data: undefined, error: null, loading: true });
-    start();
-    const timer = pollMs === undefined ? undefined : setInterval(() => line.waiting || start(), pollMs);
+    void start();
+    const timer = pollMs === undefined ? undefined : setInterval(() => line.waiting || void start(), pollMs);
     controls.current = {
       reload() {
-        if (pollMs === undefined || !line.waiting) start();
-        else {
-          line.drop();
-          again = true;
-        }
+        if (pollMs === undefined || !line.waiting) return start();
+        line.drop();
+        const waiting = (again ??= []);
+        return new Promise<void>((done) => waiting.push(done));
       },
       refresh() {
-        if (!line.waiting) start();
+        if (!line.waiting) void start();
       },
     };
     return () => {
       live = false;
       line.drop();
       if (timer !== undefined) clearInterval(timer);
-      controls.current = { reload: () => {}, refresh: () => {} };
+      again?.forEach((done) => done());
+      controls.current = IDLE;
     };
   }, [key, pollMs]);
 

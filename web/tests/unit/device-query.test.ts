@@ -41,7 +41,7 @@ describe('useDeviceQuery', () => {
   it('drops an answer that a newer request replaced, even when it comes last, and loads until both are back', async () => {
     const { ask, waiting } = deferredAsks<string>();
     mount('k', ask);
-    act(() => shown.reload());
+    act(() => void shown.reload());
     expect(ask).toHaveBeenCalledTimes(2);
     waiting[1].resolve('newer');
     await settle();
@@ -58,7 +58,7 @@ describe('useDeviceQuery', () => {
     await settle();
     rerender('b');
     expect(shown).toMatchObject({ data: undefined, loading: true });
-    act(() => shown.reload());
+    act(() => void shown.reload());
     rerender('c');
     waiting[2].resolve('for b');
     waiting[1].resolve('for b, first');
@@ -74,11 +74,11 @@ describe('useDeviceQuery', () => {
     mount('k', ask);
     waiting[0].resolve('figures');
     await settle();
-    act(() => shown.reload());
+    act(() => void shown.reload());
     waiting[1].reject(new Error('Not connected'));
     await settle();
     expect(shown).toMatchObject({ data: 'figures', error: 'Not connected', loading: false });
-    act(() => shown.reload());
+    act(() => void shown.reload());
     waiting[2].resolve('fresh');
     await settle();
     expect(shown).toMatchObject({ data: 'fresh', error: null });
@@ -92,15 +92,18 @@ describe('useDeviceQuery', () => {
     act(() => shown.refresh());
     expect(ask).toHaveBeenCalledTimes(1);
 
-    act(() => shown.reload());
+    let reloaded = false;
+    act(() => void shown.reload().then(() => (reloaded = true)));
     expect(ask).toHaveBeenCalledTimes(1);
     waiting[0].resolve('stale');
     await settle();
     expect(ask).toHaveBeenCalledTimes(2);
     expect(shown).toMatchObject({ data: undefined, loading: true });
+    expect(reloaded).toBe(false);
     waiting[1].resolve('fresh');
     await settle();
     expect(shown).toMatchObject({ data: 'fresh', loading: false });
+    expect(reloaded).toBe(true);
     expect(onAnswer.mock.calls).toEqual([['fresh']]);
 
     act(() => vi.advanceTimersByTime(1_000));
