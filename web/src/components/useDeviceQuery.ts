@@ -9,6 +9,8 @@ export interface DeviceQueryOptions<T> {
    * still waiting is skipped.
    */
   pollMs?: number;
+  /** Runs as each request starts (to clear what an earlier answer left). */
+  onAsk?(): void;
   /** Runs with each answer that is applied (a chart's sample, a log line). */
   onAnswer?(value: T): void;
   /** Runs with the text of each rejection that is applied. */
@@ -79,6 +81,7 @@ export function useDeviceQuery<T>(key: string | null, ask: () => Promise<T>, opt
     };
     const start = async () => {
       setShown((now) => (now.loading ? now : { ...now, loading: true }));
+      latest.current.options.onAsk?.();
       await line.run(() => latest.current.ask(), {
         answer(value) {
           setShown((now) => ({ ...now, data: value, error: null }));

@@ -84,7 +84,7 @@ describe('useDeviceQuery', () => {
     expect(shown).toMatchObject({ data: 'fresh', error: null });
   });
 
-  it('polls one request at a time, a reload drops the waiting answer and asks once more, and unmounting stops it all', async () => {
+  it('polls one request at a time, reloads drop the waiting answer and ask once more after it, and unmounting stops it all', async () => {
     const { ask, waiting } = deferredAsks<string>();
     const onAnswer = vi.fn();
     mount('k', ask, { pollMs: 1_000, onAnswer });
@@ -94,6 +94,7 @@ describe('useDeviceQuery', () => {
 
     let reloaded = false;
     act(() => void shown.reload().then(() => (reloaded = true)));
+    act(() => void shown.reload());
     expect(ask).toHaveBeenCalledTimes(1);
     waiting[0].resolve('stale');
     await settle();
