@@ -142,7 +142,7 @@ void check_listing(benchmark::State& state, Json const& reply)
 Json const& listing_reply()
 {
     static Json const reply = [] {
-        return signed_in_session().get(file_station::list(device().folder, 0, entries, "name", "asc")).value_or(Json());
+        return signed_in_session().send(file_station::list(device().folder, 0, entries, "name", "asc")).value_or(Json());
     }();
     return reply;
 }
@@ -233,7 +233,7 @@ void listing_direct_and_through_host(benchmark::State& state)
         for (int round = 0; round < rounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             auto cpu_before = thread_cpu_milliseconds();
-            auto reply = session.get(file_station::list(device().folder, 0, entries, "name", "asc"));
+            auto reply = session.send(file_station::list(device().folder, 0, entries, "name", "asc"));
             direct.push_back(milliseconds_since(start));
             direct_cpu += thread_cpu_milliseconds() - cpu_before;
             if (!reply) {
