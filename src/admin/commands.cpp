@@ -75,7 +75,7 @@ CommandResult docker_restart(Call const& call)
     auto session = TRY(open_session(call));
     auto stopped = TRY(session->send(docker::stop(name)));
     if (!is_success(stopped))
-        return std::unexpected(failed_to_stop(stopped));
+        return std::unexpected(texts::failed_to_stop(stopped));
     return envelope(session->send(docker::start(name)));
 }
 
@@ -130,7 +130,7 @@ CommandResult user_quota_set(Call const& call)
     auto volume = TRY(args::text(call, "volume"));
     auto quota_mb = TRY(args::size(call, "quotaMb"));
     if (quota_mb > quotas::largest_mb)
-        return std::unexpected(args::rejection("quotaMb", call.name, quota_too_large(quota_mb, quotas::largest_mb)));
+        return std::unexpected(args::rejection("quotaMb", call.name, texts::quota_too_large(quota_mb, quotas::largest_mb)));
     auto session = TRY(open_session(call));
     auto reply = TRY(session->compound_get(Json::array({ quotas::set(user, volume, quota_mb) }), Effect::Writes));
     return Value(Json { { "success", first_result_succeeded(reply) } });
@@ -181,37 +181,36 @@ CommandResult app_priv_set_rule(Call const& call)
 
 CommandList admin_commands()
 {
-    using namespace admin;
     return {
-        { "docker_list", RunMode::Task, [](Call const& call) { return relay(call, docker::list()); } },
-        { "docker_get_container", RunMode::Task, relay_with_name<docker::get> },
-        { "docker_start", RunMode::Task, relay_with_name<docker::start> },
-        { "docker_stop", RunMode::Task, relay_with_name<docker::stop> },
-        { "docker_restart", RunMode::Task, docker_restart },
-        { "docker_get_resource", RunMode::Task, [](Call const& call) { return relay(call, docker::resources()); } },
-        { "package_list_installed", RunMode::Task, [](Call const& call) { return relay(call, packages::list_installed()); } },
-        { "package_list_server", RunMode::Task, [](Call const& call) { return relay(call, packages::list_server()); } },
-        { "package_install", RunMode::Task, package_install },
-        { "package_uninstall", RunMode::Task, relay_with_id<packages::uninstall> },
-        { "package_start", RunMode::Task, relay_with_id<packages::start> },
-        { "package_stop", RunMode::Task, relay_with_id<packages::stop> },
-        { "user_list", RunMode::Task, [](Call const& call) { return relay(call, users::list()); } },
-        { "user_get", RunMode::Task, relay_with_name<users::get> },
-        { "user_quota", RunMode::Task, relay_with_name<quotas::by_user> },
-        { "user_create", RunMode::Task, user_create },
-        { "user_edit", RunMode::Task, user_edit },
-        { "user_delete", RunMode::Task, relay_with_name<users::remove> },
-        { "user_set_enabled", RunMode::Task, user_set_enabled },
-        { "user_quota_dsm", RunMode::Task, relay_with_name<quotas::by_name> },
-        { "user_quota_set", RunMode::Task, user_quota_set },
-        { "group_list", RunMode::Task, [](Call const& call) { return relay(call, groups::list()); } },
-        { "group_member_list", RunMode::Task, group_member_list },
-        { "share_permissions_by_user", RunMode::Task, share_permissions_by_user },
-        { "share_permission_set", RunMode::Task, share_permission_set },
-        { "share_list", RunMode::Task, [](Call const& call) { return relay(call, permissions::share_list()); } },
-        { "app_priv_list", RunMode::Task, [](Call const& call) { return relay(call, permissions::app_list()); } },
-        { "app_priv_rules_batch", RunMode::Task, app_priv_rules_batch },
-        { "app_priv_set_rule", RunMode::Task, app_priv_set_rule },
+        { "docker_list", RunMode::Task, [](Call const& call) { return relay(call, admin::docker::list()); } },
+        { "docker_get_container", RunMode::Task, relay_with_name<admin::docker::get> },
+        { "docker_start", RunMode::Task, relay_with_name<admin::docker::start> },
+        { "docker_stop", RunMode::Task, relay_with_name<admin::docker::stop> },
+        { "docker_restart", RunMode::Task, admin::docker_restart },
+        { "docker_get_resource", RunMode::Task, [](Call const& call) { return relay(call, admin::docker::resources()); } },
+        { "package_list_installed", RunMode::Task, [](Call const& call) { return relay(call, admin::packages::list_installed()); } },
+        { "package_list_server", RunMode::Task, [](Call const& call) { return relay(call, admin::packages::list_server()); } },
+        { "package_install", RunMode::Task, admin::package_install },
+        { "package_uninstall", RunMode::Task, relay_with_id<admin::packages::uninstall> },
+        { "package_start", RunMode::Task, relay_with_id<admin::packages::start> },
+        { "package_stop", RunMode::Task, relay_with_id<admin::packages::stop> },
+        { "user_list", RunMode::Task, [](Call const& call) { return relay(call, admin::users::list()); } },
+        { "user_get", RunMode::Task, relay_with_name<admin::users::get> },
+        { "user_quota", RunMode::Task, relay_with_name<admin::quotas::by_user> },
+        { "user_create", RunMode::Task, admin::user_create },
+        { "user_edit", RunMode::Task, admin::user_edit },
+        { "user_delete", RunMode::Task, relay_with_name<admin::users::remove> },
+        { "user_set_enabled", RunMode::Task, admin::user_set_enabled },
+        { "user_quota_dsm", RunMode::Task, relay_with_name<admin::quotas::by_name> },
+        { "user_quota_set", RunMode::Task, admin::user_quota_set },
+        { "group_list", RunMode::Task, [](Call const& call) { return relay(call, admin::groups::list()); } },
+        { "group_member_list", RunMode::Task, admin::group_member_list },
+        { "share_permissions_by_user", RunMode::Task, admin::share_permissions_by_user },
+        { "share_permission_set", RunMode::Task, admin::share_permission_set },
+        { "share_list", RunMode::Task, [](Call const& call) { return relay(call, admin::permissions::share_list()); } },
+        { "app_priv_list", RunMode::Task, [](Call const& call) { return relay(call, admin::permissions::app_list()); } },
+        { "app_priv_rules_batch", RunMode::Task, admin::app_priv_rules_batch },
+        { "app_priv_set_rule", RunMode::Task, admin::app_priv_set_rule },
     };
 }
 

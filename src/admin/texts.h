@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tarvelo::admin {
+namespace tarvelo::admin::texts {
 
 // docker_restart's end when the device did not confirm the stop: the reply in compact JSON.
 inline std::string failed_to_stop(Json const& stop_reply)

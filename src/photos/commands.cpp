@@ -130,23 +130,22 @@ CommandResult photo_download_url(Call const& call)
 
 CommandList photos_commands()
 {
-    using namespace photos;
     return {
-        { "photo_list", RunMode::Task, photo_list },
-        { "photo_count", RunMode::Task, photo_count },
-        { "photo_search", RunMode::Task, photo_search },
-        { "photo_list_albums", RunMode::Task, photo_list_albums },
-        { "photo_create_album", RunMode::Task, photo_create_album },
-        { "photo_rename_album", RunMode::Task, photo_rename_album },
-        { "photo_delete_album", RunMode::Task, photo_delete_album },
-        { "photo_add_to_album", RunMode::Task, photo_add_to_album },
-        { "photo_remove_from_album", RunMode::Task, photo_remove_from_album },
-        { "photo_delete_items", RunMode::Task, photo_delete_items },
-        { "photo_get_info", RunMode::Task, photo_get_info },
-        { "photo_set_rating", RunMode::Task, photo_set_rating },
-        { "photo_share_link", RunMode::Task, photo_share_link },
-        { "photo_get_thumbnail", RunMode::Task, photo_get_thumbnail },
-        { "photo_download_url", RunMode::Task, photo_download_url },
+        { "photo_list", RunMode::Task, photos::photo_list },
+        { "photo_count", RunMode::Task, photos::photo_count },
+        { "photo_search", RunMode::Task, photos::photo_search },
+        { "photo_list_albums", RunMode::Task, photos::photo_list_albums },
+        { "photo_create_album", RunMode::Task, photos::photo_create_album },
+        { "photo_rename_album", RunMode::Task, photos::photo_rename_album },
+        { "photo_delete_album", RunMode::Task, photos::photo_delete_album },
+        { "photo_add_to_album", RunMode::Task, photos::photo_add_to_album },
+        { "photo_remove_from_album", RunMode::Task, photos::photo_remove_from_album },
+        { "photo_delete_items", RunMode::Task, photos::photo_delete_items },
+        { "photo_get_info", RunMode::Task, photos::photo_get_info },
+        { "photo_set_rating", RunMode::Task, photos::photo_set_rating },
+        { "photo_share_link", RunMode::Task, photos::photo_share_link },
+        { "photo_get_thumbnail", RunMode::Task, photos::photo_get_thumbnail },
+        { "photo_download_url", RunMode::Task, photos::photo_download_url },
     };
 }
 
