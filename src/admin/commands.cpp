@@ -39,6 +39,14 @@ bool first_result_succeeded(Json const& reply)
     return results && !results->empty() && is_success((*results)[0]);
 }
 
+// One compound write of `entry`; the answer says whether the device's first result
+// succeeded.
+CommandResult compound_write(SynologyApi const& session, Json entry)
+{
+    auto reply = TRY(session.compound_get(Json::array({ std::move(entry) }), Effect::Writes));
+    return Value(Json { { "success", first_result_succeeded(reply) } });
+}
+
 // share_permissions_by_user's answer: the first entry's `data`, or a failure.
 Json permissions_answer(Json const& reply)
 {
@@ -132,8 +140,7 @@ CommandResult user_quota_set(Call const& call)
     if (quota_mb > quotas::largest_mb)
         return std::unexpected(args::rejection("quotaMb", call.name, texts::quota_too_large(quota_mb, quotas::largest_mb)));
     auto session = TRY(open_session(call));
-    auto reply = TRY(session->compound_get(Json::array({ quotas::set(user, volume, quota_mb) }), Effect::Writes));
-    return Value(Json { { "success", first_result_succeeded(reply) } });
+    return compound_write(*session, quotas::set(user, volume, quota_mb));
 }
 
 CommandResult share_permissions_by_user(Call const& call)
@@ -150,8 +157,7 @@ CommandResult share_permission_set(Call const& call)
     auto user = TRY(args::text(call, "userName"));
     auto perm = TRY(args::text(call, "perm"));
     auto session = TRY(open_session(call));
-    auto reply = TRY(session->compound_get(Json::array({ permissions::set(share, user, perm) }), Effect::Writes));
-    return Value(Json { { "success", first_result_succeeded(reply) } });
+    return compound_write(*session, permissions::set(share, user, perm));
 }
 
 CommandResult app_priv_rules_batch(Call const& call)
@@ -171,8 +177,7 @@ CommandResult app_priv_set_rule(Call const& call)
     auto user = TRY(args::text(call, "userName"));
     auto action = TRY(args::text(call, "action"));
     auto session = TRY(open_session(call));
-    auto reply = TRY(session->compound_get(Json::array({ permissions::set_rule(app_id, user, action) }), Effect::Writes));
-    return Value(Json { { "success", first_result_succeeded(reply) } });
+    return compound_write(*session, permissions::set_rule(app_id, user, action));
 }
 
 }
