@@ -138,7 +138,7 @@ export function readEntryList(reply: unknown, listKeys: readonly string[]): Entr
   return { entries, total: !isBlank(data?.total) && Number.isFinite(total) ? total : entries.length };
 }
 
-/** The raw reply as the debug disclosure shows it; nothing yet reads "null". */
+/** The raw reply as the debug disclosure shows it; "null" while there is none. */
 export function debugText(reply: unknown): string {
   return JSON.stringify(reply ?? null, null, 2) ?? 'null';
 }
