@@ -24,14 +24,12 @@ std::string json_quoted(std::string_view text)
 
 ErrorOr<Json> send(SynologyApi const& session, Request const& call)
 {
-    DsmRequest request { "entry.cgi", call.params, call.effect };
-    return call.verb == Verb::Get ? session.get(request) : session.post(request);
+    return session.send(DsmRequest { "entry.cgi", call.params, call.effect, call.verb });
 }
 
 ErrorOr<Value> send_for_answer(SynologyApi const& session, Request const& call)
 {
-    DsmRequest request { "entry.cgi", call.params, call.effect };
-    return call.verb == Verb::Get ? session.get_answer(request) : session.post_answer(request);
+    return session.send_for_answer(DsmRequest { "entry.cgi", call.params, call.effect, call.verb });
 }
 
 Json const* compound_results(Json const& reply)

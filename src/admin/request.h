@@ -10,11 +10,6 @@
 
 namespace tarvelo::admin {
 
-enum class Verb {
-    Get,
-    Post,
-};
-
 struct Request {
     Verb verb { Verb::Get };
     DsmParameters params;
@@ -33,7 +28,7 @@ std::string json_quoted(std::string_view text);
 
 // Sends one request on entry.cgi of the session.
 ErrorOr<Json> send(SynologyApi const&, Request const&);
-// The same, its reply as a command's answer (see SynologyApi::get_answer).
+// The same, its reply as a command's answer (see SynologyApi::send_for_answer).
 ErrorOr<Value> send_for_answer(SynologyApi const&, Request const&);
 
 // A compound answer's first entry succeeded: `data.result` is a non-empty list whose

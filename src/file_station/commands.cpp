@@ -20,37 +20,32 @@ namespace {
 
 CommandResult file_list_shares(Call const& call)
 {
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::list_shares()));
+    return relay(call, file_station::list_shares());
 }
 
 CommandResult file_list(Call const& call)
 {
     auto request = TRY(args::record<FileListRequest>(call));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::list(request.folder_path, request.offset.value_or(0), request.limit.value_or(200),
-        request.sort_by.value_or("name"), request.sort_direction.value_or("asc"))));
+    return relay(call, file_station::list(request.folder_path, request.offset.value_or(0), request.limit.value_or(200),
+        request.sort_by.value_or("name"), request.sort_direction.value_or("asc")));
 }
 
 CommandResult file_create_folder(Call const& call)
 {
     auto request = TRY(args::record<FileCreateFolderRequest>(call));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::create_folder(request.folder_path, request.name)));
+    return relay(call, file_station::create_folder(request.folder_path, request.name));
 }
 
 CommandResult file_rename(Call const& call)
 {
     auto request = TRY(args::record<FileRenameRequest>(call));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::rename(request.path, request.name)));
+    return relay(call, file_station::rename(request.path, request.name));
 }
 
 CommandResult file_delete(Call const& call)
 {
     auto request = TRY(args::record<FileDeleteRequest>(call));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::delete_paths(request.paths)));
+    return relay(call, file_station::delete_paths(request.paths));
 }
 
 CommandResult file_download_url(Call const& call)
@@ -66,33 +61,29 @@ CommandResult file_download_url(Call const& call)
 CommandResult file_copy_move(Call const& call)
 {
     auto request = TRY(args::record<FileCopyMoveRequest>(call));
-    auto session = TRY(open_session(call));
     using file_station::Overwrite;
     using file_station::RemoveSource;
-    return envelope(session->get_answer(file_station::copy_move(request.paths, request.dest_folder,
+    return relay(call, file_station::copy_move(request.paths, request.dest_folder,
         request.overwrite.value_or(false) ? Overwrite::Yes : Overwrite::No,
-        request.remove_src ? RemoveSource::Yes : RemoveSource::No)));
+        request.remove_src ? RemoveSource::Yes : RemoveSource::No));
 }
 
 CommandResult file_share_link(Call const& call)
 {
     auto path = TRY(args::text(call, "path"));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::share_link(path)));
+    return relay(call, file_station::share_link(path));
 }
 
 CommandResult file_get_info(Call const& call)
 {
     auto paths = TRY(args::text_list(call, "paths"));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::get_info(paths)));
+    return relay(call, file_station::get_info(paths));
 }
 
 CommandResult file_compress(Call const& call)
 {
     auto request = TRY(args::record<FileCompressRequest>(call));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::compress(request.paths, request.dest_file_path)));
+    return relay(call, file_station::compress(request.paths, request.dest_file_path));
 }
 
 }

@@ -69,7 +69,7 @@ ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder
         if (!current.real_path.empty())
             listed_real_paths.insert(current.real_path);
         ++listings;
-        auto reply = TRY(session.get(folder_listing(current.path, listing_limit)));
+        auto reply = TRY(session.send(folder_listing(current.path, listing_limit)));
         if (!is_success(reply))
             continue;
         auto const& files = member_or_null(member_or_null(reply, "data"), "files");

@@ -17,8 +17,7 @@ namespace {
 // One post to the photo service under the session lock; its envelope is the answer.
 CommandResult post(Call const& call, DsmParameters fields)
 {
-    auto session = TRY(open_session(call));
-    return envelope(session->post_answer(photos::script, std::move(fields)));
+    return relay(call, DsmRequest { photos::script, std::move(fields), Effect::Writes, Verb::Post });
 }
 
 photos::Paging paging_of(auto const& request)

@@ -20,10 +20,10 @@ CommandResult nas_get_system_info(Call const& call)
     auto session = TRY(open_session(call));
 
     // One after another: a refused or broken read only empties its own member.
-    auto dsm = session->get(system_requests::dsm_info());
-    auto utilization = session->get(system_requests::utilization());
-    auto storage = session->get(system_requests::storage());
-    auto packages = session->get(system_requests::packages());
+    auto dsm = session->send(system_requests::dsm_info());
+    auto utilization = session->send(system_requests::utilization());
+    auto storage = session->send(system_requests::storage());
+    auto packages = session->send(system_requests::packages());
     return Value(system_information(dsm, utilization, storage, packages));
 }
 
@@ -32,28 +32,24 @@ CommandResult nas_get_logs(Call const& call)
     auto offset = TRY(args::optional_count(call, "offset"));
     auto limit = TRY(args::optional_count(call, "limit"));
     auto logtype = TRY(args::optional_text(call, "logtype"));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(system_requests::logs(offset.value_or(0), limit.value_or(100), logtype.value_or("general"))));
+    return relay(call, system_requests::logs(offset.value_or(0), limit.value_or(100), logtype.value_or("general")));
 }
 
 CommandResult nas_get_log_status(Call const& call)
 {
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(system_requests::log_status()));
+    return relay(call, system_requests::log_status());
 }
 
 CommandResult nas_get_latest_logs(Call const& call)
 {
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(system_requests::latest_logs()));
+    return relay(call, system_requests::latest_logs());
 }
 
 CommandResult nas_get_connections(Call const& call)
 {
     auto offset = TRY(args::optional_count(call, "offset"));
     auto limit = TRY(args::optional_count(call, "limit"));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(system_requests::connections(offset.value_or(0), limit.value_or(50))));
+    return relay(call, system_requests::connections(offset.value_or(0), limit.value_or(50)));
 }
 
 }
