@@ -2,7 +2,6 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { Clock, Film, Music as MusicIcon, Play, RefreshCw, Search, Settings, Star, X } from 'lucide-react';
 import { call } from '../../commands';
 import { useDeviceQuery } from '../../components/useDeviceQuery';
-import { invoke } from '../../lib/invoke';
 import { movieImageBase, proxyStreamUrl } from '../../lib/mediaProxy';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { FolderPicker } from './FolderPicker';
@@ -21,7 +20,7 @@ import { MediaRow } from './MediaRow';
 import { extensionOf } from './mediaNames';
 import { Music } from './Music';
 import { PlayerOverlay, type PlayerMode } from './PlayerOverlay';
-import { scanVideoFolders, type CallCommand } from './videoScan';
+import { scanVideoFolders } from './videoScan';
 import './Media.css';
 
 export const MEDIA_LIBRARY_KEY_PREFIX = 'tarvelos_media_library_';
@@ -99,7 +98,7 @@ export default function Media() {
     setPickerOpen(false);
     setUnread('');
     const outcome = await scanVideoFolders(folders, {
-      call: ((name, args) => invoke(name, args)) as CallCommand,
+      call,
       progress: (text) => mounted.current && setProgress(text),
       wait: sleep,
       // Commands reach the signed-in device: once another device is active, the rest

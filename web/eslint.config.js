@@ -1,0 +1,46 @@
+// The page's lint: the recommended JavaScript and TypeScript rules, and the two
+// rules of React hooks (hooks called in the same order on every render, and
+// effects and memos that name everything they read).
+import js from '@eslint/js';
+import reactHooks from 'eslint-plugin-react-hooks';
+import { defineConfig } from 'eslint/config';
+import tseslint from 'typescript-eslint';
+
+const TYPED_CALLS = {
+  group: ['**/lib/invoke'],
+  importNames: ['invoke'],
+  message: 'Call commands through `call` of src/commands, which types them.',
+};
+
+export default defineConfig([
+  { ignores: ['dist/', 'tests/browser/harness/dist/'] },
+  {
+    files: ['src/**/*.{ts,tsx}', 'tests/unit/**/*.ts', 'tests/browser/harness/**/*.tsx'],
+    extends: [js.configs.recommended, tseslint.configs.recommended],
+    plugins: { 'react-hooks': reactHooks },
+    rules: {
+      'react-hooks/rules-of-hooks': 'error',
+      'react-hooks/exhaustive-deps': 'error',
+      // `const { dropped, ...kept } = value` is how a member is left out of a copy.
+      '@typescript-eslint/no-unused-vars': ['error', { ignoreRestSiblings: true }],
+    },
+  },
+  {
+    // Views and stores reach the native side through the typed `call` only.
+    files: ['src/**/*.{ts,tsx}'],
+    ignores: ['src/commands/**'],
+    rules: {
+      'no-restricted-imports': ['error', { patterns: [TYPED_CALLS] }],
+    },
+  },
+  {
+    // The shell and the shared parts never reach into a view: what a view and
+    // they both use lives in lib, components or stores.
+    files: ['src/{components,lib,stores,theme}/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': ['error', {
+        patterns: [TYPED_CALLS, { group: ['**/views/**'], message: 'Move what both use out of the view.' }],
+      }],
+    },
+  },
+]);
