@@ -71,7 +71,7 @@ CommandResult photo_get_thumbnail(Call const& call)
     std::optional<http::Client> client; // a copy shares the session's connections
     {
         auto session = TRY(open_session(call));
-        url = TRY(photos::thumbnail_url(photos::endpoint_of(*session), request.id, request.cache_key, size, photos::space_of(request.shared)));
+        url = TRY(photos::thumbnail_url(session->address(), request.id, request.cache_key, size, photos::space_of(request.shared)));
         synotoken = session->synotoken;
         client = session->client;
     }
@@ -84,7 +84,7 @@ CommandResult photo_download_url(Call const& call)
 {
     auto request = TRY(args::record<PhotoItemsRequest>(call));
     auto session = TRY(open_session(call));
-    return Value(Json(TRY(photos::download_url(photos::endpoint_of(*session), request.ids, photos::space_of(request.shared)))));
+    return Value(Json(TRY(photos::download_url(session->address(), request.ids, photos::space_of(request.shared)))));
 }
 
 }
