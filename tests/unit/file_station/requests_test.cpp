@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace tarvelo::file_station {
 namespace {
 
@@ -70,6 +72,9 @@ TEST(FileStationRequests, PathListTextIsCompactJson)
     };
     for (auto const& example : cases)
         EXPECT_EQ(path_list_text(example.paths), example.expected);
+    // Where the JSON writer can write the paths (all of them UTF-8), it writes the same.
+    for (auto const& example : std::span(cases).first(std::size(cases) - 1))
+        EXPECT_EQ(Json(example.paths).dump(), example.expected);
 }
 
 }
