@@ -11,7 +11,7 @@
 #include "command/command.h"
 #include "fake_nas/fake_nas.h"
 #include "lib/median.h"
-#include "media/media_requests.h"
+#include "media/requests.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 #include "media/scan.h"
 
 #include "base/json_read.h"
+#include "media/texts.h"
 
 #include <unordered_set>
 #include <vector>
@@ -37,16 +38,6 @@ std::string text_or_empty(Json const& value)
     return value.is_string() ? value.get<std::string>() : std::string();
 }
 
-}
-
-std::string scan_too_deep_text(std::size_t depth)
-{
-    return "Scan stopped: the folder tree is deeper than " + std::to_string(depth) + " levels";
-}
-
-std::string scan_too_large_text(std::size_t folders)
-{
-    return "Scan stopped: the folder tree holds more than " + std::to_string(folders) + " folders";
 }
 
 ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder, Library library, ScanBounds bounds)

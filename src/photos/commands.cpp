@@ -108,7 +108,7 @@ CommandResult photo_get_thumbnail(Call const& call)
     std::optional<http::Client> client; // a copy shares the session's connections
     {
         auto session = TRY(open_session(call));
-        url = TRY(thumbnail_url(endpoint_of(*session), request.id, request.cache_key, size, space_of(request.shared)));
+        url = TRY(thumbnail_url(session->address(), request.id, request.cache_key, size, space_of(request.shared)));
         synotoken = session->synotoken;
         client = session->client;
     }
@@ -121,7 +121,7 @@ CommandResult photo_download_url(Call const& call)
 {
     auto request = TRY(args::record<PhotoItemsRequest>(call));
     auto session = TRY(open_session(call));
-    return Value(Json(TRY(download_url(endpoint_of(*session), request.ids, space_of(request.shared)))));
+    return Value(Json(TRY(download_url(session->address(), request.ids, space_of(request.shared)))));
 }
 
 }

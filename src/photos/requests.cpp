@@ -168,49 +168,12 @@ std::string thumbnail_size(std::optional<std::string> const& size)
     return "m";
 }
 
-Endpoint endpoint_of(SynologyApi const& session)
-{
-    return { session.host, session.port, session.https, session.sid };
-}
-
 namespace {
 
-// The host as a URL keeps it: ASCII letters in lower case; an address in brackets
-// stays in brackets. Bytes that no host may hold are refused, as the URL parser does.
-ErrorOr<std::string> url_host(std::string_view host)
-{
-    if (host.empty() || host.front() == ':')
-        return std::unexpected(std::string("empty host"));
-    std::string text;
-    text.reserve(host.size());
-    if (host.front() == '[') {
-        if (host.size() < 3 || host.back() != ']')
-            return std::unexpected(std::string("invalid IPv6 address"));
-        for (char c : host.substr(1, host.size() - 2)) {
-            auto lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
-                return std::unexpected(std::string("invalid IPv6 address"));
-            text += lower;
-        }
-        return "[" + text + "]";
-    }
-    for (char c : host) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80)
-            return std::unexpected(std::string("invalid international domain name"));
-        if (c == ':')
-            return std::unexpected(std::string("invalid port number"));
-        if (byte <= 0x20 || byte == 0x7F || std::string_view("#%/<>?@[\\]^|").find(c) != std::string_view::npos)
-            return std::unexpected(std::string("invalid domain character"));
-        text += static_cast<char>(std::tolower(byte));
-    }
-    return text;
-}
-
 template<typename Pairs>
-ErrorOr<std::string> photo_url(Endpoint const& endpoint, Pairs pairs)
+ErrorOr<std::string> photo_url(DeviceAddress const& endpoint, Pairs pairs)
 {
-    auto base = TRY(entry_url(endpoint));
+    auto base = TRY(serialised_webapi_url(endpoint, script));
     if (endpoint.sid)
         pairs.emplace_back("_sid", *endpoint.sid);
     return url::with_query(std::move(base), pairs);
@@ -218,15 +181,7 @@ ErrorOr<std::string> photo_url(Endpoint const& endpoint, Pairs pairs)
 
 }
 
-ErrorOr<std::string> entry_url(Endpoint const& endpoint)
-{
-    auto host = TRY(url_host(endpoint.host));
-    auto scheme = endpoint.https ? "https" : "http";
-    bool default_port = endpoint.port == (endpoint.https ? 443 : 80);
-    return std::string(scheme) + "://" + host + (default_port ? "" : ":" + std::to_string(endpoint.port)) + "/webapi/" + script;
-}
-
-ErrorOr<std::string> thumbnail_url(Endpoint const& endpoint, std::int64_t id, std::string_view cache_key, std::string_view size, Space space)
+ErrorOr<std::string> thumbnail_url(DeviceAddress const& endpoint, std::int64_t id, std::string_view cache_key, std::string_view size, Space space)
 {
     std::vector<std::pair<std::string, std::string>> pairs { { "api", api_name(space, "Thumbnail") }, { "version", "2" },
         { "method", "get" }, { "id", std::to_string(id) }, { "cache_key", std::string(cache_key) }, { "size", std::string(size) },
@@ -234,7 +189,7 @@ ErrorOr<std::string> thumbnail_url(Endpoint const& endpoint, std::int64_t id, st
     return photo_url(endpoint, std::move(pairs));
 }
 
-ErrorOr<std::string> download_url(Endpoint const& endpoint, std::vector<std::int64_t> const& ids, Space space)
+ErrorOr<std::string> download_url(DeviceAddress const& endpoint, std::vector<std::int64_t> const& ids, Space space)
 {
     std::vector<std::pair<std::string, std::string>> pairs { { "api", api_name(space, "Download") }, { "version", "2" },
         { "method", "download" }, { "unit_id", id_list(ids) } };

@@ -62,24 +62,11 @@ DsmRequest share_items(Space, std::vector<std::int64_t> const& ids);
 // "sm", "m" and "xl" stay; anything else, an empty text and no size become "m".
 std::string thumbnail_size(std::optional<std::string> const& size);
 
-// What the URLs are built from: the session's address and its session id.
-struct Endpoint {
-    std::string host;
-    std::uint16_t port { 5001 };
-    bool https { true };
-    std::optional<std::string> sid;
-};
-Endpoint endpoint_of(SynologyApi const&);
-
-// "{scheme}://{host}:{port}/webapi/entry.cgi" read as an absolute URL and written
-// back as URLs are serialised (the host in lower case, a scheme's default port left
-// out), or the reason the host forms no URL ("empty host", "invalid domain character",
-// ...).
-ErrorOr<std::string> entry_url(Endpoint const&);
-
+// The two URLs start with the session's entry.cgi URL as URLs are serialised
+// (`serialised_webapi_url`), or fail with the reason the host forms no URL.
 // ...?api=SYNO.Foto[Team].Thumbnail&version=2&method=get&id=&cache_key=&size=&type=unit[&_sid=]
-ErrorOr<std::string> thumbnail_url(Endpoint const&, std::int64_t id, std::string_view cache_key, std::string_view size, Space);
+ErrorOr<std::string> thumbnail_url(DeviceAddress const&, std::int64_t id, std::string_view cache_key, std::string_view size, Space);
 // ...?api=SYNO.Foto[Team].Download&version=2&method=download&unit_id=[..][&_sid=]
-ErrorOr<std::string> download_url(Endpoint const&, std::vector<std::int64_t> const& ids, Space);
+ErrorOr<std::string> download_url(DeviceAddress const&, std::vector<std::int64_t> const& ids, Space);
 
 }

@@ -136,14 +136,14 @@ SynologyApi SynologyApi::create(std::string host, std::uint16_t port, Scheme sch
     return api;
 }
 
-std::string SynologyApi::origin() const
+DeviceAddress SynologyApi::address() const
 {
-    return std::string(https ? "https" : "http") + "://" + host + ":" + std::to_string(port);
+    return { host, port, https, sid };
 }
 
 std::string SynologyApi::webapi_url(std::string_view path) const
 {
-    return origin() + "/webapi/" + std::string(path);
+    return tarvelo::webapi_url(address(), path);
 }
 
 ErrorOr<Value> reply_body_answer(std::string_view body)

@@ -10,6 +10,7 @@
 
 #include "platform/http_client.h"
 #include "base/result.h"
+#include "session/device_address.h"
 #include "session/request.h"
 
 #include <cstdint>
@@ -44,8 +45,8 @@ public:
     std::uint16_t port { 5001 };
     bool https { true };
 
-    // "{scheme}://{host}:{port}"
-    std::string origin() const;
+    // The device's address and the session id, for the URLs built outside the client.
+    DeviceAddress address() const;
     // "{scheme}://{host}:{port}/webapi/{path}"
     std::string webapi_url(std::string_view path) const;
 

@@ -12,10 +12,26 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace tarvelo::testing {
+
+// Reads from a stub's connection until the end of the request's head has come (and
+// what came with it); what came before the peer closed or failed, otherwise.
+inline std::string read_request_head(int connection)
+{
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        auto got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        head.append(buffer, static_cast<std::size_t>(got));
+    }
+    return head;
+}
 
 class LoopbackServer {
 public:

@@ -206,14 +206,14 @@ Reader text_list_of(std::string command, std::string key)
 }
 
 Reader file_list = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<FileListRequest>(call_of("file_list", a)));
+    auto r = TRY(args::record<file_station::FileListRequest>(call_of("file_list", a)));
     return show(r.folder_path) + " " + show(r.offset) + " " + show(r.limit) + " " + show(r.sort_by) + " " + show(r.sort_direction);
 };
 Reader file_delete = [](Json const& a) -> ErrorOr<std::string> {
-    return show(TRY(args::record<FileDeleteRequest>(call_of("file_delete", a))).paths);
+    return show(TRY(args::record<file_station::FileDeleteRequest>(call_of("file_delete", a))).paths);
 };
 Reader file_copy_move = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<FileCopyMoveRequest>(call_of("file_copy_move", a)));
+    auto r = TRY(args::record<file_station::FileCopyMoveRequest>(call_of("file_copy_move", a)));
     return show(r.paths) + " " + show(r.dest_folder) + " " + show(r.overwrite) + " " + show(r.remove_src);
 };
 Reader nas_login = [](Json const& a) -> ErrorOr<std::string> {

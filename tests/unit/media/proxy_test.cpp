@@ -3,9 +3,10 @@
 
 #include "fake_nas/fake_nas.h"
 #include "media/media_proxy.h"
-#include "media/media_requests.h"
+#include "media/requests.h"
 #include "platform/http_client.h"
 #include "store/encrypted_store.h"
+#include "support/loopback_server.h"
 #include "support/patience.h"
 
 #include <gtest/gtest.h>
@@ -669,14 +670,7 @@ public:
                 int fd = ::accept(m_listener, nullptr, nullptr);
                 if (fd < 0)
                     return;
-                std::string head;
-                char piece[4096];
-                while (head.find("\r\n\r\n") == std::string::npos) {
-                    auto got = ::recv(fd, piece, sizeof piece, 0);
-                    if (got <= 0)
-                        break;
-                    head.append(piece, static_cast<std::size_t>(got));
-                }
+                (void)testing::read_request_head(fd);
                 ::send(fd, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
                 ::close(fd);
             }

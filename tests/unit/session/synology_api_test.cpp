@@ -372,8 +372,8 @@ TEST(SynologyApi, FamilyRequestsSendTheirParameters)
         std::map<std::string, std::string> parameters;
     };
     Case const cases[] = {
-        { "device information", [&] { return session.send(system_requests::dsm_info()); }, { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } } },
-        { "packages", [&] { return session.send(system_requests::packages()); }, { { "api", "SYNO.Core.Package" }, { "version", "2" }, { "method", "list" } } },
+        { "device information", [&] { return session.send(system::dsm_info()); }, { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } } },
+        { "packages", [&] { return session.send(system::packages()); }, { { "api", "SYNO.Core.Package" }, { "version", "2" }, { "method", "list" } } },
         { "folder listing", [&] { return session.send(file_station::list("/photo/Family 2024", 0, 2000, "name", "asc")); },
             { { "api", "SYNO.FileStation.List" }, { "version", "2" }, { "method", "list" }, { "folder_path", "/photo/Family 2024" },
                 { "offset", "0" }, { "limit", "2000" }, { "sort_by", "name" }, { "sort_direction", "asc" },
@@ -435,11 +435,11 @@ TEST(SynologyApi, SessionReusesOneConnection)
     auto session = signed_in_session(nas);
     // The sign-in wrote on a connection of its own, closed after its reply; the
     // first read opens the one the rest ride.
-    ASSERT_TRUE(session.send(system_requests::dsm_info()));
+    ASSERT_TRUE(session.send(system::dsm_info()));
     auto const before = nas.connection_count();
     auto copy = session; // copies share the client
     for (int round = 0; round < 20; ++round)
-        ASSERT_TRUE((round % 2 ? copy : session).send(system_requests::dsm_info()));
+        ASSERT_TRUE((round % 2 ? copy : session).send(system::dsm_info()));
     EXPECT_EQ(nas.connection_count(), before);
 }
 
