@@ -3,6 +3,7 @@
 // container reads queued behind it reach the device in the order they asked once it
 // ends (read from the device's records).
 
+#include "signin/login.h"
 #include "admin/packages.h"
 #include "app/command_table.h"
 #include "admin/request.h"
@@ -39,7 +40,7 @@ void install_hold(benchmark::State& state)
     fake::FakeNas nas(options);
     AppState app;
     auto session = SynologyApi::create(nas.address(), nas.https_port(), SynologyApi::Scheme::Https);
-    if (!session.login("demo", "demo", std::nullopt, std::nullopt)) {
+    if (!signin::sign_in_session(session, { "demo", "demo" })) {
         state.SkipWithError("sign-in failed");
         return;
     }

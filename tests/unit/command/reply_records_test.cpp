@@ -10,14 +10,14 @@ namespace {
 
 TEST(ReplyRecords, LoginResponseWritesAllTwelveKeysInOrder)
 {
-    LoginResponse failed;
+    signin::LoginResponse failed;
     failed.error = "Wrong \"password\"";
-    EXPECT_EQ(write_login_response(failed),
+    EXPECT_EQ(signin::write_login_response(failed),
         R"({"success":false,"error":"Wrong \"password\"","error_code":null,"host":null,"port":null,"use_https":null,)"
         R"("model":null,"dsm_version":null,"serial":null,"hostname":null,"is_admin":null,"did":null})");
 
-    LoginResponse signed_in { true, std::nullopt, -400, "192.168.1.5", 5001, true, "DS920+", "7.2.1", "S1", "nas", false, "did\n1" };
-    EXPECT_EQ(write_login_response(signed_in),
+    signin::LoginResponse signed_in { true, std::nullopt, -400, "192.168.1.5", 5001, true, "DS920+", "7.2.1", "S1", "nas", false, "did\n1" };
+    EXPECT_EQ(signin::write_login_response(signed_in),
         R"({"success":true,"error":null,"error_code":-400,"host":"192.168.1.5","port":5001,"use_https":true,)"
         R"("model":"DS920+","dsm_version":"7.2.1","serial":"S1","hostname":"nas","is_admin":false,"did":"did\n1"})");
 }
