@@ -47,7 +47,7 @@ void use_system_discovery()
     set_discovery_setup_source([]() -> ErrorOr<DiscoverySetup> {
         // Tests of the window app name a fixture, so that the app under test never
         // probes the networks of the machine that runs it.
-        if (char const* fixture = std::getenv(discovery_text::fixture_variable); fixture && *fixture)
+        if (char const* fixture = std::getenv(texts::fixture_variable); fixture && *fixture)
             return fixture_discovery_setup();
         return system_discovery_setup();
     });

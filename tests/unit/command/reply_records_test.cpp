@@ -24,16 +24,16 @@ TEST(ReplyRecords, LoginResponseWritesAllTwelveKeysInOrder)
 
 TEST(ReplyRecords, DiscoveryResponseKeepsDeclaredOrder)
 {
-    DiscoveryResponse empty;
-    EXPECT_EQ(write_discovery_response(empty), R"({"devices":[],"scanned_subnets":[],"elapsed_ms":0})");
+    discovery::DiscoveryResponse empty;
+    EXPECT_EQ(discovery::write_discovery_response(empty), R"({"devices":[],"scanned_subnets":[],"elapsed_ms":0})");
 
-    DiscoveryResponse found;
+    discovery::DiscoveryResponse found;
     found.devices.push_back({ "192.168.1.10", 5001, "https", "https://192.168.1.10:5001", "nas", "DS220+", std::nullopt });
     found.devices.push_back({ "192.168.1.9", 5000, "http", "http://192.168.1.9:5000", "Ω", std::nullopt, "7.1" });
     found.scanned_subnets = { "192.168.1.0/24", "10.0.0.0/24" };
     // Larger than any 64-bit number: 2^64 * 3 + 5.
     found.elapsed_ms = (static_cast<unsigned __int128>(3) << 64) + 5;
-    EXPECT_EQ(write_discovery_response(found),
+    EXPECT_EQ(discovery::write_discovery_response(found),
         R"({"devices":[)"
         R"({"host":"192.168.1.10","port":5001,"protocol":"https","address":"https://192.168.1.10:5001","name":"nas","model":"DS220+","dsm_version":null},)"
         R"({"host":"192.168.1.9","port":5000,"protocol":"http","address":"http://192.168.1.9:5000","name":"Ω","model":null,"dsm_version":"7.1"}],)"
