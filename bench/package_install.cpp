@@ -55,7 +55,7 @@ void install_hold(benchmark::State& state)
     std::ranges::sort(replies);
     double reply_ms = replies[replies.size() / 2];
     *app.session->lock() = std::move(session);
-    admin::packages::set_polling({ interval, checks });
+    app.install_polling = { interval, checks };
 
     double ratio = 0;
     bool in_order = true;
@@ -106,7 +106,6 @@ void install_hold(benchmark::State& state)
     }
     state.counters["hold_vs_bound"] = ratio;
     state.counters["queued_in_order"] = in_order ? 1 : 0;
-    admin::packages::set_polling({});
 }
 BENCHMARK(install_hold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

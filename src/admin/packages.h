@@ -2,6 +2,7 @@
 // Packages: the request builders, the installation flow and the six commands.
 
 #include "admin/request.h"
+#include "command/app_state.h"
 #include "command/command.h"
 
 #include <chrono>
@@ -33,21 +34,15 @@ Request start_download(InstallRequest const&);
 Request check_download(std::string const& taskid);
 Request install_file(std::string const& filename, std::string const& volume);
 
-// The pace of the download checks: 40 checks, 3 s before each. Tests shorten it.
-struct Polling {
-    std::chrono::milliseconds interval { 3000 };
-    int checks { 40 };
-};
-Polling polling();
-void set_polling(Polling);
-
 // The single-line rendering of a JSON value in the flow's progress lines and texts:
 // Null, Bool(true), Number(1), String("a"), Array [..], Object {"key": ..}.
 std::string render(Json const&);
 std::string render_result(ErrorOr<Json> const&);
 
-// The whole flow on a session the caller holds locked.
-ErrorOr<Json> install(SynologyApi const&, InstallRequest const&);
+// The whole flow on a session the caller holds locked, its download checks at the
+// pace `polling` sets (the state's `install_polling`: 40 checks, 3 s before each;
+// tests shorten it).
+ErrorOr<Json> install(SynologyApi const&, InstallRequest const&, InstallPolling const& polling);
 
 }
 

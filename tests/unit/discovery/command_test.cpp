@@ -118,10 +118,9 @@ TEST(DiscoveryCommand, TheAppsSystemSourcesGiveWayToAFixture)
 {
     testing::DiscoveryDevice device({ .address = "127.61.32.9" });
     FixtureFile fixture(R"({"own":["127.61.32.1"],"private":["127.61.32.0/24"],"connect_timeout_ms":20000,"request_timeout_ms":20000})");
-    use_system_discovery();
     AppState state;
+    state.discovery_source = DiscoverySource::System;
     auto const outcome = command("nas_discover")(Json::object(), state);
-    use_fixture_discovery();
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(outcome->json()["devices"].size(), 1u);
 }

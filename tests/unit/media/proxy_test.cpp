@@ -857,10 +857,10 @@ TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
 
 TEST(MediaProxy, TokenIsRandomAndLongEnough)
 {
-    auto const& first = proxy_token();
+    auto const first = new_proxy_token();
     EXPECT_EQ(first.size(), 32u); // 128 bits
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(&first, &proxy_token());
+    EXPECT_NE(first, new_proxy_token());
 }
 
 }
