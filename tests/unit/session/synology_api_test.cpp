@@ -22,7 +22,6 @@ namespace {
 
 using testing_support::session_on;
 using testing_support::signed_in_session;
-using testing_support::standard_error_of;
 
 // One entry.cgi request that counts as a write, in a query or in a form body.
 ErrorOr<Json> send_get(SynologyApi const& session, DsmParameters parameters)
