@@ -138,8 +138,8 @@ void check_listing(benchmark::State& state, Json const& reply)
         state.SkipWithError("the listing did not answer 2,000 entries");
 }
 
-// The pieces around the listing: writing the reply as text (the host does) and
-// reading that text back (a caller of the host does).
+// The pieces around the listing: writing the reply as text with nlohmann/json and
+// reading that text back (what a caller of the host does).
 Json const& listing_reply()
 {
     static Json const reply = [] {
@@ -164,8 +164,8 @@ void read_reply_text(benchmark::State& state)
 }
 BENCHMARK(read_reply_text)->Unit(benchmark::kMillisecond);
 
-// The same reply text written back by base/json_text.h (what the host now does with a
-// listing), against the limit: copying its bytes once.
+// The same reply text written back by base/json_text.h (how the host writes a listing
+// it passes on), against the limit: copying its bytes once.
 void write_reply_text_directly(benchmark::State& state)
 {
     auto text = listing_reply().dump();

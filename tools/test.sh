@@ -67,7 +67,7 @@ stage test "native tests (threads)" tools/netns.sh ctest --preset tsan
 # 10,000 request lines, mutated from tests/fuzz/host-lines.jsonl with a fixed seed.
 stage test "host line fuzzing (sanitizers)" tools/netns.sh tools/fuzz-host.py --host build/asan/tarvelo-host --lines 10000 --seed 1
 # The JSON tests under clang's sanitizers, then each libFuzzer target for a few seconds
-# from its committed seeds (the long run is in the README).
+# from its committed seeds (the long run is in docs/measurements.md).
 stage test "base tests (clang sanitizers)" tools/netns.sh ctest --preset fuzz
 stage test "fuzz targets (5 s each)" tools/netns.sh tools/fuzz.sh --seconds 5 -j "$jobs"
 if [ -f web/package.json ]; then

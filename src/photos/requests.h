@@ -1,10 +1,12 @@
 #pragma once
-// What the photo commands send: the form fields of each request (pure functions of
-// their inputs, testable without a device) and the two URLs of the photo service.
+// What the photo commands send: each request (pure functions of their inputs, testable
+// without a device; the photo service takes every call as a posted form) and the two
+// URLs of the photo service.
 //
 // The space rule: the personal space's APIs start "SYNO.Foto.", the shared space's
 // "SYNO.FotoTeam."; album edits always address the personal space.
 
+#include "session/request.h"
 #include "session/synology_api.h"
 #include "base/result.h"
 
@@ -41,21 +43,21 @@ std::string id_list(std::vector<std::int64_t> const& ids);
 // "[42]".
 std::string bracketed_id(std::int64_t id);
 
-DsmParameters list_items(Space, Paging, std::optional<std::int64_t> album_id);
-DsmParameters count_items(Space);
-DsmParameters search_items(Space, std::string const& keyword, Paging);
-DsmParameters list_albums(Space, Paging);
+DsmRequest list_items(Space, Paging, std::optional<std::int64_t> album_id);
+DsmRequest count_items(Space);
+DsmRequest search_items(Space, std::string const& keyword, Paging);
+DsmRequest list_albums(Space, Paging);
 // Names are sent without their leading and trailing Unicode white space.
-DsmParameters create_album(std::string_view name);
-DsmParameters rename_album(std::int64_t id, std::string_view name);
-DsmParameters delete_album(std::int64_t id);
-DsmParameters add_to_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids);
-DsmParameters remove_from_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids);
-DsmParameters delete_items(Space, std::vector<std::int64_t> const& ids);
-DsmParameters item_info(Space, std::vector<std::int64_t> const& ids);
+DsmRequest create_album(std::string_view name);
+DsmRequest rename_album(std::int64_t id, std::string_view name);
+DsmRequest delete_album(std::int64_t id);
+DsmRequest add_to_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids);
+DsmRequest remove_from_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids);
+DsmRequest delete_items(Space, std::vector<std::int64_t> const& ids);
+DsmRequest item_info(Space, std::vector<std::int64_t> const& ids);
 // Ratings above 5 are sent as 5.
-DsmParameters set_rating(Space, std::int64_t id, std::uint8_t rating);
-DsmParameters share_items(Space, std::vector<std::int64_t> const& ids);
+DsmRequest set_rating(Space, std::int64_t id, std::uint8_t rating);
+DsmRequest share_items(Space, std::vector<std::int64_t> const& ids);
 
 // "sm", "m" and "xl" stay; anything else, an empty text and no size become "m".
 std::string thumbnail_size(std::optional<std::string> const& size);

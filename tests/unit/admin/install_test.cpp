@@ -1,6 +1,6 @@
 // The installation flow: download, checks, install; its progress lines and its ends.
 
-#include "admin/packages.h"
+#include "admin/package_install.h"
 #include "admin_device.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-// What each photo request carries, from its inputs alone, and the two URLs.
+// What each photo request carries, from its inputs alone (every one a posted form that
+// counts as a write), and the two URLs.
 
 #include "photos/requests.h"
 
@@ -9,12 +10,12 @@ namespace {
 
 using Fields = DsmParameters;
 
-Fields with(Fields fields, std::string api, std::string version, std::string method)
+DsmRequest with(Fields fields, std::string api, std::string version, std::string method)
 {
     fields["api"] = std::move(api);
     fields["version"] = std::move(version);
     fields["method"] = std::move(method);
-    return fields;
+    return { "entry.cgi", std::move(fields), Effect::Writes, Verb::Post };
 }
 
 std::string const listing = R"(["thumbnail","resolution","orientation","video_convert","video_meta"])";
@@ -26,8 +27,8 @@ TEST(PhotoRequests, CarryTheirApiVersionMethodAndFieldsInTheirTextForms)
     auto const S = Space::Shared;
     struct Case {
         char const* what;
-        Fields sent;
-        Fields expected;
+        DsmRequest sent;
+        DsmRequest expected;
     };
     std::vector<Case> cases {
         { "list, nothing given", list_items(P, {}, std::nullopt),
