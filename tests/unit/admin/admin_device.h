@@ -3,6 +3,7 @@
 // called by name.
 
 #include "session/synology_api.h"
+#include "signin/login.h"
 #include "fake_nas/fake_nas.h"
 #include "command/app_state.h"
 #include "admin/commands.h"
@@ -27,7 +28,7 @@ struct AdminDevice {
         : nas(options(std::move(content)))
     {
         auto session = SynologyApi::create(nas.address(), nas.https_port(), SynologyApi::Scheme::Https);
-        auto reply = session.login(account, password, std::nullopt, std::nullopt);
+        auto reply = signin::sign_in_session(session, { account, password });
         EXPECT_TRUE(reply && is_success(*reply)) << (reply ? reply->dump() : reply.error());
         *state.session->lock() = std::move(session);
         nas.clear_requests();

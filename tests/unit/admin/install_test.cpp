@@ -18,8 +18,7 @@ using namespace std::chrono_literals;
 
 class PackageInstall : public ::testing::Test {
 protected:
-    void SetUp() override { admin::packages::set_polling({ 5ms, 40 }); }
-    void TearDown() override { admin::packages::set_polling({}); }
+    void SetUp() override { device.state.install_polling = { 5ms, 40 }; }
 
     static Json args(std::string id = "NoteStation", std::string checksum = "92eb5ffee6ae2fec3ad71c777531578f", std::string volume = "/volume2")
     {
@@ -213,7 +212,7 @@ TEST_F(PackageInstall, WritesNothingWithoutASession)
 
 TEST_F(PackageInstall, HoldsTheSessionWhileItPolls)
 {
-    admin::packages::set_polling({ 30ms, 40 });
+    device.state.install_polling = { 30ms, 40 };
     device.with_state([](fake::NasState& state) { state.admin.download_checks = 3; });
     ::testing::internal::CaptureStderr();
     std::thread installer([&] { EXPECT_TRUE(device.call("package_install", args()).has_value()); });
@@ -231,7 +230,7 @@ TEST_F(PackageInstall, HoldsTheSessionWhileItPolls)
 
 TEST_F(PackageInstall, WaitsThreeSecondsBeforeTheFirstCheck)
 {
-    admin::packages::set_polling({});
+    device.state.install_polling = {};
     device.with_state([](fake::NasState& state) { state.admin.download_checks = 0; });
     std::vector<std::chrono::steady_clock::time_point> arrivals;
     auto started = std::chrono::steady_clock::now();

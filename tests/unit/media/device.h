@@ -2,6 +2,7 @@
 // A fake device with a signed-in session, for the media tests.
 
 #include "session/synology_api.h"
+#include "signin/login.h"
 #include "fake_nas/fake_nas.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ struct Device {
 
     Device()
     {
-        auto reply = session.login("admin", "admin-password", std::nullopt, std::nullopt);
+        auto reply = signin::sign_in_session(session, { "admin", "admin-password" });
         EXPECT_TRUE(reply && is_success(*reply)) << (reply ? reply->dump() : reply.error());
         nas.clear_requests();
     }

@@ -12,7 +12,7 @@
 #include <future>
 #include <thread>
 
-namespace tarvelo {
+namespace tarvelo::signin {
 namespace {
 
 using testing_support::command;
