@@ -52,7 +52,7 @@ CommandResult media_get_thumbnail_url(Call const& call)
     // The session lock is held across the fetch.
     auto session = TRY(open_session(call));
     auto url = thumbnail_url(session->address(), path, "medium");
-    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(5), thumbnail_limit, "image/jpeg", thumbnail_failed))));
+    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(5), thumbnail_limit, "image/jpeg", texts::thumbnail_failed))));
 }
 
 CommandResult media_get_stream_url(Call const& call)
@@ -68,7 +68,7 @@ CommandResult media_proxy_stream(Call const& call)
     auto session = TRY(open_session(call));
     auto url = download_url(session->address(), path);
     session.release(); // the download runs beside other commands
-    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(120), whole_file_limit, "video/mp4", download_failed))));
+    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(120), whole_file_limit, "video/mp4", texts::download_failed))));
 }
 
 CommandResult get_proxy_port(Call const& call)

@@ -126,12 +126,12 @@ struct MediaProxy::Impl {
     std::optional<http::ServerReply> refusal(http::ServerRequest const& request) const
     {
         if (request.header_count("Host") != 1)
-            return plain(403, proxy_forbidden);
+            return plain(403, texts::proxy_forbidden);
         auto host = request.header("Host");
         auto suffix = ":" + std::to_string(port.load());
         bool own_host = host == "127.0.0.1" + suffix || host == "localhost" + suffix;
         if (!own_host || options.token.empty() || !crypto::equal_in_constant_time(request.query_value("token"), options.token))
-            return plain(403, proxy_forbidden);
+            return plain(403, texts::proxy_forbidden);
         return std::nullopt;
     }
 
@@ -153,7 +153,7 @@ struct MediaProxy::Impl {
     {
         auto address = device();
         if (!address)
-            return plain(503, proxy_not_connected);
+            return plain(503, texts::proxy_not_connected);
         auto url = thumbnail_url(*address, request.query_value("path"), request.query_value("size", "medium"));
         long status = 0;
         http::Headers headers;
@@ -187,7 +187,7 @@ struct MediaProxy::Impl {
                 return true;
             });
         if (!has_head || too_large || status < 200 || status > 299)
-            return plain(404, proxy_no_thumbnail);
+            return plain(404, texts::proxy_no_thumbnail);
         http::ServerReply reply { 200, {}, {}, {}, std::nullopt };
         if (!outcome || size == 0) {
             reply.length = 0; // the head came, the body did not: an empty picture
@@ -207,7 +207,7 @@ struct MediaProxy::Impl {
     {
         auto address = device();
         if (!address)
-            return plain(503, proxy_not_connected);
+            return plain(503, texts::proxy_not_connected);
         http::Request download { "GET", download_url(*address, request.query_value("path")), {}, {} };
         auto range = request.header("Range");
         bool wants_range = request.header_count("Range") == 1 && valid_byte_ranges(range);
@@ -221,7 +221,7 @@ struct MediaProxy::Impl {
         // at once.
         auto opened = device_client.open(std::move(download));
         if (!opened)
-            return plain(502, proxy_error + opened.error());
+            return plain(502, texts::proxy_error + opened.error());
         std::shared_ptr<http::ReplyStream> device_reply = std::move(*opened);
 
         http::ServerReply reply;
@@ -312,7 +312,7 @@ ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::string token
     settle_process_proxy(port.value_or(0));
     if (!port)
         return port;
-    start_line << proxy_started_line(*port) << std::endl;
+    start_line << texts::proxy_started_line(*port) << std::endl;
     return port;
 }
 

@@ -44,7 +44,7 @@ ErrorOr<Json> parse_reply(std::string const& body)
     // The reader quotes what it read; the reply is the service's, not ours to repeat.
     auto reply = read_json(body);
     if (!reply)
-        return std::unexpected(movie_reply_not_json + without_quoted_input(std::move(reply.error())));
+        return std::unexpected(texts::movie_reply_not_json + without_quoted_input(std::move(reply.error())));
     return reply;
 }
 
@@ -63,11 +63,11 @@ ErrorOr<MovieServiceSettings> movie_service_settings()
     settings.host = host && *host ? host : default_host;
     auto const* key = std::getenv("TARVELO_TMDB_API_KEY");
     if (!key || !*key)
-        return std::unexpected(std::string(movie_search_without_key));
+        return std::unexpected(std::string(texts::movie_search_without_key));
     if (!is_key(key))
-        return std::unexpected(std::string(movie_search_bad_key));
+        return std::unexpected(std::string(texts::movie_search_bad_key));
     if (!is_host(settings.host))
-        return std::unexpected(std::string(movie_search_bad_host));
+        return std::unexpected(std::string(texts::movie_search_bad_host));
     settings.api_key = key;
     return settings;
 }

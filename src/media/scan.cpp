@@ -53,9 +53,9 @@ ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder
         if (listed.contains(current.path) || (!current.real_path.empty() && listed_real_paths.contains(current.real_path)))
             continue;
         if (current.depth > bounds.depth)
-            return std::unexpected(scan_too_deep_text(bounds.depth));
+            return std::unexpected(texts::scan_too_deep_text(bounds.depth));
         if (listings == bounds.folders)
-            return std::unexpected(scan_too_large_text(bounds.folders));
+            return std::unexpected(texts::scan_too_large_text(bounds.folders));
         listed.insert(current.path);
         if (!current.real_path.empty())
             listed_real_paths.insert(current.real_path);

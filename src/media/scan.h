@@ -28,8 +28,8 @@ struct ScanBounds {
 // path nor one whose `real_path` (where the device says the folder really is, which
 // names the target of a symbolic link) was already seen. So a link to a parent
 // costs one listing instead of an endless /a/l/a/l/... walk. A device whose listings
-// keep naming new folders anyway ends the scan with `scan_too_deep_text` or
-// `scan_too_large_text` once it passes a bound.
+// keep naming new folders anyway ends the scan with `texts::scan_too_deep_text` or
+// `texts::scan_too_large_text` once it passes a bound.
 ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder, Library library, ScanBounds bounds = {});
 
 }

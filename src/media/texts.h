@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tarvelo::media {
+namespace tarvelo::media::texts {
 
 // Failures of a device fetch answered as a data URL, before the status ("404 Not Found").
 inline constexpr char const* thumbnail_failed = "Thumbnail fetch failed: ";

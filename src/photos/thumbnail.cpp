@@ -1,5 +1,6 @@
 #include "photos/thumbnail.h"
 
+#include "photos/texts.h"
 #include "platform/data_url.h"
 
 #include <chrono>
@@ -17,9 +18,9 @@ ErrorOr<std::string> fetch_thumbnail(http::Client const& client, std::string con
     auto& failure = fetched.error();
     switch (failure.stage) {
     case http::FetchFailure::Stage::Unsent:
-        return std::unexpected("Thumbnail request failed: " + failure.text);
+        return std::unexpected(texts::thumbnail_request_failed + failure.text);
     case http::FetchFailure::Stage::Status:
-        return std::unexpected("Thumbnail request failed: " + http::status_text(failure.status));
+        return std::unexpected(texts::thumbnail_request_failed + http::status_text(failure.status));
     case http::FetchFailure::Stage::Body:
         break;
     }
