@@ -19,6 +19,7 @@ import {
   type ContainerRecord,
   type ListOutcome,
 } from './dockerValues';
+import { StatBox } from '../../components/StatBox';
 import { useDeviceQuery } from '../../components/useDeviceQuery';
 import './Docker.css';
 
@@ -48,6 +49,18 @@ interface DockerCardProps {
   pending: boolean;
 }
 
+/** One of a running container's figures. */
+function Resource({ Icon, value, label }: { Icon: typeof Cpu; value: string; label: string }) {
+  return (
+    <div className="docker-card__resource">
+      <span className="docker-card__resource-value">
+        <Icon size={11} /> {value}
+      </span>
+      <span className="docker-card__resource-label">{label}</span>
+    </div>
+  );
+}
+
 function DockerCard({ container, onAction, pending }: DockerCardProps) {
   const running = isRunning(container);
   const seconds = runningSeconds(container.up_time, Date.now() / 1000);
@@ -68,18 +81,8 @@ function DockerCard({ container, onAction, pending }: DockerCardProps) {
       </div>
       {running && hasFigures && (
         <>
-          <div className="docker-card__resource">
-            <span className="docker-card__resource-value">
-              <Cpu size={11} /> {formatCpu(container.cpu)}
-            </span>
-            <span className="docker-card__resource-label">CPU</span>
-          </div>
-          <div className="docker-card__resource">
-            <span className="docker-card__resource-value">
-              <MemoryStick size={11} /> {formatMemory(container.memory)}
-            </span>
-            <span className="docker-card__resource-label">MEM</span>
-          </div>
+          <Resource Icon={Cpu} value={formatCpu(container.cpu)} label="CPU" />
+          <Resource Icon={MemoryStick} value={formatMemory(container.memory)} label="MEM" />
         </>
       )}
       <span className={`docker-card__badge${running ? ' docker-card__badge--running' : ''}`}>
@@ -214,18 +217,9 @@ export default function Docker() {
         </div>
       )}
       <div className="docker__stats">
-        <div className="stat-box docker__stat">
-          <span className="stat-box__value docker__stat-value">{containers.length}</span>
-          <span className="docker__stat-label">Total</span>
-        </div>
-        <div className="stat-box docker__stat">
-          <span className="stat-box__value docker__stat-value docker__stat-value--running">{runningTotal}</span>
-          <span className="docker__stat-label">Running</span>
-        </div>
-        <div className="stat-box docker__stat">
-          <span className="stat-box__value docker__stat-value">{containers.length - runningTotal}</span>
-          <span className="docker__stat-label">Stopped</span>
-        </div>
+        <StatBox view="docker" value={containers.length} label="Total" />
+        <StatBox view="docker" value={runningTotal} label="Running" tone="running" />
+        <StatBox view="docker" value={containers.length - runningTotal} label="Stopped" />
       </div>
       {running.length > 0 && (
         <div className="docker__section">
