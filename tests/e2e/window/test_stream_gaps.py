@@ -7,7 +7,6 @@ import os
 import subprocess
 import tempfile
 
-from desktop import wait_until
 from walk import APP, WalkCase, main, module_window
 
 window = None
@@ -39,18 +38,8 @@ def make_media():
 
 class StreamGaps(WalkCase):
     def test_streams_whose_sound_leads_their_picture_play_every_time(self):
-        s = window.session
         window.scan_videos()
-        for number, kind in enumerate(OPENINGS, 1):
-            with self.subTest(opening=number, kind=kind):
-                s.click(CARDS[kind])
-                seen = {}
-                try:
-                    wait_until(lambda: window.played_a_second(seen), 12, f"opening {number} ({kind}) to play a second")
-                except Exception as error:
-                    raise AssertionError(f"{error}; last seen {seen.get('state')}") from None
-                finally:
-                    window.close_player()
+        window.play_each(self, OPENINGS, CARDS)
 
 
 def tear_down():

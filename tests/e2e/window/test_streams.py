@@ -3,7 +3,6 @@ through mpegts.js (media source extensions on GStreamer) and the loopback media 
 mixed with the native element's .mp4, all in one run of the app. Every opening plays
 past its first second and closes, and the page still answers between them."""
 
-from desktop import wait_until
 from walk import WalkCase, main, module_window
 
 window = None
@@ -16,18 +15,17 @@ OPENINGS = ["ts", "ts", "mp4", "ts", "flv", "flv", "mp4", "flv", "ts"]
 class Streams(WalkCase):
     def test_ts_flv_and_mp4_in_turn_each_play_and_close(self):
         s = window.session
+
+        def badge_names_the_player(kind):
+            badge = s.wait_for_content("[data-testid='media-player'] .media__player-badge", lambda text: bool(text), 10)
+            self.assertEqual(badge, "MP4" if kind == "mp4" else "MPEGTS")
+
+        def page_answers():
+            # A script round trip through the page's own thread.
+            self.assertEqual(s.execute("return new Promise((done) => setTimeout(() => done(1), 0))", timeout=10), 1)
+
         window.scan_videos()
-        for number, kind in enumerate(OPENINGS, 1):
-            with self.subTest(opening=number, kind=kind):
-                s.click(CARDS[kind])
-                badge = s.wait_for_content("[data-testid='media-player'] .media__player-badge", lambda text: bool(text), 10)
-                self.assertEqual(badge, "MP4" if kind == "mp4" else "MPEGTS")
-                try:
-                    wait_until(window.played_a_second, 12, f"opening {number} ({kind}) to play a second")
-                finally:
-                    window.close_player()
-                # The page answers: a script round trip through the page's own thread.
-                self.assertEqual(s.execute("return new Promise((done) => setTimeout(() => done(1), 0))", timeout=10), 1)
+        window.play_each(self, OPENINGS, CARDS, on_open=badge_names_the_player, after_close=page_answers)
 
 
 setUpModule, tearDownModule = module_window(Streams)

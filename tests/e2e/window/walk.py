@@ -134,6 +134,25 @@ class Window:
             raise AssertionError(f"playback failed: {state}")
         return state if state and state["time"] >= 1.0 else None
 
+    def play_each(self, case, openings, cards, on_open=None, after_close=None):
+        """Opens the card of each kind in `openings` in turn (`cards`: kind to selector), one
+        sub-test each: it plays its first second and closes. `on_open(kind)` runs once
+        the card is clicked, `after_close()` once its player has closed."""
+        for number, kind in enumerate(openings, 1):
+            with case.subTest(opening=number, kind=kind):
+                self.session.click(cards[kind])
+                if on_open:
+                    on_open(kind)
+                seen = {}
+                try:
+                    wait_until(lambda: self.played_a_second(seen), 12, f"opening {number} ({kind}) to play a second")
+                except Exception as error:
+                    raise AssertionError(f"{error}; last seen {seen.get('state')}") from None
+                finally:
+                    self.close_player()
+                if after_close:
+                    after_close()
+
     def close_player(self):
         """Closes the video player and waits until it is gone."""
         self.session.click("button[aria-label='Close player']", 10)
