@@ -47,14 +47,8 @@ public:
 private:
     void serve(int connection)
     {
-        std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            auto got = ::recv(connection, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                return;
-            request.append(buffer, static_cast<std::size_t>(got));
-        }
+        if (!skip_head(connection))
+            return;
         if (!send_all(connection, m_head) || !send_all(connection, m_first))
             return;
         m_sent += 1 << 20;

@@ -3,14 +3,17 @@
 // accepts to `serve` and closes it once `serve` returns, serving one connection at a
 // time or each at once on a thread of its own. Destroying it shuts down the listener
 // and every open connection and waits for its threads, so a stub declares it last.
+// `skip_head` reads a request's head for a stub that answers whatever was asked.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -33,7 +36,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            || ::listen(m_listener, SOMAXCONN) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         m_port = ntohs(address.sin_port);
         m_acceptor = std::thread([this, connections] {
@@ -45,7 +48,13 @@ public:
                     std::lock_guard guard(m_lock);
                     m_open.push_back(connection);
                     if (connections == Connections::AllAtOnce) {
-                        m_connections.emplace_back([this, connection] { serve_and_close(connection); });
+                        join_ended();
+                        auto& served = m_connections.emplace_back();
+                        served.thread = std::thread([this, connection, &served] {
+                            serve_and_close(connection);
+                            std::lock_guard guard(m_lock);
+                            served.ended = true;
+                        });
                         continue;
                     }
                 }
@@ -64,8 +73,8 @@ public:
         }
         if (m_acceptor.joinable())
             m_acceptor.join();
-        for (auto& thread : m_connections)
-            thread.join();
+        for (auto& served : m_connections)
+            served.thread.join();
         ::close(m_listener);
     }
 
@@ -76,6 +85,16 @@ public:
     std::uint16_t port() const { return m_port; }
 
 private:
+    // Joins the connection threads that have ended, so that their stacks go, under `m_lock`.
+    void join_ended()
+    {
+        std::erase_if(m_connections, [](Served& served) {
+            if (served.ended)
+                served.thread.join();
+            return served.ended;
+        });
+    }
+
     void serve_and_close(int connection)
     {
         m_serve(connection);
@@ -90,7 +109,33 @@ private:
     std::mutex m_lock;
     std::vector<int> m_open;
     std::thread m_acceptor;
-    std::vector<std::thread> m_connections;
+    struct Served {
+        std::thread thread;
+        bool ended { false };
+    };
+    std::list<Served> m_connections;
 };
+
+// Reads a request's head from `connection` up to its blank line, and drops it (and
+// whatever came in the same read after it), for a stub that answers whatever was
+// asked: false when the client left before the head's end. It takes no heap, so a
+// stub's connection threads cost the process's heap nothing.
+inline bool skip_head(int connection)
+{
+    char buffer[4096];
+    std::uint32_t last = 0; // the last four bytes read
+    for (;;) {
+        auto got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        for (ssize_t i = 0; i < got; ++i) {
+            last = (last << 8) | static_cast<unsigned char>(buffer[i]);
+            if (last == 0x0d0a0d0a) // "\r\n\r\n"
+                return true;
+        }
+    }
+}
 
 }
