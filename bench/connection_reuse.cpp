@@ -174,7 +174,7 @@ int main()
     std::vector<Clock::duration> in_process;
     for (int call = 0; call < calls_per_round; ++call) {
         auto start = Clock::now();
-        auto reply = session.get("entry.cgi", { { "api", "SYNO.Core.CurrentConnection" }, { "version", "1" }, { "method", "list" }, { "offset", "0" }, { "limit", "50" } });
+        auto reply = session.send(entry_read("SYNO.Core.CurrentConnection", "1", "list", { { "offset", "0" }, { "limit", "50" } }));
         in_process.push_back(Clock::now() - start);
     }
 

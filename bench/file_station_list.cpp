@@ -137,12 +137,12 @@ void check_listing(benchmark::State& state, Json const& reply)
         state.SkipWithError("the listing did not answer 2,000 entries");
 }
 
-// The pieces around the listing: writing the reply as text (the host does) and
-// reading that text back (a caller of the host does).
+// The pieces around the listing: writing the reply as text with nlohmann/json and
+// reading that text back (what a caller of the host does).
 Json const& listing_reply()
 {
     static Json const reply = [] {
-        return signed_in_session().get(file_station::list(device().folder, 0, entries, "name", "asc")).value_or(Json());
+        return signed_in_session().send(file_station::list(device().folder, 0, entries, "name", "asc")).value_or(Json());
     }();
     return reply;
 }
@@ -163,8 +163,8 @@ void read_reply_text(benchmark::State& state)
 }
 BENCHMARK(read_reply_text)->Unit(benchmark::kMillisecond);
 
-// The same reply text written back by base/json_text.h (what the host now does with a
-// listing), against the limit: copying its bytes once.
+// The same reply text written back by base/json_text.h (how the host writes a listing
+// it passes on), against the limit: copying its bytes once.
 void write_reply_text_directly(benchmark::State& state)
 {
     auto text = listing_reply().dump();
@@ -233,7 +233,7 @@ void listing_direct_and_through_host(benchmark::State& state)
         for (int round = 0; round < rounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             auto cpu_before = thread_cpu_milliseconds();
-            auto reply = session.get(file_station::list(device().folder, 0, entries, "name", "asc"));
+            auto reply = session.send(file_station::list(device().folder, 0, entries, "name", "asc"));
             direct.push_back(milliseconds_since(start));
             direct_cpu += thread_cpu_milliseconds() - cpu_before;
             if (!reply) {

@@ -16,7 +16,7 @@
 #include "lib/median.h"
 #include "fake_nas/fake_nas.h"
 #include "fake_nas/host_process.h"
-#include "media/media_requests.h"
+#include "session/files.h"
 #include "session/synology_api.h"
 
 #include <benchmark/benchmark.h>
@@ -118,7 +118,7 @@ std::string const& direct_url()
         auto reply = session.login("admin", "admin-password", std::nullopt, std::nullopt);
         if (!reply || !is_success(*reply) || !session.sid)
             throw std::runtime_error("direct sign-in failed");
-        return media::download_url({ true, device().address(), device().https_port(), *session.sid }, film);
+        return download_url(session.address(), film);
     }();
     return url;
 }

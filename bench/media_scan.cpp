@@ -11,7 +11,7 @@
 #include "command/command.h"
 #include "fake_nas/fake_nas.h"
 #include "lib/median.h"
-#include "media/media_requests.h"
+#include "media/requests.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +81,7 @@ void scan_against_its_listings(benchmark::State& state)
                 auto held = app.session->lock();
                 for (auto const& folder : folders) {
                     auto start = Clock::now();
-                    auto reply = (*held)->get(media::folder_listing(folder, 2000));
+                    auto reply = (*held)->send(media::folder_listing(folder, 2000));
                     sum += milliseconds_since(start);
                     if (!reply || !is_success(*reply)) {
                         state.SkipWithError("a listing failed");

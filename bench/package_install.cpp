@@ -3,9 +3,9 @@
 // container reads queued behind it reach the device in the order they asked once it
 // ends (read from the device's records).
 
-#include "admin/packages.h"
+#include "admin/package_install.h"
+#include "admin/requests.h"
 #include "app/command_table.h"
-#include "admin/request.h"
 #include "fake_nas/fake_nas.h"
 #include "command/app_state.h"
 #include "command/command.h"
@@ -48,7 +48,7 @@ void install_hold(benchmark::State& state)
     std::vector<double> replies;
     for (int i = 0; i < 31; ++i) {
         auto start = Clock::now();
-        (void)admin::send(session, admin::packages::check_download("@SYNOPKG_DOWNLOAD_x"));
+        (void)session.send(admin::packages::check_download("@SYNOPKG_DOWNLOAD_x"));
         replies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::ranges::sort(replies);

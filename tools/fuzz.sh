@@ -3,7 +3,7 @@
 # committed seed corpus (tests/fuzz/corpus/<target>).
 #
 #     tools/netns.sh tools/fuzz.sh --seconds 5            # what CI runs: a few seconds each
-#     tools/netns.sh tools/fuzz.sh --runs 10000000 -j 2   # the long run of the README
+#     tools/netns.sh tools/fuzz.sh --runs 10000000 -j 2   # the long run of docs/measurements.md
 #     tools/netns.sh tools/fuzz.sh --runs 100000 store_file host_lines
 #
 # --build DIR takes the targets from another build folder (default build/fuzz).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks for building, running and testing
-# Tarvelo Pro: Debian packages and the page's npm packages (from the lock file).
+# Tarvelo Pro: Debian packages and the npm packages of the page and of the picture
+# generator (from their lock files).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 

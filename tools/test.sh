@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole test suite: the native tests
 # (optimised, with AddressSanitizer/UndefinedBehaviorSanitizer and with
-# ThreadSanitizer), a fuzzing run of
-# tarvelo-host's request lines under the sanitizers, the JSON tests and a short run of
-# each libFuzzer target (clang, with its sanitizers), the page's unit
-# tests, the browser tests, the test of the real window and the check of the Debian
-# package. Prints how long each
-# stage took and the total.
+# ThreadSanitizer), a fuzzing run of tarvelo-host's request lines under the
+# sanitizers, the JSON tests and a short run of each libFuzzer target (clang, with
+# its sanitizers), the page's type check, lint and unit tests, the browser tests,
+# the test of the real window and the check of the Debian package. Prints how long
+# each stage took and the total.
 #
 # Everything follows the cores this process may use (its CPU affinity), so
 # `taskset -c 0,1 tools/test.sh` shows how the suite does on a 2-core machine.
@@ -67,10 +66,13 @@ stage test "native tests (threads)" tools/netns.sh ctest --preset tsan
 # 10,000 request lines, mutated from tests/fuzz/host-lines.jsonl with a fixed seed.
 stage test "host line fuzzing (sanitizers)" tools/netns.sh tools/fuzz-host.py --host build/asan/tarvelo-host --lines 10000 --seed 1
 # The JSON tests under clang's sanitizers, then each libFuzzer target for a few seconds
-# from its committed seeds (the long run is in the README).
+# from its committed seeds (the long run is in docs/measurements.md).
 stage test "base tests (clang sanitizers)" tools/netns.sh ctest --preset fuzz
 stage test "fuzz targets (5 s each)" tools/netns.sh tools/fuzz.sh --seconds 5 -j "$jobs"
 if [ -f web/package.json ]; then
+  # tsc over the page and its unit tests, then ESLint with the React hooks rules.
+  stage test "page type check" npm --prefix web run --silent typecheck
+  stage test "page lint" npm --prefix web run --silent lint
   stage test "page unit tests" npm --prefix web run --silent test:unit
 fi
 stage test "picture generator" npm --prefix tools/pictures test --silent

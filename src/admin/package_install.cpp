@@ -2,7 +2,9 @@
 // it, check the download until the device reports the file, then install that file.
 // Every step writes a progress line to standard error.
 
-#include "admin/packages.h"
+#include "admin/package_install.h"
+
+#include "admin/requests.h"
 
 #include "base/diagnostics.h"
 #include "base/url.h"
@@ -83,7 +85,7 @@ ErrorOr<Json> install(SynologyApi const& session, InstallRequest const& request)
 {
     progress("package_install START: id=" + request.id + ", volume=" + request.volume + ", url=" + url::mask_userinfo(request.url)
         + ", size=" + std::to_string(request.size) + ", checksum=" + request.checksum);
-    auto first = TRY(send(session, start_download(request)));
+    auto first = TRY(session.send(start_download(request)));
     progress("Step 1 download result: " + render(first));
     auto taskid = text_at(first, "taskid");
     if (taskid.empty())
@@ -94,7 +96,7 @@ ErrorOr<Json> install(SynologyApi const& session, InstallRequest const& request)
     std::string filename;
     for (int n = 1; n <= pace.checks; ++n) {
         std::this_thread::sleep_for(pace.interval);
-        auto check = send(session, check_download(taskid));
+        auto check = session.send(check_download(taskid));
         if (!check) {
             progress("Step 2 poll #" + std::to_string(n) + " error: " + check.error());
             continue;
@@ -110,7 +112,7 @@ ErrorOr<Json> install(SynologyApi const& session, InstallRequest const& request)
     if (filename.empty())
         return std::unexpected(std::string("Download timed out or failed: no filename returned"));
 
-    auto result = send(session, install_file(filename, request.volume));
+    auto result = session.send(install_file(filename, request.volume));
     progress("Step 3 install result: " + render_result(result));
     return result;
 }

@@ -284,49 +284,9 @@ private:
         return written;
     }
 
-    // The escapes of nlohmann/json: quotation mark, reverse solidus, the five short
-    // control escapes, other control characters as \u00xx; everything else as it is.
     bool write_text(std::string_view text)
     {
-        out += '"';
-        std::size_t plain = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            auto const c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x20 && c != '"' && c != '\\')
-                continue;
-            out.append(text.substr(plain, i - plain));
-            plain = i + 1;
-            switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default: {
-                static constexpr char hex[] = "0123456789abcdef";
-                char escape[] = { '\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF] };
-                out.append(escape, sizeof escape);
-            }
-            }
-        }
-        out.append(text.substr(plain));
-        out += '"';
+        append_json_string(out, text);
         return true;
     }
 
@@ -380,6 +340,49 @@ private:
     }
 };
 
+}
+
+void append_json_string(std::string& out, std::string_view text)
+{
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(text.substr(plain, i - plain));
+        plain = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            static constexpr char hex[] = "0123456789abcdef";
+            char escape[] = { '\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF] };
+            out.append(escape, sizeof escape);
+        }
+        }
+    }
+    out.append(text.substr(plain));
+    out += '"';
 }
 
 std::optional<std::string> canonical_json_text(std::string_view text)

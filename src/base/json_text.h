@@ -23,6 +23,11 @@ namespace tarvelo {
 
 inline constexpr std::size_t json_text_depth_limit = json_depth_limit;
 
+// Appends `text` as a JSON string with nlohmann/json's escapes (quotation mark,
+// reverse solidus, the five short control escapes, other control characters as
+// \u00xx) and every other byte as it is, valid UTF-8 or not.
+void append_json_string(std::string& out, std::string_view text);
+
 // The compact text of the JSON document `text` as nlohmann/json writes it; none when
 // the document is not read here (the caller parses it the usual way).
 std::optional<std::string> canonical_json_text(std::string_view text);

@@ -24,4 +24,10 @@ CommandResult envelope(ErrorOr<Value> reply)
     return reply;
 }
 
+CommandResult relay(Call const& call, DsmRequest const& request)
+{
+    auto session = TRY(open_session(call));
+    return envelope(session->send_for_answer(request));
+}
+
 }

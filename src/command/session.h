@@ -4,10 +4,15 @@
 //     CommandResult file_list_shares(Call const& call)
 //     {
 //         auto session = TRY(open_session(call));       // the session lock, or "Not connected"
-//         return envelope(session->get_answer(file_station::list_shares()));
+//         return envelope(session->send_for_answer(file_station::list_shares()));
 //     }
+//
+// and a command that only sends one request and answers its reply is a relay:
+//
+//     CommandResult file_list_shares(Call const& call) { return relay(call, file_station::list_shares()); }
 
 #include "base/result.h"
+#include "command/args.h"
 #include "command/app_state.h"
 #include "command/command.h"
 #include "session/synology_api.h"
@@ -40,5 +45,24 @@ ErrorOr<OpenSession> open_session(Call const& call);
 // a result, not an error); only a client failure text rejects the call.
 CommandResult envelope(ErrorOr<Json> reply);
 CommandResult envelope(ErrorOr<Value> reply);
+
+// Sends one request under the session lock; the device's envelope is the answer.
+CommandResult relay(Call const& call, DsmRequest const& request);
+
+// A relay of the request built from the text argument `name`.
+template<DsmRequest (*build)(std::string const&)>
+CommandResult relay_with_name(Call const& call)
+{
+    auto name = TRY(args::text(call, "name"));
+    return relay(call, build(name));
+}
+
+// A relay of the request built from the text argument `id`.
+template<DsmRequest (*build)(std::string const&)>
+CommandResult relay_with_id(Call const& call)
+{
+    auto id = TRY(args::text(call, "id"));
+    return relay(call, build(id));
+}
 
 }

@@ -12,9 +12,9 @@
 // included, scans only the addresses of that fixture file and refuses without one,
 // so nothing but the app ever probes a real network.
 //
-// Pieces: discovery_addresses.h (address parsing, the scan plan), discovery_info.h
-// (model, version and name rules), discovery_system.h (the real sources),
-// discovery_fixture.h (the fixture file), discovery_texts.h (error texts).
+// Pieces: addresses.h (address parsing, the scan plan), info.h (model, version and
+// name rules), system.h (the real sources), fixture.h (the fixture file), texts.h
+// (error texts).
 
 #include "base/result.h"
 #include "command/command.h"

@@ -13,44 +13,40 @@
 #include "command/session.h"
 #include "file_station/records.h"
 #include "file_station/requests.h"
+#include "session/files.h"
 
-namespace tarvelo {
+namespace tarvelo::file_station {
 
 namespace {
 
 CommandResult file_list_shares(Call const& call)
 {
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::list_shares()));
+    return relay(call, list_shares());
 }
 
 CommandResult file_list(Call const& call)
 {
     auto request = TRY(args::record<FileListRequest>(call));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::list(request.folder_path, request.offset.value_or(0), request.limit.value_or(200),
-        request.sort_by.value_or("name"), request.sort_direction.value_or("asc"))));
+    return relay(call, list(request.folder_path, request.offset.value_or(0), request.limit.value_or(200),
+        request.sort_by.value_or("name"), request.sort_direction.value_or("asc")));
 }
 
 CommandResult file_create_folder(Call const& call)
 {
     auto request = TRY(args::record<FileCreateFolderRequest>(call));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::create_folder(request.folder_path, request.name)));
+    return relay(call, create_folder(request.folder_path, request.name));
 }
 
 CommandResult file_rename(Call const& call)
 {
     auto request = TRY(args::record<FileRenameRequest>(call));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::rename(request.path, request.name)));
+    return relay(call, rename(request.path, request.name));
 }
 
 CommandResult file_delete(Call const& call)
 {
     auto request = TRY(args::record<FileDeleteRequest>(call));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::delete_paths(request.paths)));
+    return relay(call, delete_paths(request.paths));
 }
 
 CommandResult file_download_url(Call const& call)
@@ -58,7 +54,7 @@ CommandResult file_download_url(Call const& call)
     auto path = TRY(args::text(call, "path"));
     // The lock is held only while the session's fields are read.
     auto session = TRY(open_session(call));
-    std::string url = file_station::download_url(*session, path);
+    std::string url = download_url(session->address(), path);
     session.release();
     return Value(Json(std::move(url)));
 }
@@ -66,39 +62,38 @@ CommandResult file_download_url(Call const& call)
 CommandResult file_copy_move(Call const& call)
 {
     auto request = TRY(args::record<FileCopyMoveRequest>(call));
-    auto session = TRY(open_session(call));
-    using file_station::Overwrite;
-    using file_station::RemoveSource;
-    return envelope(session->get_answer(file_station::copy_move(request.paths, request.dest_folder,
+    return relay(call, copy_move(request.paths, request.dest_folder,
         request.overwrite.value_or(false) ? Overwrite::Yes : Overwrite::No,
-        request.remove_src ? RemoveSource::Yes : RemoveSource::No)));
+        request.remove_src ? RemoveSource::Yes : RemoveSource::No));
 }
 
 CommandResult file_share_link(Call const& call)
 {
     auto path = TRY(args::text(call, "path"));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::share_link(path)));
+    return relay(call, share_link(path));
 }
 
 CommandResult file_get_info(Call const& call)
 {
     auto paths = TRY(args::text_list(call, "paths"));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::get_info(paths)));
+    return relay(call, get_info(paths));
 }
 
 CommandResult file_compress(Call const& call)
 {
     auto request = TRY(args::record<FileCompressRequest>(call));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(file_station::compress(request.paths, request.dest_file_path)));
+    return relay(call, compress(request.paths, request.dest_file_path));
 }
 
 }
+
+}
+
+namespace tarvelo {
 
 CommandList file_station_commands()
 {
+    using namespace file_station;
     return {
         { "file_list_shares", RunMode::Task, file_list_shares },
         { "file_list", RunMode::Task, file_list },

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-namespace tarvelo {
+namespace tarvelo::file_station {
 
 struct FileListRequest {
     std::string folder_path;
@@ -50,60 +50,60 @@ struct FileCompressRequest {
 namespace tarvelo::args {
 
 template<>
-struct RecordFields<FileListRequest> {
+struct RecordFields<file_station::FileListRequest> {
     static constexpr std::string_view name = "FileListRequest";
     static constexpr auto fields = std::tuple {
-        field("folder_path", &FileListRequest::folder_path),
-        field("offset", &FileListRequest::offset),
-        field("limit", &FileListRequest::limit),
-        field("sort_by", &FileListRequest::sort_by),
-        field("sort_direction", &FileListRequest::sort_direction),
+        field("folder_path", &file_station::FileListRequest::folder_path),
+        field("offset", &file_station::FileListRequest::offset),
+        field("limit", &file_station::FileListRequest::limit),
+        field("sort_by", &file_station::FileListRequest::sort_by),
+        field("sort_direction", &file_station::FileListRequest::sort_direction),
     };
 };
 
 template<>
-struct RecordFields<FileCreateFolderRequest> {
+struct RecordFields<file_station::FileCreateFolderRequest> {
     static constexpr std::string_view name = "FileCreateFolderRequest";
     static constexpr auto fields = std::tuple {
-        field("folder_path", &FileCreateFolderRequest::folder_path),
-        field("name", &FileCreateFolderRequest::name),
+        field("folder_path", &file_station::FileCreateFolderRequest::folder_path),
+        field("name", &file_station::FileCreateFolderRequest::name),
     };
 };
 
 template<>
-struct RecordFields<FileRenameRequest> {
+struct RecordFields<file_station::FileRenameRequest> {
     static constexpr std::string_view name = "FileRenameRequest";
     static constexpr auto fields = std::tuple {
-        field("path", &FileRenameRequest::path),
-        field("name", &FileRenameRequest::name),
+        field("path", &file_station::FileRenameRequest::path),
+        field("name", &file_station::FileRenameRequest::name),
     };
 };
 
 template<>
-struct RecordFields<FileDeleteRequest> {
+struct RecordFields<file_station::FileDeleteRequest> {
     static constexpr std::string_view name = "FileDeleteRequest";
     static constexpr auto fields = std::tuple {
-        field("paths", &FileDeleteRequest::paths),
+        field("paths", &file_station::FileDeleteRequest::paths),
     };
 };
 
 template<>
-struct RecordFields<FileCopyMoveRequest> {
+struct RecordFields<file_station::FileCopyMoveRequest> {
     static constexpr std::string_view name = "FileCopyMoveRequest";
     static constexpr auto fields = std::tuple {
-        field("paths", &FileCopyMoveRequest::paths),
-        field("dest_folder", &FileCopyMoveRequest::dest_folder),
-        field("overwrite", &FileCopyMoveRequest::overwrite),
-        field("remove_src", &FileCopyMoveRequest::remove_src),
+        field("paths", &file_station::FileCopyMoveRequest::paths),
+        field("dest_folder", &file_station::FileCopyMoveRequest::dest_folder),
+        field("overwrite", &file_station::FileCopyMoveRequest::overwrite),
+        field("remove_src", &file_station::FileCopyMoveRequest::remove_src),
     };
 };
 
 template<>
-struct RecordFields<FileCompressRequest> {
+struct RecordFields<file_station::FileCompressRequest> {
     static constexpr std::string_view name = "FileCompressRequest";
     static constexpr auto fields = std::tuple {
-        field("paths", &FileCompressRequest::paths),
-        field("dest_file_path", &FileCompressRequest::dest_file_path),
+        field("paths", &file_station::FileCompressRequest::paths),
+        field("dest_file_path", &file_station::FileCompressRequest::dest_file_path),
     };
 };
 

@@ -1,52 +1,11 @@
 #include "file_station/requests.h"
 
-#include "base/url.h"
+#include "base/json_text.h"
+#include "session/files.h"
 
 namespace tarvelo::file_station {
 
 namespace {
-
-// One JSON string. Written here rather than by the JSON writer, which throws on bytes
-// that are not UTF-8: a path is sent exactly as the page gave it.
-void append_json_string(std::string& text, std::string_view value)
-{
-    static constexpr char hex_digits[] = "0123456789abcdef";
-    text += '"';
-    for (unsigned char byte : value) {
-        switch (byte) {
-        case '"':
-            text += "\\\"";
-            break;
-        case '\\':
-            text += "\\\\";
-            break;
-        case '\b':
-            text += "\\b";
-            break;
-        case '\f':
-            text += "\\f";
-            break;
-        case '\n':
-            text += "\\n";
-            break;
-        case '\r':
-            text += "\\r";
-            break;
-        case '\t':
-            text += "\\t";
-            break;
-        default:
-            if (byte < 0x20) {
-                text += "\\u00";
-                text += hex_digits[byte >> 4];
-                text += hex_digits[byte & 0xF];
-            } else {
-                text += static_cast<char>(byte);
-            }
-        }
-    }
-    text += '"';
-}
 
 char const* word_for(bool flag)
 {
@@ -67,12 +26,6 @@ std::string path_list_text(std::vector<std::string> const& paths)
     return text;
 }
 
-std::string download_url(SynologyApi const& session, std::string_view path)
-{
-    return session.webapi_url("entry.cgi") + "?api=SYNO.FileStation.Download&version=2&method=download&path="
-        + url::percent_encode(path) + "&_sid=" + session.sid.value_or("");
-}
-
 DsmRequest list_shares()
 {
     return entry_read("SYNO.FileStation.List", "2", "list_share", { { "additional", share_fields } });
@@ -81,15 +34,7 @@ DsmRequest list_shares()
 DsmRequest list(std::string const& folder_path, std::uint32_t offset, std::uint32_t limit,
     std::string const& sort_by, std::string const& sort_direction)
 {
-    return entry_read("SYNO.FileStation.List", "2", "list",
-        {
-            { "folder_path", folder_path },
-            { "offset", std::to_string(offset) },
-            { "limit", std::to_string(limit) },
-            { "sort_by", sort_by },
-            { "sort_direction", sort_direction },
-            { "additional", entry_fields },
-        });
+    return folder_listing(folder_path, offset, limit, sort_by, sort_direction, entry_fields);
 }
 
 DsmRequest create_folder(std::string const& folder_path, std::string const& name)

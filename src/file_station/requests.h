@@ -1,16 +1,15 @@
 #pragma once
-// The File Station requests as plain values, and the Download URL.
+// The File Station requests as plain values (the Download URL, which the media
+// family hands out too, is session/files.h's).
 //
 // These only build what goes to the device; they take no lock and check nothing: the
 // commands hold the session lock while the session sends them, and the device judges
 // paths, names and destinations.
 
 #include "session/request.h"
-#include "session/synology_api.h"
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tarvelo::file_station {
@@ -20,14 +19,11 @@ namespace tarvelo::file_station {
 inline constexpr char const* share_fields = R"(["size","time","perm","owner"])";
 inline constexpr char const* entry_fields = R"(["size","time","type","perm","owner"])";
 
-// The compact JSON array text of the paths, in order: each path a JSON string with
-// quotation marks, reverse solidi and control characters escaped, joined by ","
-// with no blank anywhere; "[]" for no paths.
+// The compact JSON array text of the paths, in order, as nlohmann/json writes it (each
+// path a JSON string, joined by "," with no blank anywhere; "[]" for no paths), except
+// that a path that is not UTF-8 is sent exactly as the page gave it, where the JSON
+// writer would throw.
 std::string path_list_text(std::vector<std::string> const& paths);
-
-// "{scheme}://{host}:{port}/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2
-// &method=download&path={path percent-encoded}&_sid={sid, or nothing}".
-std::string download_url(SynologyApi const& session, std::string_view path);
 
 enum class Overwrite {
     No,

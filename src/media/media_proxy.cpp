@@ -1,11 +1,11 @@
 #include "media/media_proxy.h"
 
 #include "base/app_info.h"
-#include "media/media_requests.h"
+#include "media/requests.h"
+#include "media/texts.h"
 #include "platform/crypto.h"
-
-#include <openssl/crypto.h>
-#include <strings.h>
+#include "platform/data_url.h"
+#include "session/files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,11 +22,6 @@ namespace {
 http::ServerReply plain(int status, std::string text)
 {
     return { status, {}, std::move(text), {}, std::nullopt };
-}
-
-bool equal_in_constant_time(std::string const& given, std::string const& expected)
-{
-    return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
 
 // The most a stream holds between the device and the page.
@@ -80,23 +75,16 @@ bool valid_byte_ranges(std::string_view range)
 
 std::optional<std::uint64_t> length_of(http::Headers const& headers)
 {
-    for (auto const& [name, value] : headers) {
-        if (name.size() != 14 || strncasecmp(name.c_str(), "Content-Length", 14) != 0)
-            continue;
-        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 19)
-            return std::nullopt;
-        return std::stoull(value);
-    }
-    return std::nullopt;
+    auto const* value = http::find_header(headers, "Content-Length");
+    if (!value || value->empty() || value->find_first_not_of("0123456789") != std::string::npos || value->size() > 19)
+        return std::nullopt;
+    return std::stoull(*value);
 }
 
 std::string header_of(http::Headers const& headers, std::string_view wanted)
 {
-    for (auto const& [name, value] : headers) {
-        if (name.size() == wanted.size() && strncasecmp(name.c_str(), wanted.data(), wanted.size()) == 0)
-            return value;
-    }
-    return {};
+    auto const* value = http::find_header(headers, wanted);
+    return value ? *value : std::string();
 }
 
 }
@@ -141,12 +129,12 @@ struct MediaProxy::Impl {
     std::optional<http::ServerReply> refusal(http::ServerRequest const& request) const
     {
         if (request.header_count("Host") != 1)
-            return plain(403, "Forbidden");
+            return plain(403, proxy_forbidden);
         auto host = request.header("Host");
         auto suffix = ":" + std::to_string(port.load());
         bool own_host = host == "127.0.0.1" + suffix || host == "localhost" + suffix;
-        if (!own_host || options.token.empty() || !equal_in_constant_time(request.query_value("token"), options.token))
-            return plain(403, "Forbidden");
+        if (!own_host || options.token.empty() || !crypto::equal_in_constant_time(request.query_value("token"), options.token))
+            return plain(403, proxy_forbidden);
         return std::nullopt;
     }
 
@@ -155,8 +143,7 @@ struct MediaProxy::Impl {
         auto session = target->lock();
         if (!*session)
             return std::nullopt;
-        auto const& value = **session;
-        return DeviceAddress { value.https, value.host, value.port, value.sid };
+        return **session;
     }
 
     void allow_origin(http::Headers& headers) const
@@ -169,7 +156,7 @@ struct MediaProxy::Impl {
     {
         auto address = device();
         if (!address)
-            return plain(503, "Not connected");
+            return plain(503, proxy_not_connected);
         auto url = thumbnail_url(*address, request.query_value("path"), request.query_value("size", "medium"));
         long status = 0;
         http::Headers headers;
@@ -203,7 +190,7 @@ struct MediaProxy::Impl {
                 return true;
             });
         if (!has_head || too_large || status < 200 || status > 299)
-            return plain(404, "No thumbnail");
+            return plain(404, proxy_no_thumbnail);
         http::ServerReply reply { 200, {}, {}, {}, std::nullopt };
         if (!outcome || size == 0) {
             reply.length = 0; // the head came, the body did not: an empty picture
@@ -213,7 +200,7 @@ struct MediaProxy::Impl {
                 return std::ranges::all_of(*blocks, [&](std::string const& block) { return write(block); });
             };
         }
-        reply.headers.emplace_back("Content-Type", content_type_of(headers, "image/jpeg"));
+        reply.headers.emplace_back("Content-Type", http::content_type_of(headers, "image/jpeg"));
         allow_origin(reply.headers);
         reply.headers.emplace_back("Cache-Control", "max-age=3600");
         return reply;
@@ -223,7 +210,7 @@ struct MediaProxy::Impl {
     {
         auto address = device();
         if (!address)
-            return plain(503, "Not connected");
+            return plain(503, proxy_not_connected);
         http::Request download { "GET", download_url(*address, request.query_value("path")), {}, {} };
         auto range = request.header("Range");
         bool wants_range = request.header_count("Range") == 1 && valid_byte_ranges(range);
@@ -237,7 +224,7 @@ struct MediaProxy::Impl {
         // at once.
         auto opened = device_client.open(std::move(download));
         if (!opened)
-            return plain(502, "Proxy error: " + opened.error());
+            return plain(502, proxy_error + opened.error());
         std::shared_ptr<http::ReplyStream> device_reply = std::move(*opened);
 
         http::ServerReply reply;
@@ -245,7 +232,7 @@ struct MediaProxy::Impl {
         auto const device_status = device_reply->status();
         bool partial = wants_range && (device_status == 206 || device_status == 416);
         reply.status = partial ? static_cast<int>(device_status) : 200;
-        reply.headers.emplace_back("Content-Type", content_type_of(headers, "application/octet-stream"));
+        reply.headers.emplace_back("Content-Type", http::content_type_of(headers, "application/octet-stream"));
         allow_origin(reply.headers);
         // The device's own word on ranges: a player can seek only where the device can.
         auto device_ranges = header_of(headers, "Accept-Ranges");
@@ -328,7 +315,7 @@ ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::ostream& sta
     settle_process_proxy(port.value_or(0));
     if (!port)
         return port;
-    start_line << "[Tarvelo Pro] Media proxy started on http://localhost:" << *port << std::endl;
+    start_line << proxy_started_line(*port) << std::endl;
     return port;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/json_read.h"
 #include "base/url.h"
+#include "media/texts.h"
 #include "platform/http_client.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ ErrorOr<Json> parse_reply(std::string const& body)
     // The reader quotes what it read; the reply is the service's, not ours to repeat.
     auto reply = read_json(body);
     if (!reply)
-        return std::unexpected("The movie service's reply is not JSON: " + without_quoted_input(std::move(reply.error())));
+        return std::unexpected(movie_reply_not_json + without_quoted_input(std::move(reply.error())));
     return reply;
 }
 
@@ -62,11 +63,11 @@ ErrorOr<MovieServiceSettings> movie_service_settings()
     settings.host = host && *host ? host : default_host;
     auto const* key = std::getenv("TARVELO_TMDB_API_KEY");
     if (!key || !*key)
-        return std::unexpected(std::string("Movie search is off: no API key is set (TARVELO_TMDB_API_KEY)"));
+        return std::unexpected(std::string(movie_search_without_key));
     if (!is_key(key))
-        return std::unexpected(std::string("Movie search is off: TARVELO_TMDB_API_KEY must be 32 lower-case hexadecimal digits"));
+        return std::unexpected(std::string(movie_search_bad_key));
     if (!is_host(settings.host))
-        return std::unexpected(std::string("Movie search is off: TARVELO_TMDB_HOST must be a host name with an optional port"));
+        return std::unexpected(std::string(movie_search_bad_host));
     settings.api_key = key;
     return settings;
 }

@@ -1,6 +1,7 @@
 #include "media/scan.h"
 
 #include "base/json_read.h"
+#include "media/texts.h"
 
 #include <unordered_set>
 #include <vector>
@@ -39,16 +40,6 @@ std::string text_or_empty(Json const& value)
 
 }
 
-std::string scan_too_deep_text(std::size_t depth)
-{
-    return "Scan stopped: the folder tree is deeper than " + std::to_string(depth) + " levels";
-}
-
-std::string scan_too_large_text(std::size_t folders)
-{
-    return "Scan stopped: the folder tree holds more than " + std::to_string(folders) + " folders";
-}
-
 ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder, Library library, ScanBounds bounds)
 {
     std::vector<PendingFolder> stack { { folder, {}, 0 } };
@@ -69,7 +60,7 @@ ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder
         if (!current.real_path.empty())
             listed_real_paths.insert(current.real_path);
         ++listings;
-        auto reply = TRY(session.get(folder_listing(current.path, listing_limit)));
+        auto reply = TRY(session.send(folder_listing(current.path, listing_limit)));
         if (!is_success(reply))
             continue;
         auto const& files = member_or_null(member_or_null(reply, "data"), "files");

@@ -1,8 +1,8 @@
 #pragma once
 // The walk of a folder tree for the video and music libraries.
 
+#include "media/requests.h"
 #include "session/synology_api.h"
-#include "media/media_requests.h"
 
 #include <cstddef>
 #include <string>
@@ -16,11 +16,6 @@ struct ScanBounds {
     std::size_t depth { 64 };      // folder levels below the scanned folder
     std::size_t folders { 10000 }; // listings in one scan
 };
-
-// "Scan stopped: the folder tree is deeper than {depth} levels"
-std::string scan_too_deep_text(std::size_t depth);
-// "Scan stopped: the folder tree holds more than {folders} folders"
-std::string scan_too_large_text(std::size_t folders);
 
 // Lists `folder` and every folder below it, depth first (a folder's last-named
 // subfolder next), one listing of at most 2000 entries per folder, and answers the

@@ -12,80 +12,118 @@
 
 namespace tarvelo {
 
+namespace photos {
+
 namespace {
 
-// One post to the photo service under the session lock; its envelope is the answer.
-CommandResult post(Call const& call, DsmParameters fields)
-{
-    auto session = TRY(open_session(call));
-    return envelope(session->post_answer(photos::script, std::move(fields)));
-}
-
-photos::Paging paging_of(auto const& request)
+Paging paging_of(auto const& request)
 {
     return { request.offset, request.limit };
 }
 
-// A command that reads its record under `request` and posts what `build` makes of it.
-template<typename Record, DsmParameters (*build)(Record const&)>
-CommandResult posting(Call const& call)
+CommandResult photo_list(Call const& call)
 {
-    auto request = TRY(args::record<Record>(call));
-    return post(call, build(request));
+    auto request = TRY(args::record<PhotoListRequest>(call));
+    return relay(call, list_items(space_of(request.shared), paging_of(request), request.album_id));
 }
-
-DsmParameters list(PhotoListRequest const& r) { return photos::list_items(photos::space_of(r.shared), paging_of(r), r.album_id); }
-DsmParameters search(PhotoSearchRequest const& r) { return photos::search_items(photos::space_of(r.shared), r.keyword, paging_of(r)); }
-DsmParameters albums(PhotoAlbumsRequest const& r) { return photos::list_albums(photos::space_of(r.shared), paging_of(r)); }
-DsmParameters rename(PhotoAlbumNameRequest const& r) { return photos::rename_album(r.id, r.name); }
-DsmParameters add(PhotoAlbumItemsRequest const& r) { return photos::add_to_album(r.album_id, r.item_ids); }
-DsmParameters remove(PhotoAlbumItemsRequest const& r) { return photos::remove_from_album(r.album_id, r.item_ids); }
-DsmParameters remove_items(PhotoItemsRequest const& r) { return photos::delete_items(photos::space_of(r.shared), r.ids); }
-DsmParameters info(PhotoItemsRequest const& r) { return photos::item_info(photos::space_of(r.shared), r.ids); }
-DsmParameters rate(PhotoRatingRequest const& r) { return photos::set_rating(photos::space_of(r.shared), r.id, r.rating); }
-DsmParameters share(PhotoItemsRequest const& r) { return photos::share_items(photos::space_of(r.shared), r.ids); }
 
 CommandResult photo_count(Call const& call)
 {
     auto shared = TRY(args::optional_flag(call, "shared"));
-    return post(call, photos::count_items(photos::space_of(shared)));
+    return relay(call, count_items(space_of(shared)));
+}
+
+CommandResult photo_search(Call const& call)
+{
+    auto request = TRY(args::record<PhotoSearchRequest>(call));
+    return relay(call, search_items(space_of(request.shared), request.keyword, paging_of(request)));
+}
+
+CommandResult photo_list_albums(Call const& call)
+{
+    auto request = TRY(args::record<PhotoAlbumsRequest>(call));
+    return relay(call, list_albums(space_of(request.shared), paging_of(request)));
 }
 
 CommandResult photo_create_album(Call const& call)
 {
     auto name = TRY(args::text(call, "name"));
-    return post(call, photos::create_album(name));
+    return relay(call, create_album(name));
+}
+
+CommandResult photo_rename_album(Call const& call)
+{
+    auto request = TRY(args::record<PhotoAlbumNameRequest>(call));
+    return relay(call, rename_album(request.id, request.name));
 }
 
 CommandResult photo_delete_album(Call const& call)
 {
     auto id = TRY(args::integer(call, "id"));
-    return post(call, photos::delete_album(id));
+    return relay(call, delete_album(id));
+}
+
+CommandResult photo_add_to_album(Call const& call)
+{
+    auto request = TRY(args::record<PhotoAlbumItemsRequest>(call));
+    return relay(call, add_to_album(request.album_id, request.item_ids));
+}
+
+CommandResult photo_remove_from_album(Call const& call)
+{
+    auto request = TRY(args::record<PhotoAlbumItemsRequest>(call));
+    return relay(call, remove_from_album(request.album_id, request.item_ids));
+}
+
+CommandResult photo_delete_items(Call const& call)
+{
+    auto request = TRY(args::record<PhotoItemsRequest>(call));
+    return relay(call, delete_items(space_of(request.shared), request.ids));
+}
+
+CommandResult photo_get_info(Call const& call)
+{
+    auto request = TRY(args::record<PhotoItemsRequest>(call));
+    return relay(call, item_info(space_of(request.shared), request.ids));
+}
+
+CommandResult photo_set_rating(Call const& call)
+{
+    auto request = TRY(args::record<PhotoRatingRequest>(call));
+    return relay(call, set_rating(space_of(request.shared), request.id, request.rating));
+}
+
+CommandResult photo_share_link(Call const& call)
+{
+    auto request = TRY(args::record<PhotoItemsRequest>(call));
+    return relay(call, share_items(space_of(request.shared), request.ids));
 }
 
 CommandResult photo_get_thumbnail(Call const& call)
 {
     auto request = TRY(args::record<PhotoThumbnailRequest>(call));
-    auto size = photos::thumbnail_size(request.size);
+    auto size = thumbnail_size(request.size);
     std::string url;
     std::optional<std::string> synotoken;
     std::optional<http::Client> client; // a copy shares the session's connections
     {
         auto session = TRY(open_session(call));
-        url = TRY(photos::thumbnail_url(photos::endpoint_of(*session), request.id, request.cache_key, size, photos::space_of(request.shared)));
+        url = TRY(thumbnail_url(session->address(), request.id, request.cache_key, size, space_of(request.shared)));
         synotoken = session->synotoken;
         client = session->client;
     }
     // The picture is fetched without the session lock: thumbnails overlap each other
     // and every command that holds the lock.
-    return Value(Json(TRY(photos::fetch_thumbnail(*client, url, synotoken))));
+    return Value(Json(TRY(fetch_thumbnail(*client, url, synotoken))));
 }
 
 CommandResult photo_download_url(Call const& call)
 {
     auto request = TRY(args::record<PhotoItemsRequest>(call));
     auto session = TRY(open_session(call));
-    return Value(Json(TRY(photos::download_url(photos::endpoint_of(*session), request.ids, photos::space_of(request.shared)))));
+    return Value(Json(TRY(download_url(session->address(), request.ids, space_of(request.shared)))));
+}
+
 }
 
 }
@@ -93,21 +131,21 @@ CommandResult photo_download_url(Call const& call)
 CommandList photos_commands()
 {
     return {
-        { "photo_list", RunMode::Task, posting<PhotoListRequest, list> },
-        { "photo_count", RunMode::Task, photo_count },
-        { "photo_search", RunMode::Task, posting<PhotoSearchRequest, search> },
-        { "photo_list_albums", RunMode::Task, posting<PhotoAlbumsRequest, albums> },
-        { "photo_create_album", RunMode::Task, photo_create_album },
-        { "photo_rename_album", RunMode::Task, posting<PhotoAlbumNameRequest, rename> },
-        { "photo_delete_album", RunMode::Task, photo_delete_album },
-        { "photo_add_to_album", RunMode::Task, posting<PhotoAlbumItemsRequest, add> },
-        { "photo_remove_from_album", RunMode::Task, posting<PhotoAlbumItemsRequest, remove> },
-        { "photo_delete_items", RunMode::Task, posting<PhotoItemsRequest, remove_items> },
-        { "photo_get_info", RunMode::Task, posting<PhotoItemsRequest, info> },
-        { "photo_set_rating", RunMode::Task, posting<PhotoRatingRequest, rate> },
-        { "photo_share_link", RunMode::Task, posting<PhotoItemsRequest, share> },
-        { "photo_get_thumbnail", RunMode::Task, photo_get_thumbnail },
-        { "photo_download_url", RunMode::Task, photo_download_url },
+        { "photo_list", RunMode::Task, photos::photo_list },
+        { "photo_count", RunMode::Task, photos::photo_count },
+        { "photo_search", RunMode::Task, photos::photo_search },
+        { "photo_list_albums", RunMode::Task, photos::photo_list_albums },
+        { "photo_create_album", RunMode::Task, photos::photo_create_album },
+        { "photo_rename_album", RunMode::Task, photos::photo_rename_album },
+        { "photo_delete_album", RunMode::Task, photos::photo_delete_album },
+        { "photo_add_to_album", RunMode::Task, photos::photo_add_to_album },
+        { "photo_remove_from_album", RunMode::Task, photos::photo_remove_from_album },
+        { "photo_delete_items", RunMode::Task, photos::photo_delete_items },
+        { "photo_get_info", RunMode::Task, photos::photo_get_info },
+        { "photo_set_rating", RunMode::Task, photos::photo_set_rating },
+        { "photo_share_link", RunMode::Task, photos::photo_share_link },
+        { "photo_get_thumbnail", RunMode::Task, photos::photo_get_thumbnail },
+        { "photo_download_url", RunMode::Task, photos::photo_download_url },
     };
 }
 

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-namespace tarvelo {
+namespace tarvelo::photos {
 
 struct PhotoListRequest {
     std::optional<std::uint32_t> offset;
@@ -64,82 +64,82 @@ struct PhotoThumbnailRequest {
 namespace tarvelo::args {
 
 template<>
-struct RecordFields<PhotoListRequest> {
+struct RecordFields<photos::PhotoListRequest> {
     static constexpr std::string_view name = "PhotoListRequest";
     static constexpr auto fields = std::tuple {
-        field("offset", &PhotoListRequest::offset),
-        field("limit", &PhotoListRequest::limit),
-        field("shared", &PhotoListRequest::shared),
-        field("album_id", &PhotoListRequest::album_id),
+        field("offset", &photos::PhotoListRequest::offset),
+        field("limit", &photos::PhotoListRequest::limit),
+        field("shared", &photos::PhotoListRequest::shared),
+        field("album_id", &photos::PhotoListRequest::album_id),
     };
 };
 
 template<>
-struct RecordFields<PhotoSearchRequest> {
+struct RecordFields<photos::PhotoSearchRequest> {
     static constexpr std::string_view name = "PhotoSearchRequest";
     static constexpr auto fields = std::tuple {
-        field("keyword", &PhotoSearchRequest::keyword),
-        field("offset", &PhotoSearchRequest::offset),
-        field("limit", &PhotoSearchRequest::limit),
-        field("shared", &PhotoSearchRequest::shared),
+        field("keyword", &photos::PhotoSearchRequest::keyword),
+        field("offset", &photos::PhotoSearchRequest::offset),
+        field("limit", &photos::PhotoSearchRequest::limit),
+        field("shared", &photos::PhotoSearchRequest::shared),
     };
 };
 
 template<>
-struct RecordFields<PhotoAlbumsRequest> {
+struct RecordFields<photos::PhotoAlbumsRequest> {
     static constexpr std::string_view name = "PhotoAlbumsRequest";
     static constexpr auto fields = std::tuple {
-        field("offset", &PhotoAlbumsRequest::offset),
-        field("limit", &PhotoAlbumsRequest::limit),
-        field("shared", &PhotoAlbumsRequest::shared),
+        field("offset", &photos::PhotoAlbumsRequest::offset),
+        field("limit", &photos::PhotoAlbumsRequest::limit),
+        field("shared", &photos::PhotoAlbumsRequest::shared),
     };
 };
 
 template<>
-struct RecordFields<PhotoAlbumNameRequest> {
+struct RecordFields<photos::PhotoAlbumNameRequest> {
     static constexpr std::string_view name = "PhotoAlbumNameRequest";
     static constexpr auto fields = std::tuple {
-        field("id", &PhotoAlbumNameRequest::id),
-        field("name", &PhotoAlbumNameRequest::name),
+        field("id", &photos::PhotoAlbumNameRequest::id),
+        field("name", &photos::PhotoAlbumNameRequest::name),
     };
 };
 
 template<>
-struct RecordFields<PhotoAlbumItemsRequest> {
+struct RecordFields<photos::PhotoAlbumItemsRequest> {
     static constexpr std::string_view name = "PhotoAlbumItemsRequest";
     static constexpr auto fields = std::tuple {
-        field("album_id", &PhotoAlbumItemsRequest::album_id),
-        field("item_ids", &PhotoAlbumItemsRequest::item_ids),
+        field("album_id", &photos::PhotoAlbumItemsRequest::album_id),
+        field("item_ids", &photos::PhotoAlbumItemsRequest::item_ids),
     };
 };
 
 template<>
-struct RecordFields<PhotoItemsRequest> {
+struct RecordFields<photos::PhotoItemsRequest> {
     static constexpr std::string_view name = "PhotoItemsRequest";
     static constexpr auto fields = std::tuple {
-        field("ids", &PhotoItemsRequest::ids),
-        field("shared", &PhotoItemsRequest::shared),
+        field("ids", &photos::PhotoItemsRequest::ids),
+        field("shared", &photos::PhotoItemsRequest::shared),
     };
 };
 
 template<>
-struct RecordFields<PhotoRatingRequest> {
+struct RecordFields<photos::PhotoRatingRequest> {
     static constexpr std::string_view name = "PhotoRatingRequest";
     static constexpr auto fields = std::tuple {
-        field("id", &PhotoRatingRequest::id),
-        field("rating", &PhotoRatingRequest::rating),
-        field("shared", &PhotoRatingRequest::shared),
+        field("id", &photos::PhotoRatingRequest::id),
+        field("rating", &photos::PhotoRatingRequest::rating),
+        field("shared", &photos::PhotoRatingRequest::shared),
     };
 };
 
 template<>
-struct RecordFields<PhotoThumbnailRequest> {
+struct RecordFields<photos::PhotoThumbnailRequest> {
     static constexpr std::string_view name = "PhotoThumbnailRequest";
     static constexpr auto fields = std::tuple {
-        field("id", &PhotoThumbnailRequest::id),
-        field("cache_key", &PhotoThumbnailRequest::cache_key),
-        field("size", &PhotoThumbnailRequest::size),
-        field("shared", &PhotoThumbnailRequest::shared),
+        field("id", &photos::PhotoThumbnailRequest::id),
+        field("cache_key", &photos::PhotoThumbnailRequest::cache_key),
+        field("size", &photos::PhotoThumbnailRequest::size),
+        field("shared", &photos::PhotoThumbnailRequest::shared),
     };
 };
 

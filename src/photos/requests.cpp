@@ -36,15 +36,10 @@ std::string bracketed_id(std::int64_t id)
 
 namespace {
 
-DsmParameters call(std::string api, char const* version, char const* method)
+void add_paging(DsmRequest& request, Paging paging)
 {
-    return { { "api", std::move(api) }, { "version", version }, { "method", method } };
-}
-
-void add_paging(DsmParameters& fields, Paging paging)
-{
-    fields["offset"] = std::to_string(paging.offset.value_or(0));
-    fields["limit"] = std::to_string(paging.limit.value_or(100));
+    request.params["offset"] = std::to_string(paging.offset.value_or(0));
+    request.params["limit"] = std::to_string(paging.limit.value_or(100));
 }
 
 std::string trimmed(std::string_view name)
@@ -52,118 +47,118 @@ std::string trimmed(std::string_view name)
     return std::string(utf8::trim_white_space(name));
 }
 
-DsmParameters personal_album(char const* method)
+DsmRequest personal_album(char const* method)
 {
-    return call("SYNO.Foto.Browse.NormalAlbum", "1", method);
+    return entry_post("SYNO.Foto.Browse.NormalAlbum", "1", method);
 }
 
-DsmParameters album_items(char const* method, std::int64_t album_id, std::vector<std::int64_t> const& item_ids)
+DsmRequest album_items(char const* method, std::int64_t album_id, std::vector<std::int64_t> const& item_ids)
 {
-    auto fields = personal_album(method);
-    fields["id"] = std::to_string(album_id);
-    fields["item"] = id_list(item_ids);
-    return fields;
+    auto request = personal_album(method);
+    request.params["id"] = std::to_string(album_id);
+    request.params["item"] = id_list(item_ids);
+    return request;
 }
 
-DsmParameters items_call(Space space, char const* method, std::vector<std::int64_t> const& ids)
+DsmRequest items_call(Space space, char const* method, std::vector<std::int64_t> const& ids)
 {
-    auto fields = call(api_name(space, "Browse.Item"), "1", method);
-    fields["id"] = id_list(ids);
-    return fields;
+    auto request = entry_post(api_name(space, "Browse.Item"), "1", method);
+    request.params["id"] = id_list(ids);
+    return request;
 }
 
 }
 
-DsmParameters list_items(Space space, Paging paging, std::optional<std::int64_t> album_id)
+DsmRequest list_items(Space space, Paging paging, std::optional<std::int64_t> album_id)
 {
-    auto fields = call(api_name(space, "Browse.Item"), "1", "list");
-    add_paging(fields, paging);
-    fields["sort_by"] = "takentime";
-    fields["sort_direction"] = "desc";
-    fields["additional"] = listing_details;
+    auto request = entry_post(api_name(space, "Browse.Item"), "1", "list");
+    add_paging(request, paging);
+    request.params["sort_by"] = "takentime";
+    request.params["sort_direction"] = "desc";
+    request.params["additional"] = listing_details;
     if (album_id)
-        fields["album_id"] = std::to_string(*album_id);
-    return fields;
+        request.params["album_id"] = std::to_string(*album_id);
+    return request;
 }
 
-DsmParameters count_items(Space space)
+DsmRequest count_items(Space space)
 {
-    return call(api_name(space, "Browse.Item"), "1", "count");
+    return entry_post(api_name(space, "Browse.Item"), "1", "count");
 }
 
-DsmParameters search_items(Space space, std::string const& keyword, Paging paging)
+DsmRequest search_items(Space space, std::string const& keyword, Paging paging)
 {
-    auto fields = call(api_name(space, "Search.Filter"), "2", "list");
-    fields["keyword"] = keyword;
-    add_paging(fields, paging);
-    fields["additional"] = listing_details;
-    return fields;
+    auto request = entry_post(api_name(space, "Search.Filter"), "2", "list");
+    request.params["keyword"] = keyword;
+    add_paging(request, paging);
+    request.params["additional"] = listing_details;
+    return request;
 }
 
-DsmParameters list_albums(Space space, Paging paging)
+DsmRequest list_albums(Space space, Paging paging)
 {
-    auto fields = call(api_name(space, "Browse.NormalAlbum"), "1", "list");
-    add_paging(fields, paging);
-    return fields;
+    auto request = entry_post(api_name(space, "Browse.NormalAlbum"), "1", "list");
+    add_paging(request, paging);
+    return request;
 }
 
-DsmParameters create_album(std::string_view name)
+DsmRequest create_album(std::string_view name)
 {
-    auto fields = personal_album("create");
-    fields["name"] = trimmed(name);
-    return fields;
+    auto request = personal_album("create");
+    request.params["name"] = trimmed(name);
+    return request;
 }
 
-DsmParameters rename_album(std::int64_t id, std::string_view name)
+DsmRequest rename_album(std::int64_t id, std::string_view name)
 {
-    auto fields = personal_album("set");
-    fields["id"] = bracketed_id(id);
-    fields["name"] = trimmed(name);
-    return fields;
+    auto request = personal_album("set");
+    request.params["id"] = bracketed_id(id);
+    request.params["name"] = trimmed(name);
+    return request;
 }
 
-DsmParameters delete_album(std::int64_t id)
+DsmRequest delete_album(std::int64_t id)
 {
-    auto fields = personal_album("delete");
-    fields["id"] = bracketed_id(id);
-    return fields;
+    auto request = personal_album("delete");
+    request.params["id"] = bracketed_id(id);
+    return request;
 }
 
-DsmParameters add_to_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids)
+DsmRequest add_to_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids)
 {
     return album_items("add_item", album_id, item_ids);
 }
 
-DsmParameters remove_from_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids)
+DsmRequest remove_from_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids)
 {
     return album_items("remove_item", album_id, item_ids);
 }
 
-DsmParameters delete_items(Space space, std::vector<std::int64_t> const& ids)
+DsmRequest delete_items(Space space, std::vector<std::int64_t> const& ids)
 {
     return items_call(space, "delete", ids);
 }
 
-DsmParameters item_info(Space space, std::vector<std::int64_t> const& ids)
+DsmRequest item_info(Space space, std::vector<std::int64_t> const& ids)
 {
-    auto fields = items_call(space, "get", ids);
-    fields["additional"] = item_details;
-    return fields;
+    auto request = items_call(space, "get", ids);
+    request.params["additional"] = item_details;
+    return request;
 }
 
-DsmParameters set_rating(Space space, std::int64_t id, std::uint8_t rating)
+DsmRequest set_rating(Space space, std::int64_t id, std::uint8_t rating)
 {
-    auto fields = call(api_name(space, "Browse.Item"), "1", "set");
-    fields["id"] = bracketed_id(id);
-    fields["rating"] = std::to_string(std::min<unsigned>(rating, 5));
-    return fields;
+    auto request = entry_post(api_name(space, "Browse.Item"), "1", "set");
+    request.params["id"] = bracketed_id(id);
+    request.params["rating"] = std::to_string(std::min<unsigned>(rating, 5));
+    return request;
 }
 
-DsmParameters share_items(Space space, std::vector<std::int64_t> const& ids)
+DsmRequest share_items(Space space, std::vector<std::int64_t> const& ids)
 {
-    auto fields = call(api_name(space, "Sharing.Passphrase"), "1", "set");
-    fields["item_id"] = id_list(ids);
-    return fields;
+    auto request = entry_post(api_name(space, "Sharing.Passphrase"), "1", "set");
+    request.params["item_id"] = id_list(ids);
+    return request;
 }
 
 std::string thumbnail_size(std::optional<std::string> const& size)
@@ -173,49 +168,12 @@ std::string thumbnail_size(std::optional<std::string> const& size)
     return "m";
 }
 
-Endpoint endpoint_of(SynologyApi const& session)
-{
-    return { session.host, session.port, session.https, session.sid };
-}
-
 namespace {
 
-// The host as a URL keeps it: ASCII letters in lower case; an address in brackets
-// stays in brackets. Bytes that no host may hold are refused, as the URL parser does.
-ErrorOr<std::string> url_host(std::string_view host)
-{
-    if (host.empty() || host.front() == ':')
-        return std::unexpected(std::string("empty host"));
-    std::string text;
-    text.reserve(host.size());
-    if (host.front() == '[') {
-        if (host.size() < 3 || host.back() != ']')
-            return std::unexpected(std::string("invalid IPv6 address"));
-        for (char c : host.substr(1, host.size() - 2)) {
-            auto lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
-                return std::unexpected(std::string("invalid IPv6 address"));
-            text += lower;
-        }
-        return "[" + text + "]";
-    }
-    for (char c : host) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80)
-            return std::unexpected(std::string("invalid international domain name"));
-        if (c == ':')
-            return std::unexpected(std::string("invalid port number"));
-        if (byte <= 0x20 || byte == 0x7F || std::string_view("#%/<>?@[\\]^|").find(c) != std::string_view::npos)
-            return std::unexpected(std::string("invalid domain character"));
-        text += static_cast<char>(std::tolower(byte));
-    }
-    return text;
-}
-
 template<typename Pairs>
-ErrorOr<std::string> photo_url(Endpoint const& endpoint, Pairs pairs)
+ErrorOr<std::string> photo_url(DeviceAddress const& endpoint, Pairs pairs)
 {
-    auto base = TRY(entry_url(endpoint));
+    auto base = TRY(serialised_webapi_url(endpoint, script));
     if (endpoint.sid)
         pairs.emplace_back("_sid", *endpoint.sid);
     return url::with_query(std::move(base), pairs);
@@ -223,15 +181,7 @@ ErrorOr<std::string> photo_url(Endpoint const& endpoint, Pairs pairs)
 
 }
 
-ErrorOr<std::string> entry_url(Endpoint const& endpoint)
-{
-    auto host = TRY(url_host(endpoint.host));
-    auto scheme = endpoint.https ? "https" : "http";
-    bool default_port = endpoint.port == (endpoint.https ? 443 : 80);
-    return std::string(scheme) + "://" + host + (default_port ? "" : ":" + std::to_string(endpoint.port)) + "/webapi/" + script;
-}
-
-ErrorOr<std::string> thumbnail_url(Endpoint const& endpoint, std::int64_t id, std::string_view cache_key, std::string_view size, Space space)
+ErrorOr<std::string> thumbnail_url(DeviceAddress const& endpoint, std::int64_t id, std::string_view cache_key, std::string_view size, Space space)
 {
     std::vector<std::pair<std::string, std::string>> pairs { { "api", api_name(space, "Thumbnail") }, { "version", "2" },
         { "method", "get" }, { "id", std::to_string(id) }, { "cache_key", std::string(cache_key) }, { "size", std::string(size) },
@@ -239,7 +189,7 @@ ErrorOr<std::string> thumbnail_url(Endpoint const& endpoint, std::int64_t id, st
     return photo_url(endpoint, std::move(pairs));
 }
 
-ErrorOr<std::string> download_url(Endpoint const& endpoint, std::vector<std::int64_t> const& ids, Space space)
+ErrorOr<std::string> download_url(DeviceAddress const& endpoint, std::vector<std::int64_t> const& ids, Space space)
 {
     std::vector<std::pair<std::string, std::string>> pairs { { "api", api_name(space, "Download") }, { "version", "2" },
         { "method", "download" }, { "unit_id", id_list(ids) } };

@@ -1,10 +1,12 @@
 #pragma once
-// What the photo commands send: the form fields of each request (pure functions of
-// their inputs, testable without a device) and the two URLs of the photo service.
+// What the photo commands send: each request (pure functions of their inputs, testable
+// without a device; the photo service takes every call as a posted form) and the two
+// URLs of the photo service.
 //
 // The space rule: the personal space's APIs start "SYNO.Foto.", the shared space's
 // "SYNO.FotoTeam."; album edits always address the personal space.
 
+#include "session/request.h"
 #include "session/synology_api.h"
 #include "base/result.h"
 
@@ -41,43 +43,30 @@ std::string id_list(std::vector<std::int64_t> const& ids);
 // "[42]".
 std::string bracketed_id(std::int64_t id);
 
-DsmParameters list_items(Space, Paging, std::optional<std::int64_t> album_id);
-DsmParameters count_items(Space);
-DsmParameters search_items(Space, std::string const& keyword, Paging);
-DsmParameters list_albums(Space, Paging);
+DsmRequest list_items(Space, Paging, std::optional<std::int64_t> album_id);
+DsmRequest count_items(Space);
+DsmRequest search_items(Space, std::string const& keyword, Paging);
+DsmRequest list_albums(Space, Paging);
 // Names are sent without their leading and trailing Unicode white space.
-DsmParameters create_album(std::string_view name);
-DsmParameters rename_album(std::int64_t id, std::string_view name);
-DsmParameters delete_album(std::int64_t id);
-DsmParameters add_to_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids);
-DsmParameters remove_from_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids);
-DsmParameters delete_items(Space, std::vector<std::int64_t> const& ids);
-DsmParameters item_info(Space, std::vector<std::int64_t> const& ids);
+DsmRequest create_album(std::string_view name);
+DsmRequest rename_album(std::int64_t id, std::string_view name);
+DsmRequest delete_album(std::int64_t id);
+DsmRequest add_to_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids);
+DsmRequest remove_from_album(std::int64_t album_id, std::vector<std::int64_t> const& item_ids);
+DsmRequest delete_items(Space, std::vector<std::int64_t> const& ids);
+DsmRequest item_info(Space, std::vector<std::int64_t> const& ids);
 // Ratings above 5 are sent as 5.
-DsmParameters set_rating(Space, std::int64_t id, std::uint8_t rating);
-DsmParameters share_items(Space, std::vector<std::int64_t> const& ids);
+DsmRequest set_rating(Space, std::int64_t id, std::uint8_t rating);
+DsmRequest share_items(Space, std::vector<std::int64_t> const& ids);
 
 // "sm", "m" and "xl" stay; anything else, an empty text and no size become "m".
 std::string thumbnail_size(std::optional<std::string> const& size);
 
-// What the URLs are built from: the session's address and its session id.
-struct Endpoint {
-    std::string host;
-    std::uint16_t port { 5001 };
-    bool https { true };
-    std::optional<std::string> sid;
-};
-Endpoint endpoint_of(SynologyApi const&);
-
-// "{scheme}://{host}:{port}/webapi/entry.cgi" read as an absolute URL and written
-// back as URLs are serialised (the host in lower case, a scheme's default port left
-// out), or the reason the host forms no URL ("empty host", "invalid domain character",
-// ...).
-ErrorOr<std::string> entry_url(Endpoint const&);
-
+// The two URLs start with the session's entry.cgi URL as URLs are serialised
+// (`serialised_webapi_url`), or fail with the reason the host forms no URL.
 // ...?api=SYNO.Foto[Team].Thumbnail&version=2&method=get&id=&cache_key=&size=&type=unit[&_sid=]
-ErrorOr<std::string> thumbnail_url(Endpoint const&, std::int64_t id, std::string_view cache_key, std::string_view size, Space);
+ErrorOr<std::string> thumbnail_url(DeviceAddress const&, std::int64_t id, std::string_view cache_key, std::string_view size, Space);
 // ...?api=SYNO.Foto[Team].Download&version=2&method=download&unit_id=[..][&_sid=]
-ErrorOr<std::string> download_url(Endpoint const&, std::vector<std::int64_t> const& ids, Space);
+ErrorOr<std::string> download_url(DeviceAddress const&, std::vector<std::int64_t> const& ids, Space);
 
 }

@@ -14,9 +14,6 @@ namespace tarvelo::photos {
 // of about 1,280 pixels, a few hundred KB.
 inline constexpr std::size_t thumbnail_limit = std::size_t(16) << 20;
 
-// The reason phrase of an HTTP status ("Not Found"), or "<unknown status code>".
-std::string_view reason_phrase(long status);
-
 // GETs `url` through `client` (20 s for the whole request), with X-SYNO-TOKEN when a
 // token is given, and answers "data:{type};base64,{data}". The session's client is
 // meant: its kept-alive connections and TLS sessions spare each picture a handshake.

@@ -66,6 +66,11 @@ ErrorOr<std::string> random_bytes(std::size_t count)
     return bytes;
 }
 
+bool equal_in_constant_time(std::string_view given, std::string_view expected)
+{
+    return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
 Sha256Digest sha256(std::initializer_list<std::string_view> parts)
 {
     Sha256Digest digest {};

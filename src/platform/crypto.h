@@ -1,5 +1,6 @@
 #pragma once
-// The few cryptographic primitives the encrypted store needs, on OpenSSL.
+// The few cryptographic primitives the encrypted store and the media proxy need, on
+// OpenSSL.
 // Bytes travel as std::string.
 
 #include "base/result.h"
@@ -20,6 +21,10 @@ using Sha256Digest = std::array<unsigned char, 32>;
 
 // From the operating system's secure random source; an error text when it fails.
 ErrorOr<std::string> random_bytes(std::size_t count);
+
+// Whether two texts are equal, compared in a time that depends on their lengths only,
+// never on where they first differ: for a secret that a caller guesses at.
+bool equal_in_constant_time(std::string_view given, std::string_view expected);
 
 // One digest over the concatenation of `parts`, in order.
 Sha256Digest sha256(std::initializer_list<std::string_view> parts);

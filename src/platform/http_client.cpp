@@ -38,14 +38,6 @@ void initialise_curl_once()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // Adds the certificates of the file named by TARVELO_CA_FILE to the trust store that
 // libcurl already filled from the system bundle (CURLOPT_CAINFO would replace it).
 CURLcode add_extra_certificates(CURL*, void* ssl_context, void*)
@@ -609,11 +601,11 @@ bool append_within_limit(std::string& body, std::string_view piece, std::size_t 
 
 bool make_room_for_announced_body(std::string& body, Headers const& headers, std::size_t limit)
 {
-    auto found = std::ranges::find_if(headers, [](auto const& header) { return equals_ignoring_case(header.first, "Content-Length"); });
-    if (found == headers.end() || found->second.empty())
+    auto const* length = find_header(headers, "Content-Length");
+    if (!length || length->empty())
         return true;
     std::size_t announced = 0;
-    for (char c : found->second) {
+    for (char c : *length) {
         if (c < '0' || c > '9')
             return true; // libcurl refuses a length it cannot read
         if (announced > limit)
@@ -633,11 +625,8 @@ bool make_room_for_announced_body(std::string& body, Headers const& headers, std
 
 std::string Response::header(std::string_view name) const
 {
-    for (auto const& [key, value] : headers) {
-        if (equals_ignoring_case(key, name))
-            return value;
-    }
-    return {};
+    auto const* value = find_header(headers, name);
+    return value ? *value : std::string();
 }
 
 Client::Client(ClientOptions options)

@@ -5,6 +5,7 @@
 // URL (device URLs carry session ids, sign-in URLs carry passwords).
 
 #include "base/result.h"
+#include "platform/http_message.h"
 
 #include <chrono>
 #include <cstddef>
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace tarvelo::http {
-
-using Headers = std::vector<std::pair<std::string, std::string>>;
 
 enum class TlsCheck {
     Verify,    // system CA store, plus the file named by TARVELO_CA_FILE when set

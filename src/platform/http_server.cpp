@@ -28,34 +28,9 @@ namespace tarvelo::http {
 
 namespace {
 
-bool same_name(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 bool token_character(unsigned char c)
 {
     return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(char(c)) != std::string_view::npos;
-}
-
-std::string_view reason_of(int status)
-{
-    switch (status) {
-    case 200: return "OK";
-    case 206: return "Partial Content";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 416: return "Range Not Satisfiable";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
-    }
 }
 
 // Sends every byte of every buffer; false once the peer is gone.
@@ -166,7 +141,7 @@ bool parse_head(std::string_view text, Head& head)
         request.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     }
     for (auto const& [name, value] : request.headers) {
-        if (same_name(name, "Connection")) {
+        if (same_header_name(name, "Connection")) {
             std::string lowered(value);
             std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return char(std::tolower(c)); });
             if (lowered.find("close") != std::string::npos)
@@ -174,7 +149,7 @@ bool parse_head(std::string_view text, Head& head)
         }
         // No route reads a body: a request that brings one is answered and the
         // connection closed, so its body is never read as a request.
-        if (same_name(name, "Transfer-Encoding") || (same_name(name, "Content-Length") && value != "0"))
+        if (same_header_name(name, "Transfer-Encoding") || (same_header_name(name, "Content-Length") && value != "0"))
             head.keep_alive = false;
     }
     return true;
@@ -199,11 +174,8 @@ bool valid_header_name(std::string_view name)
 
 std::string ServerRequest::header(std::string_view name) const
 {
-    for (auto const& [key, value] : headers) {
-        if (same_name(key, name))
-            return value;
-    }
-    return {};
+    auto const* value = find_header(headers, name);
+    return value ? *value : std::string();
 }
 
 bool ServerRequest::has_header(std::string_view name) const
@@ -213,7 +185,7 @@ bool ServerRequest::has_header(std::string_view name) const
 
 std::size_t ServerRequest::header_count(std::string_view name) const
 {
-    return static_cast<std::size_t>(std::ranges::count_if(headers, [&](auto const& entry) { return same_name(entry.first, name); }));
+    return static_cast<std::size_t>(std::ranges::count_if(headers, [&](auto const& entry) { return same_header_name(entry.first, name); }));
 }
 
 std::string ServerRequest::query_value(std::string const& key, std::string const& fallback) const
@@ -444,10 +416,10 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
         bool const bodiless = head.request.method == "HEAD";
         bool keep = head.keep_alive;
 
-        std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " + std::string(reason_of(reply.status)) + "\r\n";
+        std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " + std::string(reason_phrase(reply.status).value_or("Status")) + "\r\n";
         for (auto const& [name, value] : reply.headers) {
             // Framing is the server's; a header that could not go out as it is, is left out.
-            if (same_name(name, "Content-Length") || same_name(name, "Transfer-Encoding") || same_name(name, "Connection"))
+            if (same_header_name(name, "Content-Length") || same_header_name(name, "Transfer-Encoding") || same_header_name(name, "Connection"))
                 continue;
             if (!valid_header_name(name) || !valid_header_value(value))
                 continue;

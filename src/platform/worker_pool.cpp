@@ -30,9 +30,9 @@ using Clock = std::chrono::steady_clock;
 // rings only that worker's bell: one wake per job, no herd, and the woken worker
 // never finds the pool's lock still held by the thread that woke it.
 //
-// An idle worker that spins before sleeping was tried and measured: on a loaded
-// machine it made calls slower, as the spinning thread takes the processor that
-// the caller and the device's server are woken on.
+// An idle worker sleeps at once, without spinning first: on a loaded machine a
+// spinning thread takes the processor that the caller and the device's server are
+// woken on, and calls get slower.
 class Doorbell {
 public:
     // Sleeps until rung. False when `timeout` passes first.

@@ -1,6 +1,7 @@
 #pragma once
-// One DSM Web API request as a plain value: the script under /webapi/ and its
-// parameters. Families build these in pure functions; the session client sends them.
+// One DSM Web API request as a plain value: the script under /webapi/, its
+// parameters, how it travels and what it does to the device. Families build these in
+// pure functions; the session client sends them.
 
 #include <map>
 #include <string>
@@ -21,10 +22,18 @@ enum class Effect {
     Writes,
 };
 
+// How a request travels: its parameters in the URL's query, or in a form body.
+// Passwords and long lists travel in a body; a POST always counts as a write.
+enum class Verb {
+    Get,
+    Post,
+};
+
 struct DsmRequest {
     std::string script { "entry.cgi" };
     DsmParameters params;
     Effect effect { Effect::Writes };
+    Verb verb { Verb::Get };
 
     bool operator==(DsmRequest const&) const = default;
 };
@@ -44,6 +53,14 @@ inline DsmRequest entry_write(std::string api, std::string version, std::string 
 {
     auto request = entry_read(std::move(api), std::move(version), std::move(method), std::move(more));
     request.effect = Effect::Writes;
+    return request;
+}
+
+// The same, its parameters posted as a form body.
+inline DsmRequest entry_post(std::string api, std::string version, std::string method, DsmParameters more = {})
+{
+    auto request = entry_write(std::move(api), std::move(version), std::move(method), std::move(more));
+    request.verb = Verb::Post;
     return request;
 }
 

@@ -136,14 +136,14 @@ SynologyApi SynologyApi::create(std::string host, std::uint16_t port, Scheme sch
     return api;
 }
 
-std::string SynologyApi::origin() const
+DeviceAddress SynologyApi::address() const
 {
-    return std::string(https ? "https" : "http") + "://" + host + ":" + std::to_string(port);
+    return { host, port, https, sid };
 }
 
 std::string SynologyApi::webapi_url(std::string_view path) const
 {
-    return origin() + "/webapi/" + std::string(path);
+    return tarvelo::webapi_url(address(), path);
 }
 
 ErrorOr<Value> reply_body_answer(std::string_view body)
@@ -153,7 +153,7 @@ ErrorOr<Value> reply_body_answer(std::string_view body)
     return Value(TRY(parse_reply_body(body)));
 }
 
-ErrorOr<std::string> SynologyApi::receive(Method method, DsmRequest const& dsm_request) const
+ErrorOr<std::string> SynologyApi::receive(DsmRequest const& dsm_request) const
 {
     DsmParameters parameters = dsm_request.params;
     std::string_view const path = dsm_request.script;
@@ -161,7 +161,7 @@ ErrorOr<std::string> SynologyApi::receive(Method method, DsmRequest const& dsm_r
         parameters["_sid"] = *sid;
     http::Request request;
     request.writes = dsm_request.effect == Effect::Writes;
-    if (method == Method::Get) {
+    if (dsm_request.verb == Verb::Get) {
         request.method = "GET";
         request.url = url::with_query(webapi_url(path), parameters);
     } else {
@@ -201,34 +201,14 @@ ErrorOr<std::string> SynologyApi::receive(Method method, DsmRequest const& dsm_r
     return body;
 }
 
-ErrorOr<Json> SynologyApi::send(Method method, DsmRequest const& request) const
+ErrorOr<Json> SynologyApi::send(DsmRequest const& request) const
 {
-    return parse_reply_body(TRY(receive(method, request)));
+    return parse_reply_body(TRY(receive(request)));
 }
 
-ErrorOr<Value> SynologyApi::send_for_answer(Method method, DsmRequest const& request) const
+ErrorOr<Value> SynologyApi::send_for_answer(DsmRequest const& request) const
 {
-    return reply_body_answer(TRY(receive(method, request)));
-}
-
-ErrorOr<Value> SynologyApi::get_answer(DsmRequest const& request) const
-{
-    return send_for_answer(Method::Get, request);
-}
-
-ErrorOr<Value> SynologyApi::post_answer(DsmRequest const& request) const
-{
-    return send_for_answer(Method::Post, request);
-}
-
-ErrorOr<Json> SynologyApi::get(DsmRequest const& request) const
-{
-    return send(Method::Get, request);
-}
-
-ErrorOr<Json> SynologyApi::post(DsmRequest const& request) const
-{
-    return send(Method::Post, request);
+    return reply_body_answer(TRY(receive(request)));
 }
 
 ErrorOr<Json> SynologyApi::compound_get(Json const& requests, Effect effect) const
@@ -237,7 +217,7 @@ ErrorOr<Json> SynologyApi::compound_get(Json const& requests, Effect effect) con
         return std::unexpected(session_text::json_encode_error(*failure));
     auto request = entry_read("SYNO.Entry.Request", "1", "request", { { "stop_when_error", "false" }, { "compound", requests.dump() } });
     request.effect = effect;
-    return get(request);
+    return send(request);
 }
 
 ErrorOr<Json> SynologyApi::login_with_session(std::string const& account, std::string const& password,
@@ -267,7 +247,7 @@ ErrorOr<Json> SynologyApi::login_with_session(std::string const& account, std::s
 
     // The password travels in the form body, never in the URL: a URL ends up in the
     // device's access logs and in proxies' logs, a body does not.
-    auto reply = TRY(post(DsmRequest { "auth.cgi", std::move(parameters) }));
+    auto reply = TRY(send(DsmRequest { "auth.cgi", std::move(parameters), Effect::Writes, Verb::Post }));
 
     take_login_reply(reply, session);
     return reply;

@@ -10,6 +10,7 @@
 
 #include "platform/http_client.h"
 #include "base/result.h"
+#include "session/device_address.h"
 #include "session/request.h"
 
 #include <cstdint>
@@ -44,22 +45,18 @@ public:
     std::uint16_t port { 5001 };
     bool https { true };
 
-    // "{scheme}://{host}:{port}"
-    std::string origin() const;
+    // The device's address and the session id, for the URLs built outside the client.
+    DeviceAddress address() const;
     // "{scheme}://{host}:{port}/webapi/{path}"
     std::string webapi_url(std::string_view path) const;
 
-    // One request; the session id and anti-forgery token are added when held.
-    ErrorOr<Json> get(DsmRequest const& request) const;
-    ErrorOr<Json> post(DsmRequest const& request) const;
-    ErrorOr<Json> get(std::string script, DsmParameters params) const { return get(DsmRequest { std::move(script), std::move(params) }); }
-    ErrorOr<Json> post(std::string script, DsmParameters params) const { return post(DsmRequest { std::move(script), std::move(params) }); }
+    // One request, sent as its verb says; the session id and anti-forgery token are
+    // added when held.
+    ErrorOr<Json> send(DsmRequest const& request) const;
     // The same request, its reply as a command's answer: the text that parsing the
     // reply and writing it back gives, written straight from the body when it can be
     // (no tree is built for a reply that only travels on), the same errors otherwise.
-    ErrorOr<Value> get_answer(DsmRequest const& request) const;
-    ErrorOr<Value> post_answer(DsmRequest const& request) const;
-    ErrorOr<Value> post_answer(std::string script, DsmParameters params) const { return post_answer(DsmRequest { std::move(script), std::move(params) }); }
+    ErrorOr<Value> send_for_answer(DsmRequest const& request) const;
     // SYNO.Entry.Request: the `requests` (a JSON array of {api, method, version, ...})
     // run on the device in one call; `effect` tells whether any of them writes.
     ErrorOr<Json> compound_get(Json const& requests, Effect effect) const;
@@ -77,14 +74,8 @@ public:
     void take_login_reply(Json const& reply, std::string const& session);
 
 private:
-    enum class Method {
-        Get,
-        Post,
-    };
-    ErrorOr<Json> send(Method, DsmRequest const& request) const;
-    ErrorOr<Value> send_for_answer(Method, DsmRequest const& request) const;
     // The reply's body, or the network or broken-body text.
-    ErrorOr<std::string> receive(Method, DsmRequest const& request) const;
+    ErrorOr<std::string> receive(DsmRequest const& request) const;
 };
 
 // A reply counts as successful only when its `success` member is the JSON value true.

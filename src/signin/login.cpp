@@ -61,13 +61,13 @@ SynologyApi new_session(ParsedAddress const& address)
 
 bool answers_administrator_calls(SynologyApi const& session)
 {
-    auto reply = session.get(signin_requests::administrator_probe());
+    auto reply = session.send(signin_requests::administrator_probe());
     return reply && is_success(*reply);
 }
 
 void fill_device_information(LoginResponse& response, SynologyApi const& session)
 {
-    auto reply = session.get(signin_requests::device_information());
+    auto reply = session.send(signin_requests::device_information());
     if (reply)
         read_device_information(response, *reply);
 }
@@ -202,7 +202,7 @@ void sign_out(AppState& state)
     auto current = state.session->lock();
     if (*current && (*current)->sid) {
         // The reply does not matter: the session is dropped whatever the device says.
-        (void)(*current)->get(signin_requests::sign_out((*current)->session_name));
+        (void)(*current)->send(signin_requests::sign_out((*current)->session_name));
     }
     current->reset();
 }

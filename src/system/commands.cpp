@@ -4,7 +4,7 @@
 #include "command/session.h"
 #include "system/requests.h"
 
-namespace tarvelo {
+namespace tarvelo::system {
 
 namespace {
 
@@ -20,10 +20,10 @@ CommandResult nas_get_system_info(Call const& call)
     auto session = TRY(open_session(call));
 
     // One after another: a refused or broken read only empties its own member.
-    auto dsm = session->get(system_requests::dsm_info());
-    auto utilization = session->get(system_requests::utilization());
-    auto storage = session->get(system_requests::storage());
-    auto packages = session->get(system_requests::packages());
+    auto dsm = session->send(system::dsm_info());
+    auto utilization = session->send(system::utilization());
+    auto storage = session->send(system::storage());
+    auto packages = session->send(system::packages());
     return Value(system_information(dsm, utilization, storage, packages));
 }
 
@@ -32,28 +32,24 @@ CommandResult nas_get_logs(Call const& call)
     auto offset = TRY(args::optional_count(call, "offset"));
     auto limit = TRY(args::optional_count(call, "limit"));
     auto logtype = TRY(args::optional_text(call, "logtype"));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(system_requests::logs(offset.value_or(0), limit.value_or(100), logtype.value_or("general"))));
+    return relay(call, logs(offset.value_or(0), limit.value_or(100), logtype.value_or("general")));
 }
 
 CommandResult nas_get_log_status(Call const& call)
 {
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(system_requests::log_status()));
+    return relay(call, log_status());
 }
 
 CommandResult nas_get_latest_logs(Call const& call)
 {
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(system_requests::latest_logs()));
+    return relay(call, latest_logs());
 }
 
 CommandResult nas_get_connections(Call const& call)
 {
     auto offset = TRY(args::optional_count(call, "offset"));
     auto limit = TRY(args::optional_count(call, "limit"));
-    auto session = TRY(open_session(call));
-    return envelope(session->get_answer(system_requests::connections(offset.value_or(0), limit.value_or(50))));
+    return relay(call, connections(offset.value_or(0), limit.value_or(50)));
 }
 
 }
@@ -69,8 +65,13 @@ Json system_information(ErrorOr<Json> const& dsm, ErrorOr<Json> const& utilizati
     return reply;
 }
 
+}
+
+namespace tarvelo {
+
 CommandList system_commands()
 {
+    using namespace system;
     return {
         { "nas_get_system_info", RunMode::Task, nas_get_system_info },
         { "nas_get_logs", RunMode::Task, nas_get_logs },

@@ -9,6 +9,10 @@ namespace tarvelo {
 
 CommandList system_commands();
 
+}
+
+namespace tarvelo::system {
+
 // nas_get_system_info's answer from its four reads' outcomes: each member is the
 // `data` of its reply, or null when that read failed, was refused or answered no
 // object.

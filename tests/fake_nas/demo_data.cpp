@@ -1,5 +1,7 @@
 // The demo device: what a newcomer sees after signing in to the fake device with
-// the demo accounts. Later features add their content here, in this one file.
+// the demo accounts. The accounts, the system's figures, storage, packages, logs and
+// connections are here; each family's own content (files, media, photos,
+// administration) comes from its folder's demo function.
 
 #include "fake_nas/media/media.h"
 #include "fake_nas/state.h"

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     read_record<FileListRequest>(call);
     read_record<FileCopyMoveRequest>(call);
     read_record<FileRenameRequest>(call);
-    read_record<PhotoListRequest>(call);
-    read_record<PhotoRatingRequest>(call);
-    read_record<PhotoThumbnailRequest>(call);
+    read_record<photos::PhotoListRequest>(call);
+    read_record<photos::PhotoRatingRequest>(call);
+    read_record<photos::PhotoThumbnailRequest>(call);
     return 0;
 }

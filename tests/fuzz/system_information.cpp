@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         read = parse_reply_body(body);
         rest = after;
     }
-    auto const answer = system_information(reads[0], reads[1], reads[2], reads[3]);
+    auto const answer = system::system_information(reads[0], reads[1], reads[2], reads[3]);
     FUZZ_REQUIRE(answer.is_object() && answer.size() == 4);
     char const* names[4] = { "dsm", "utilization", "storage", "packages" };
     for (int index = 0; index < 4; ++index) {

@@ -47,7 +47,7 @@ public:
 private:
     void serve(int connection)
     {
-        if (!skip_head(connection))
+        if (testing::read_request_head(connection).find("\r\n\r\n") == std::string::npos)
             return;
         if (!send_all(connection, m_head) || !send_all(connection, m_first))
             return;

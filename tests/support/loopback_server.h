@@ -3,7 +3,7 @@
 // accepts to `serve` and closes it once `serve` returns, serving one connection at a
 // time or each at once on a thread of its own. Destroying it shuts down the listener
 // and every open connection and waits for its threads, so a stub declares it last.
-// `skip_head` reads a request's head for a stub that answers whatever was asked.
+// `read_request_head` and `skip_head` read a request's head for a stub.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,10 +15,47 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace tarvelo::testing {
+
+// Reads from a stub's connection until the end of the request's head has come (and
+// what came with it); what came before the peer closed or failed, otherwise.
+inline std::string read_request_head(int connection)
+{
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        auto got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        head.append(buffer, static_cast<std::size_t>(got));
+    }
+    return head;
+}
+
+// The same, dropping the head: false when the client left before the head's end. It
+// takes no heap, so the threads of a stub that uses it cost the process's heap
+// nothing (a stub beside a test that measures the heap).
+inline bool skip_head(int connection)
+{
+    char buffer[4096];
+    std::uint32_t last = 0; // the last four bytes read
+    for (;;) {
+        auto got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        for (ssize_t i = 0; i < got; ++i) {
+            last = (last << 8) | static_cast<unsigned char>(buffer[i]);
+            if (last == 0x0d0a0d0a) // "\r\n\r\n"
+                return true;
+        }
+    }
+}
 
 class LoopbackServer {
 public:
@@ -115,27 +152,5 @@ private:
     };
     std::list<Served> m_connections;
 };
-
-// Reads a request's head from `connection` up to its blank line, and drops it (and
-// whatever came in the same read after it), for a stub that answers whatever was
-// asked: false when the client left before the head's end. It takes no heap, so a
-// stub's connection threads cost the process's heap nothing.
-inline bool skip_head(int connection)
-{
-    char buffer[4096];
-    std::uint32_t last = 0; // the last four bytes read
-    for (;;) {
-        auto got = ::recv(connection, buffer, sizeof buffer, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        for (ssize_t i = 0; i < got; ++i) {
-            last = (last << 8) | static_cast<unsigned char>(buffer[i]);
-            if (last == 0x0d0a0d0a) // "\r\n\r\n"
-                return true;
-        }
-    }
-}
 
 }

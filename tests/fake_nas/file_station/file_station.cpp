@@ -1,6 +1,6 @@
 // SYNO.FileStation.*: shared folders, listings, information on paths, folder
 // creation, renaming, deleting, copying and moving, compressing, share links and
-// downloads, over the in-memory tree of file_station_tree.h. Per-path problems travel
+// downloads, over the in-memory tree of tree.h. Per-path problems travel
 // as `error.errors`, a list of {code, path}, as DSM sends them.
 
 #include "fake_nas/file_station/replies.h"

@@ -1,7 +1,6 @@
 // The commands that answer objects of their own, the restart, and the state they
 // leave on the device.
 
-#include "admin/packages.h"
 #include "support/signed_in_device.h"
 
 #include <gtest/gtest.h>

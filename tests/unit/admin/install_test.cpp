@@ -1,9 +1,9 @@
 // The installation flow: download, checks, install; its progress lines and its ends.
 
-#include "admin/packages.h"
+#include "admin/package_install.h"
 #include "sent_parameters.h"
-#include "support/signed_in_device.h"
 #include "support/patience.h"
+#include "support/signed_in_device.h"
 
 #include <gtest/gtest.h>
 

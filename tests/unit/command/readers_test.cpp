@@ -84,14 +84,14 @@ Reader text_list_of(std::string command, std::string key)
 }
 
 Reader file_list = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<FileListRequest>(call_of("file_list", a)));
+    auto r = TRY(args::record<file_station::FileListRequest>(call_of("file_list", a)));
     return show(r.folder_path) + " " + show(r.offset) + " " + show(r.limit) + " " + show(r.sort_by) + " " + show(r.sort_direction);
 };
 Reader file_delete = [](Json const& a) -> ErrorOr<std::string> {
-    return show(TRY(args::record<FileDeleteRequest>(call_of("file_delete", a))).paths);
+    return show(TRY(args::record<file_station::FileDeleteRequest>(call_of("file_delete", a))).paths);
 };
 Reader file_copy_move = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<FileCopyMoveRequest>(call_of("file_copy_move", a)));
+    auto r = TRY(args::record<file_station::FileCopyMoveRequest>(call_of("file_copy_move", a)));
     return show(r.paths) + " " + show(r.dest_folder) + " " + show(r.overwrite) + " " + show(r.remove_src);
 };
 Reader nas_login = [](Json const& a) -> ErrorOr<std::string> {
@@ -99,31 +99,31 @@ Reader nas_login = [](Json const& a) -> ErrorOr<std::string> {
     return show(r.address) + " " + show(r.username) + " " + show(r.password) + " " + show(r.otp_code) + " " + show(r.device_id);
 };
 Reader photo_list = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoListRequest>(call_of("photo_list", a)));
+    auto r = TRY(args::record<photos::PhotoListRequest>(call_of("photo_list", a)));
     return show(r.offset) + " " + show(r.limit) + " " + show(r.shared) + " " + show(r.album_id);
 };
 Reader photo_search = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoSearchRequest>(call_of("photo_search", a)));
+    auto r = TRY(args::record<photos::PhotoSearchRequest>(call_of("photo_search", a)));
     return show(r.keyword) + " " + show(r.offset) + " " + show(r.limit) + " " + show(r.shared);
 };
 Reader photo_rating = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoRatingRequest>(call_of("photo_set_rating", a)));
+    auto r = TRY(args::record<photos::PhotoRatingRequest>(call_of("photo_set_rating", a)));
     return show(r.id) + " " + show(r.rating) + " " + show(r.shared);
 };
 Reader photo_items = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoItemsRequest>(call_of("photo_get_info", a)));
+    auto r = TRY(args::record<photos::PhotoItemsRequest>(call_of("photo_get_info", a)));
     return show(r.ids) + " " + show(r.shared);
 };
 Reader photo_album_name = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoAlbumNameRequest>(call_of("photo_rename_album", a)));
+    auto r = TRY(args::record<photos::PhotoAlbumNameRequest>(call_of("photo_rename_album", a)));
     return show(r.id) + " " + show(r.name);
 };
 Reader photo_thumbnail = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoThumbnailRequest>(call_of("photo_get_thumbnail", a)));
+    auto r = TRY(args::record<photos::PhotoThumbnailRequest>(call_of("photo_get_thumbnail", a)));
     return show(r.id) + " " + show(r.cache_key) + " " + show(r.size) + " " + show(r.shared);
 };
 Reader photo_album_items = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoAlbumItemsRequest>(call_of("photo_add_to_album", a)));
+    auto r = TRY(args::record<photos::PhotoAlbumItemsRequest>(call_of("photo_add_to_album", a)));
     return show(r.album_id) + " " + show(r.item_ids);
 };
 
@@ -301,7 +301,7 @@ TEST(ArgumentReaders, FoundTextOfStringsEscapesQuotesBackslashesAndControls)
 TEST(ArgumentReaders, RecordFieldsKeepTheirValues)
 {
     auto arguments = Json::parse(R"({"request":{"id":-5,"cache_key":"c\u00e9","size":"sm","shared":false}})");
-    auto request = args::record<PhotoThumbnailRequest>(call_of("photo_get_thumbnail", arguments));
+    auto request = args::record<photos::PhotoThumbnailRequest>(call_of("photo_get_thumbnail", arguments));
     ASSERT_TRUE(request) << request.error();
     EXPECT_EQ(request->id, -5);
     EXPECT_EQ(request->cache_key, "c\xc3\xa9");

@@ -169,7 +169,7 @@ TEST(FakeFileStation, TaskStatusReportsTheOutcome)
     SignedInDevice device;
     auto session = [&]() -> SynologyApi const& { return **device.state.session->lock(); };
     auto status_of = [&](char const* api, Json const& start) {
-        auto reply = session().get("entry.cgi", { { "api", api }, { "version", "3" }, { "method", "status" }, { "taskid", start["data"]["taskid"].get<std::string>() } });
+        auto reply = session().send(entry_read(api, "3", "status", { { "taskid", start["data"]["taskid"].get<std::string>() } }));
         EXPECT_TRUE(reply);
         return reply ? *reply : Json();
     };
@@ -195,7 +195,7 @@ TEST(FakeFileStation, TaskStatusReportsTheOutcome)
     EXPECT_EQ(status["error"]["code"], 900);
     EXPECT_EQ(status["error"]["errors"][0], Json::parse(R"({"code":408,"path":"/docs/none"})"));
 
-    auto unknown = session().get("entry.cgi", { { "api", "SYNO.FileStation.Compress" }, { "version", "3" }, { "method", "status" }, { "taskid", "FileStation_0" } });
+    auto unknown = session().send(entry_read("SYNO.FileStation.Compress", "3", "status", { { "taskid", "FileStation_0" } }));
     EXPECT_EQ((*unknown)["error"]["code"], 599);
 }
 

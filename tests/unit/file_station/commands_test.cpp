@@ -1,6 +1,5 @@
 // What each File Station command sends, and the failures it answers.
 
-#include "file_station/requests.h"
 #include "support/signed_in_device.h"
 
 #include <gtest/gtest.h>
@@ -110,26 +109,6 @@ TEST(FileStationCommands, SendTheirRequestWithExactParameters)
         EXPECT_FALSE(sent.unhandled) << example.label;
         EXPECT_EQ(device.state.session->mutex().queue_length(), 0u) << example.label << " kept the session lock";
     }
-}
-
-TEST(FileStationCommands, PathListTextIsCompactJson)
-{
-    struct Case {
-        std::vector<std::string> paths;
-        std::string expected;
-    };
-    Case const cases[] = {
-        { {}, "[]" },
-        { { "" }, R"([""])" },
-        { { "/home/a", "/home/b c" }, R"(["/home/a","/home/b c"])" },
-        { { "/say \"cheese\"" }, R"(["/say \"cheese\""])" },
-        { { "C:\\dir\\" }, R"(["C:\\dir\\"])" },
-        { { std::string("/a\nb\x01\x1f\0", 7) }, R"(["/a\nb\u0001\u001f\u0000"])" },
-        { { "/фото/日本", "/emoji 😀" }, R"(["/фото/日本","/emoji 😀"])" },
-        { { std::string("/bad \xff byte") }, std::string("[\"/bad \xff byte\"]") }, // sent as given, never refused
-    };
-    for (auto const& example : cases)
-        EXPECT_EQ(file_station::path_list_text(example.paths), example.expected);
 }
 
 TEST(FileStationCommands, AnswerTheEnvelopeUnchangedAlsoWhenTheDeviceRefuses)

@@ -3,7 +3,7 @@
 
 #include "fake_nas/fake_nas.h"
 #include "media/media_proxy.h"
-#include "media/media_requests.h"
+#include "media/requests.h"
 #include "platform/allocator.h"
 #include "platform/http_client.h"
 #include "store/encrypted_store.h"
@@ -648,7 +648,7 @@ public:
 private:
     std::string const m_reply;
     testing::LoopbackServer m_server { testing::LoopbackServer::Connections::OneAtATime, [this](int connection) {
-        testing::skip_head(connection);
+        (void)testing::read_request_head(connection);
         ::send(connection, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
     } };
 };

@@ -1,4 +1,5 @@
-// What each photo request carries, from its inputs alone, and the two URLs.
+// What each photo request carries, from its inputs alone (every one a posted form that
+// counts as a write), and the two URLs.
 
 #include "photos/requests.h"
 
@@ -9,12 +10,12 @@ namespace {
 
 using Fields = DsmParameters;
 
-Fields with(Fields fields, std::string api, std::string version, std::string method)
+DsmRequest with(Fields fields, std::string api, std::string version, std::string method)
 {
     fields["api"] = std::move(api);
     fields["version"] = std::move(version);
     fields["method"] = std::move(method);
-    return fields;
+    return { "entry.cgi", std::move(fields), Effect::Writes, Verb::Post };
 }
 
 std::string const listing = R"(["thumbnail","resolution","orientation","video_convert","video_meta"])";
@@ -26,8 +27,8 @@ TEST(PhotoRequests, CarryTheirApiVersionMethodAndFieldsInTheirTextForms)
     auto const S = Space::Shared;
     struct Case {
         char const* what;
-        Fields sent;
-        Fields expected;
+        DsmRequest sent;
+        DsmRequest expected;
     };
     std::vector<Case> cases {
         { "list, nothing given", list_items(P, {}, std::nullopt),
@@ -80,7 +81,7 @@ TEST(PhotoRequests, MapThumbnailSizes)
 
 TEST(PhotoUrls, PutTheirPairsInOrderFormEncoded)
 {
-    Endpoint endpoint { "nas.local", 5001, true, "S1D" };
+    DeviceAddress endpoint { "nas.local", 5001, true, "S1D" };
     EXPECT_EQ(thumbnail_url(endpoint, -5, "a b&c", "xl", Space::Personal).value(),
         "https://nas.local:5001/webapi/entry.cgi?api=SYNO.Foto.Thumbnail&version=2&method=get&id=-5&cache_key=a+b%26c&size=xl&type=unit&_sid=S1D");
     EXPECT_EQ(download_url({ "10.0.0.2", 5000, false, std::nullopt }, { 12, 34 }, Space::Shared).value(),
@@ -91,29 +92,7 @@ TEST(PhotoUrls, PutTheirPairsInOrderFormEncoded)
         "https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FotoTeam.Thumbnail&version=2&method=get&id=7&cache_key=7_1&size=m&type=unit");
     auto url = thumbnail_url({ "x", 5001, true, "s=d ü" }, 1, "k", "m", Space::Personal).value();
     EXPECT_TRUE(url.ends_with("&type=unit&_sid=s%3Dd+%C3%BC")) << url;
-}
-
-TEST(PhotoUrls, WriteTheAddressAsUrlsAreSerialised)
-{
-    struct Case {
-        Endpoint endpoint;
-        ErrorOr<std::string> url;
-    };
-    std::vector<Case> cases {
-        { { "NAS.Example.COM", 5001, true }, "https://nas.example.com:5001/webapi/entry.cgi" },
-        { { "nas", 443, true }, "https://nas/webapi/entry.cgi" },
-        { { "nas", 80, false }, "http://nas/webapi/entry.cgi" },
-        { { "nas", 443, false }, "http://nas:443/webapi/entry.cgi" },
-        { { "[::1]", 5001, true }, "https://[::1]:5001/webapi/entry.cgi" },
-        { { "", 5001, true }, std::unexpected(std::string("empty host")) },
-        { { "nas box", 5001, true }, std::unexpected(std::string("invalid domain character")) },
-        { { "nas/x", 5001, true }, std::unexpected(std::string("invalid domain character")) },
-        { { "::1", 5001, true }, std::unexpected(std::string("empty host")) },
-        { { "nas:5001", 5001, true }, std::unexpected(std::string("invalid port number")) },
-        { { "[zz]", 5001, true }, std::unexpected(std::string("invalid IPv6 address")) },
-    };
-    for (auto const& c : cases)
-        EXPECT_EQ(entry_url(c.endpoint), c.url) << c.endpoint.host;
+    // A host that forms no URL fails the URL with the reason (session/device_address.h).
     EXPECT_EQ(download_url({ "", 1, true }, { 1 }, Space::Personal), std::unexpected(std::string("empty host")));
 }
 

@@ -23,6 +23,17 @@ using testing_support::session_on;
 using testing_support::signed_in_session;
 using testing_support::standard_error_of;
 
+// One entry.cgi request that counts as a write, in a query or in a form body.
+ErrorOr<Json> send_get(SynologyApi const& session, DsmParameters parameters)
+{
+    return session.send(DsmRequest { "entry.cgi", std::move(parameters), Effect::Writes, Verb::Get });
+}
+
+ErrorOr<Json> send_post(SynologyApi const& session, DsmParameters parameters)
+{
+    return session.send(DsmRequest { "entry.cgi", std::move(parameters), Effect::Writes, Verb::Post });
+}
+
 std::set<std::string> names_of(std::map<std::string, std::string> const& parameters)
 {
     std::set<std::string> names;
@@ -45,8 +56,8 @@ TEST(SynologyApi, SendsSessionIdAndTokenOnlyOnceSignedIn)
 {
     fake::FakeNas nas;
     auto session = session_on(nas);
-    ASSERT_TRUE(session.get("entry.cgi", { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } }));
-    ASSERT_TRUE(session.post("entry.cgi", { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } }));
+    ASSERT_TRUE(send_get(session, { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } }));
+    ASSERT_TRUE(send_post(session, { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } }));
     for (auto const& request : nas.requests_for("SYNO.DSM.Info")) {
         EXPECT_FALSE(request.has_param("_sid")) << request.method;
         EXPECT_EQ(request.header("x-syno-token"), "") << request.method;
@@ -57,10 +68,10 @@ TEST(SynologyApi, SendsSessionIdAndTokenOnlyOnceSignedIn)
     nas.clear_requests();
 
     // A `_sid` that the caller put there is replaced by the session's.
-    auto got = session.get("entry.cgi", { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" }, { "_sid", "forged" } });
+    auto got = send_get(session, { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" }, { "_sid", "forged" } });
     ASSERT_TRUE(got);
     EXPECT_TRUE(is_success(*got)) << got->dump();
-    auto posted = session.post("entry.cgi", { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" }, { "note", "a b&c" } });
+    auto posted = send_post(session, { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" }, { "note", "a b&c" } });
     ASSERT_TRUE(posted);
     EXPECT_TRUE(is_success(*posted)) << posted->dump();
 
@@ -197,7 +208,7 @@ TEST(SynologyApi, SignInWithoutTokenOrSessionIdLeavesThemAbsent)
         EXPECT_EQ(diagnostics.find("did-secret"), std::string::npos);
 
         nas.clear_requests();
-        (void)session.get("entry.cgi", { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } });
+        (void)send_get(session, { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } });
         auto requests = nas.requests_for("SYNO.DSM.Info");
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].has_param("_sid"), example.sid) << example.name;
@@ -250,27 +261,27 @@ TEST(SynologyApi, AnswersTheBodyWhateverTheStatusAndNamesFailures)
     DsmParameters const info { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } };
 
     nas.script(fake::Fault::http_status("SYNO.DSM.Info", 500, R"({"error":{"code":119},"success":false})"));
-    auto error_page = session.get("entry.cgi", info);
+    auto error_page = send_get(session, info);
     ASSERT_TRUE(error_page) << error_page.error();
     EXPECT_EQ(*error_page, Json::parse(R"({"error":{"code":119},"success":false})"));
 
     nas.script(fake::Fault::not_json("SYNO.DSM.Info"));
-    auto html = session.get("entry.cgi", info);
+    auto html = send_get(session, info);
     ASSERT_FALSE(html);
     EXPECT_TRUE(html.error().starts_with("JSON parse error: ")) << html.error();
     EXPECT_EQ(html.error().find('<'), std::string::npos) << "the body is not quoted: " << html.error();
 
     nas.script(fake::Fault::http_status("SYNO.DSM.Info", 200, ""));
-    auto empty = session.post("entry.cgi", info);
+    auto empty = send_post(session, info);
     ASSERT_FALSE(empty);
     EXPECT_TRUE(empty.error().starts_with("JSON parse error: ")) << empty.error();
 
     nas.script(fake::Fault::drop("SYNO.DSM.Info"));
-    auto cut = session.get("entry.cgi", info);
+    auto cut = send_get(session, info);
     ASSERT_FALSE(cut);
     EXPECT_TRUE(cut.error().starts_with("JSON parse error: ")) << "the head came, the body did not: " << cut.error();
 
-    auto unreachable = SynologyApi::create("127.0.0.1", fake::closed_port(), SynologyApi::Scheme::Https).get("entry.cgi", info);
+    auto unreachable = send_get(SynologyApi::create("127.0.0.1", fake::closed_port(), SynologyApi::Scheme::Https), info);
     ASSERT_FALSE(unreachable);
     EXPECT_TRUE(unreachable.error().starts_with("Network error: ")) << unreachable.error();
 }
@@ -286,13 +297,13 @@ TEST(SynologyApi, RepliesNestedOrLongWithoutEndFailWithTheirPathsTexts)
 
     // 70,000 levels in 140 KB, bare and inside an envelope that looks right.
     nas.script(fake::Fault::http_status("SYNO.DSM.Info", 200, nested(70'000)));
-    EXPECT_EQ(session.get("entry.cgi", info).error(), too_deep);
+    EXPECT_EQ(send_get(session, info).error(), too_deep);
     nas.script(fake::Fault::http_status("SYNO.DSM.Info", 200, R"({"success":true,"data":{"items":)" + nested(70'000) + "}}"));
-    EXPECT_EQ(session.post("entry.cgi", info).error(), too_deep);
+    EXPECT_EQ(send_post(session, info).error(), too_deep);
     // At the limit the reply is read and written whole.
     std::string const deepest = R"({"data":)" + nested(json_depth_limit - 1) + R"(,"success":true})";
     nas.script(fake::Fault::http_status("SYNO.DSM.Info", 200, deepest));
-    auto read = session.get("entry.cgi", info);
+    auto read = send_get(session, info);
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(read->dump(), deepest);
 
@@ -302,7 +313,7 @@ TEST(SynologyApi, RepliesNestedOrLongWithoutEndFailWithTheirPathsTexts)
     auto heap_in_use = [] { auto const figures = ::mallinfo2(); return figures.uordblks + figures.hblkhd; };
     std::size_t const before = heap_in_use();
     auto endless_session = SynologyApi::create("127.0.0.1", endless.port(), SynologyApi::Scheme::Http);
-    auto endless_reply = endless_session.get("entry.cgi", info);
+    auto endless_reply = send_get(endless_session, info);
     ASSERT_FALSE(endless_reply);
     EXPECT_EQ(endless_reply.error(), "Network error: reply larger than 256 MiB");
     EXPECT_GE(endless.sent(), http::reply_body_limit);
@@ -361,15 +372,15 @@ TEST(SynologyApi, FamilyRequestsSendTheirParameters)
         std::map<std::string, std::string> parameters;
     };
     Case const cases[] = {
-        { "device information", [&] { return session.get(system_requests::dsm_info()); }, { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } } },
-        { "packages", [&] { return session.get(system_requests::packages()); }, { { "api", "SYNO.Core.Package" }, { "version", "2" }, { "method", "list" } } },
-        { "folder listing", [&] { return session.get(file_station::list("/photo/Family 2024", 0, 2000, "name", "asc")); },
+        { "device information", [&] { return session.send(system::dsm_info()); }, { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } } },
+        { "packages", [&] { return session.send(system::packages()); }, { { "api", "SYNO.Core.Package" }, { "version", "2" }, { "method", "list" } } },
+        { "folder listing", [&] { return session.send(file_station::list("/photo/Family 2024", 0, 2000, "name", "asc")); },
             { { "api", "SYNO.FileStation.List" }, { "version", "2" }, { "method", "list" }, { "folder_path", "/photo/Family 2024" },
                 { "offset", "0" }, { "limit", "2000" }, { "sort_by", "name" }, { "sort_direction", "asc" },
                 { "additional", R"(["size","time","type","perm","owner"])" } } },
-        { "container start", [&] { return session.get(entry_write("SYNO.Docker.Container", "1", "start", { { "name", "web & db" } })); },
+        { "container start", [&] { return session.send(entry_write("SYNO.Docker.Container", "1", "start", { { "name", "web & db" } })); },
             { { "api", "SYNO.Docker.Container" }, { "version", "1" }, { "method", "start" }, { "name", "web & db" } } },
-        { "container stop", [&] { return session.get(entry_write("SYNO.Docker.Container", "1", "stop", { { "name", "web" } })); },
+        { "container stop", [&] { return session.send(entry_write("SYNO.Docker.Container", "1", "stop", { { "name", "web" } })); },
             { { "api", "SYNO.Docker.Container" }, { "version", "1" }, { "method", "stop" }, { "name", "web" } } },
     };
     for (auto const& example : cases) {
@@ -424,11 +435,11 @@ TEST(SynologyApi, SessionReusesOneConnection)
     auto session = signed_in_session(nas);
     // The sign-in wrote on a connection of its own, closed after its reply; the
     // first read opens the one the rest ride.
-    ASSERT_TRUE(session.get(system_requests::dsm_info()));
+    ASSERT_TRUE(session.send(system::dsm_info()));
     auto const before = nas.connection_count();
     auto copy = session; // copies share the client
     for (int round = 0; round < 20; ++round)
-        ASSERT_TRUE((round % 2 ? copy : session).get(system_requests::dsm_info()));
+        ASSERT_TRUE((round % 2 ? copy : session).send(system::dsm_info()));
     EXPECT_EQ(nas.connection_count(), before);
 }
 

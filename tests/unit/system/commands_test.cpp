@@ -174,7 +174,7 @@ TEST(SystemInfo, GathersFourReadsInOrder)
                          "SYNO.Storage.CGI.Storage 1 load_info", "SYNO.Core.Package 2 list" }));
 
     // Each member is the read's `data`, unchanged.
-    auto packages = device.state.session->lock()->value().get(system_requests::packages());
+    auto packages = device.state.session->lock()->value().send(system::packages());
     ASSERT_TRUE(packages);
     EXPECT_EQ(reply["packages"], (*packages)["data"]);
 }

@@ -28,7 +28,7 @@ export type ArgsOf<Name extends CommandName> = Commands[Name]['args'];
 export type ReplyOf<Name extends CommandName> = Commands[Name]['reply'];
 
 /** The arguments may be left out exactly when the command takes none that are required. */
-type ArgList<Name extends CommandName> = {} extends ArgsOf<Name> ? [args?: ArgsOf<Name>] : [args: ArgsOf<Name>];
+type ArgList<Name extends CommandName> = Record<never, never> extends ArgsOf<Name> ? [args?: ArgsOf<Name>] : [args: ArgsOf<Name>];
 
 /**
  * Calls a command through the bridge. Resolves with its reply (a device's

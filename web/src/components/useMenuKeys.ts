@@ -34,7 +34,7 @@ export function useMenuKeys(menu: RefObject<HTMLElement | null>, open: boolean, 
     const onKeyDown = (event: KeyboardEvent) => {
       const list = items();
       const at = list.indexOf(document.activeElement as HTMLElement);
-      let next = -1;
+      let next: number;
       if (event.key === 'ArrowDown') next = (at + 1) % list.length;
       else if (event.key === 'ArrowUp') next = at <= 0 ? list.length - 1 : at - 1;
       else if (event.key === 'Home') next = 0;

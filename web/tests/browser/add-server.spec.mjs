@@ -1,4 +1,5 @@
 import { ConnectionGate, collectConsole, loginOk, loginRefused, storeState } from './lib/connectionGate.mjs';
+import { systemInfo } from './dashboard-fixtures.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
 
 // The Add Server dialog through the page, with the fake bridge and the fake clock.
@@ -197,6 +198,7 @@ test.describe('credentials step', () => {
       loginRefused('2FA_REQUIRED', 403),
       loginOk({ host: '192.168.1.20', port: 5001, hostname: 'vault', model: 'DS920+', did: 'DEVICE-TOKEN' }),
     ]);
+    bridge.answer('nas_get_system_info', { ok: systemInfo() });
     await openDialog(page, app);
     await page.locator('.nas-discovery__device').click();
     await field(page, 'm-user').fill('twostep');
@@ -253,6 +255,7 @@ test.describe('credentials step', () => {
     const vault = loginOk();
     bridge.answer('nas_login', [tested, vault, tested, vault]);
     bridge.answer('nas_logout', { error: 'ignored' });
+    bridge.answer('nas_get_system_info', { ok: systemInfo() });
     await openApp(page, app);
     await app.setStore({ activeNas: nas({ id: 'nas-1', name: 'Vault' }), connections: [nas({ id: 'nas-1', name: 'Vault' })] });
     await page.keyboard.press('Control+KeyN');

@@ -1,4 +1,5 @@
 import { ConnectionGate, loginOk, storeState } from './lib/connectionGate.mjs';
+import { systemInfo } from './dashboard-fixtures.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
 
 // The connecting screen names the device the user clicked, even while the
@@ -29,6 +30,7 @@ for (const [clicked, index, shown] of [
     bridge.answer('secure_load', { ok: JSON.stringify(saved) });
     bridge.answer('nas_login', loginOk());
     bridge.answer('nas_logout', { ok: null });
+    bridge.answer('nas_get_system_info', { ok: systemInfo() });
     await app.open('/app');
     await expect(cards(page)).toHaveCount(3);
     await gate.hold('nas_login');

@@ -1,4 +1,5 @@
 import { ConnectionGate, collectConsole, loginOk, loginRefused, storeState } from './lib/connectionGate.mjs';
+import { systemInfo } from './dashboard-fixtures.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
 
 // The connection store through the page: the fake bridge answers the native
@@ -13,7 +14,9 @@ const card = (page, name) => page.locator('.nas-sidebar__card', { hasText: name 
 const commands = async (bridge, ...wanted) => (await bridge.calls((cmd) => wanted.includes(cmd)));
 const savedLists = async (bridge) => (await commands(bridge, 'secure_save')).map((call) => JSON.parse(call.args.data));
 
-test.beforeEach(async ({ page }) => {
+test.beforeEach(async ({ page, bridge }) => {
+  // A signed-in device's Dashboard asks for its figures.
+  bridge.answer('nas_get_system_info', { ok: systemInfo() });
   // Installed a little earlier, so that pausing never lies in the past.
   await page.clock.install({ time: new Date(START.getTime() - 60_000) });
   await page.clock.pauseAt(START);

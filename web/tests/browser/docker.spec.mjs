@@ -1,5 +1,5 @@
 import { Gate, START } from './dashboard-fixtures.mjs';
-import { expect, nas, test } from './lib/fixtures.mjs';
+import { expect, nas, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
 
 const PAUSED = new Date(START.getTime() + 3_600_000);
 const NOW = Math.floor(PAUSED.getTime() / 1000);
@@ -72,7 +72,8 @@ test.describe('docker', () => {
   });
 
   test('polls every 10 s without overlapping, and stops when the view is left', async ({ page, app, bridge }) => {
-    await open({ page, app, bridge });
+    // The Dashboard it goes to at the end asks for its figures.
+    await open({ page, app, bridge }, { more: { nas_get_system_info: NOT_SIGNED_IN } });
     await expect(page.locator('.docker-card')).toHaveCount(2);
     expect(await calls(bridge, 'docker_list')).toBe(1);
     await gate.hold('docker_list');

@@ -27,12 +27,12 @@ function installFileTree({ tree, hold }) {
   window.__fileTree = device;
   const wrapper = {
     invoke(cmd, args) {
-      const recorded = inner.invoke(cmd, args);
-      let reply = recorded;
+      let reply;
       // Listings are held by folder path, other commands by name.
       let key = cmd;
-      if (cmd === 'file_list') {
-        recorded.catch(() => {});
+      if (cmd !== 'file_list') reply = inner.invoke(cmd, args);
+      else {
+        window.__TARVELO_FAKE__.record(cmd, args);
         key = args?.request?.folder_path;
         const answer = device.tree[key];
         reply = answer === undefined ? Promise.reject(`no folder ${key}`) : 'error' in answer ? Promise.reject(answer.error) : Promise.resolve(answer.ok);

@@ -1,4 +1,4 @@
-import { expect, nas, test } from './lib/fixtures.mjs';
+import { expect, nas, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
 import { anyViewRoot, expectView, viewRoot } from './lib/views.mjs';
 
 const MAIN_ITEMS = ['Dashboard', 'File Station', 'Media', 'Photos'];
@@ -17,7 +17,8 @@ test.describe('layout states', () => {
     await expect(page.locator('.nas-sidebar')).toHaveCount(1);
   });
 
-  test('the frame never scrolls, even when something wider than the window is brought into view', async ({ page, app }) => {
+  test('the frame never scrolls, even when something wider than the window is brought into view', async ({ page, app, bridge }) => {
+    bridge.answer('file_list_shares', NOT_SIGNED_IN);
     await app.open('/app/files');
     await app.setStore({ activeNas: nas({ status: 'online' }) });
     await expectView(page, 'File Station');
@@ -36,7 +37,8 @@ test.describe('layout states', () => {
     expect(offsets).toEqual([0, 0, 0]);
   });
 
-  test('an active NAS shows its view, name and model, the figures and its status in the footer', async ({ page, app }) => {
+  test('an active NAS shows its view, name and model, the figures and its status in the footer', async ({ page, app, bridge }) => {
+    bridge.answer('file_list_shares', NOT_SIGNED_IN);
     await app.open('/app/files');
     await app.setStore({ activeNas: nas({ name: 'Vault', model: 'DS920+', status: 'online' }) });
     await expectView(page, 'File Station');
@@ -51,7 +53,8 @@ test.describe('layout states', () => {
     await expect(page.locator('.app-footer__dot')).not.toHaveClass(/app-footer__dot--online/);
   });
 
-  test('connecting shows the loading screen named after the connecting device, even over an active NAS', async ({ page, app }) => {
+  test('connecting shows the loading screen named after the connecting device, even over an active NAS', async ({ page, app, bridge }) => {
+    bridge.answer('nas_get_system_info', NOT_SIGNED_IN);
     // The page's clock stands still, so the start-up check of saved devices
     // never runs and rewrites the statuses this test puts in the store.
     const start = new Date('2026-01-01T00:00:00Z');
@@ -81,7 +84,8 @@ test.describe('navigation sidebar', () => {
     ['an administrator', true, [...MAIN_ITEMS, ...ADMIN_ITEMS, 'NAS Account']],
     ['a plain user', false, [...MAIN_ITEMS, 'NAS Account']],
   ]) {
-    test(`${who} sees ${isAdmin ? 'the Admin section' : 'no Admin section'}`, async ({ page, app }) => {
+    test(`${who} sees ${isAdmin ? 'the Admin section' : 'no Admin section'}`, async ({ page, app, bridge }) => {
+      bridge.answer('nas_get_system_info', NOT_SIGNED_IN);
       await app.open('/app');
       await app.setStore({ activeNas: nas({ is_admin: isAdmin }) });
       await expect(page.locator('.nav-sidebar .sidebar__item')).toHaveText(expected);
@@ -90,7 +94,8 @@ test.describe('navigation sidebar', () => {
     });
   }
 
-  test('only the exact path is marked, none on the index route, and a click navigates', async ({ page, app }) => {
+  test('only the exact path is marked, none on the index route, and a click navigates', async ({ page, app, bridge }) => {
+    for (const cmd of ['nas_get_system_info', 'nas_get_logs', 'nas_get_connections']) bridge.answer(cmd, NOT_SIGNED_IN);
     await app.open('/app');
     await app.setStore({ activeNas: nas() });
     await expectView(page, 'Dashboard');
@@ -106,7 +111,8 @@ test.describe('navigation sidebar', () => {
     await expectView(page, 'Log Center');
   });
 
-  test('switching the active device remounts the view', async ({ page, app }) => {
+  test('switching the active device remounts the view', async ({ page, app, bridge }) => {
+    bridge.answer('file_list_shares', NOT_SIGNED_IN);
     await app.open('/app/files');
     await app.setStore({ activeNas: nas({ id: 'nas-1' }) });
     const first = await viewRoot(page, 'File Station').elementHandle();

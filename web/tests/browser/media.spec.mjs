@@ -36,7 +36,7 @@ function installMovieService(movies) {
     movieImageBase: 'http://127.0.0.1:9/t/p',
     invoke(cmd, args) {
       if (cmd !== 'tmdb_search') return inner.invoke(cmd, args);
-      inner.invoke(cmd, args).catch(() => {});
+      window.__TARVELO_FAKE__.record(cmd, args);
       const hit = movies[args.query];
       return hit ? Promise.resolve(hit) : Promise.resolve({ page: 1, results: [] });
     },

@@ -60,7 +60,8 @@ test.describe('NAS Account', () => {
 
   test('follows the connection store as it changes', async ({ page, app }) => {
     await app.open('/app/settings');
-    await app.setStore({ activeNas: nas({ status: 'online', is_admin: true, protocol: 'http' }), connections: [nas()] });
+    // Without a password the start-up check of the saved devices passes it by.
+    await app.setStore({ activeNas: nas({ status: 'online', is_admin: true, protocol: 'http' }), connections: [nas({ password: '' })] });
     await expect(await rowValue(page, 'Status')).toHaveText('● Online');
     await expect(await rowValue(page, 'Role')).toHaveText('🛡 Admin');
     await expect(await rowValue(page, 'Role')).toHaveClass('nas-acc-badge admin');

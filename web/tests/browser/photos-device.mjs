@@ -127,11 +127,8 @@ export function installPhotoDevice({ library, hold, pixel, replies = {} }) {
   };
   const wrapper = {
     invoke(cmd, args) {
-      const recorded = inner.invoke(cmd, args);
-      if (!cmd.startsWith('photo_')) return recorded;
-      recorded.catch(() => {});
-      let reply;
       if (cmd === 'photo_get_thumbnail') {
+        window.__TARVELO_FAKE__.record(cmd, args);
         const key = `${args.request.id}:${args.request.size}`;
         const failures = device.thumbnails.failures[key] ?? 0;
         const counts = device.thumbnails;
@@ -146,8 +143,12 @@ export function installPhotoDevice({ library, hold, pixel, replies = {} }) {
         if (device.holding.has(cmd)) return new Promise((resolve, reject) => device.held.push({ cmd, args, settle: () => settle(resolve, reject) }));
         return new Promise((resolve, reject) => queueMicrotask(() => settle(resolve, reject)));
       }
-      const value = device.replies[cmd] ?? answer(cmd, JSON.parse(JSON.stringify(args)));
-      reply = value === undefined ? Promise.reject(`Command ${cmd} not found`) : Promise.resolve(JSON.parse(JSON.stringify(value)));
+      // What the library does not answer goes on to the bridge beneath, which
+      // answers it from the test's scenario or fails the test.
+      const value = cmd.startsWith('photo_') ? device.replies[cmd] ?? answer(cmd, JSON.parse(JSON.stringify(args))) : undefined;
+      if (value === undefined) return inner.invoke(cmd, args);
+      window.__TARVELO_FAKE__.record(cmd, args);
+      const reply = Promise.resolve(JSON.parse(JSON.stringify(value)));
       if (!device.holding.has(cmd)) return reply;
       return new Promise((resolve, reject) => device.held.push({ cmd, args, settle: () => reply.then(resolve, reject) }));
     },

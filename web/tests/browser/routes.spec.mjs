@@ -1,4 +1,4 @@
-import { expect, nas, test } from './lib/fixtures.mjs';
+import { expect, nas, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
 import { expectView } from './lib/views.mjs';
 
 test.describe('routes', () => {
@@ -13,22 +13,24 @@ test.describe('routes', () => {
     });
   }
 
-  // Route, view, and the navigation item marked there (none on the index route).
+  // Route, view, the navigation item marked there (none on the index route), and
+  // the commands the view sends as it opens.
   const views = [
-    ['/app', 'Dashboard', null],
-    ['/app/dashboard', 'Dashboard', 'Dashboard'],
-    ['/app/files', 'File Station', 'File Station'],
-    ['/app/photos', 'Photos', 'Photos'],
-    ['/app/media', 'Media', 'Media'],
-    ['/app/monitor', 'Resource Monitor', 'Resource Monitor'],
-    ['/app/users', 'Users & Groups', 'Users & Groups'],
-    ['/app/packages', 'Packages', 'Packages'],
-    ['/app/docker', 'Docker', 'Docker'],
-    ['/app/logs', 'Log Center', 'Log Center'],
-    ['/app/settings', 'NAS Account', 'NAS Account'],
+    ['/app', 'Dashboard', null, ['nas_get_system_info']],
+    ['/app/dashboard', 'Dashboard', 'Dashboard', ['nas_get_system_info']],
+    ['/app/files', 'File Station', 'File Station', ['file_list_shares']],
+    ['/app/photos', 'Photos', 'Photos', ['photo_list', 'photo_list_albums']],
+    ['/app/media', 'Media', 'Media', ['get_proxy_port']],
+    ['/app/monitor', 'Resource Monitor', 'Resource Monitor', ['nas_get_system_info']],
+    ['/app/users', 'Users & Groups', 'Users & Groups', ['user_list', 'group_list', 'group_member_list']],
+    ['/app/packages', 'Packages', 'Packages', ['package_list_installed', 'package_list_server']],
+    ['/app/docker', 'Docker', 'Docker', ['docker_list']],
+    ['/app/logs', 'Log Center', 'Log Center', ['nas_get_logs', 'nas_get_connections']],
+    ['/app/settings', 'NAS Account', 'NAS Account', []],
   ];
 
-  test('each route shows its own view while a NAS is active, with no guard for admin views', async ({ page, app }) => {
+  test('each route shows its own view while a NAS is active, with no guard for admin views', async ({ page, app, bridge }) => {
+    for (const cmd of views.flatMap(([, , , commands]) => commands)) bridge.answer(cmd, NOT_SIGNED_IN);
     await app.open('/app');
     // A non-administrator still reaches the admin routes by address, though
     // the navigation offers them no item.

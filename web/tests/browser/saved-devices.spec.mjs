@@ -2,6 +2,7 @@
 // dialog never leaves the shown device signed out, a failed sign-in says so on
 // its card, and a device saved once is never added twice.
 import { ConnectionGate, loginOk, loginRefused, storeState } from './lib/connectionGate.mjs';
+import { systemInfo } from './dashboard-fixtures.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
 
 const START = new Date('2026-03-01T10:00:00Z');
@@ -22,6 +23,9 @@ test.beforeEach(async ({ page }) => {
 async function openRack(page, app, bridge, list, logins) {
   bridge.answer('secure_load', stored(list));
   bridge.answer('nas_login', logins);
+  bridge.answer('nas_logout', { ok: null });
+  // A signed-in device's Dashboard asks for its figures.
+  bridge.answer('nas_get_system_info', { ok: systemInfo() });
   bridge.answer('nas_discover', { ok: { devices: [], scanned_subnets: [], elapsed_ms: 1 } });
   await app.open('/app');
   await page.clock.runFor(500);

@@ -1,4 +1,4 @@
-import { expect, nas, test } from './lib/fixtures.mjs';
+import { expect, nas, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
 
 test.describe('base styles', () => {
   // These tests check the motion itself, which the suite otherwise turns off.
@@ -66,7 +66,8 @@ test.describe('base styles', () => {
     await expect.poll(line).not.toBe(resting);
   });
 
-  test('at 1120 px or less the footer drops its session note', async ({ page, app }) => {
+  test('at 1120 px or less the footer drops its session note', async ({ page, app, bridge }) => {
+    bridge.answer('nas_get_system_info', NOT_SIGNED_IN);
     await app.open('/app');
     await app.setStore({ activeNas: nas() });
     const note = page.locator('.app-footer__session');

@@ -306,7 +306,8 @@ test.describe('views at every size, in both themes', () => {
           await page.addInitScript((value) => localStorage.setItem('tarvelo-pro-theme', value), theme);
           for (const [cmd, answer] of Object.entries(view.answers)) bridge.answer(cmd, answer);
           await app.open(view.route);
-          await app.setStore({ activeNas: nas(), connections: [nas()] });
+          // Without a password the start-up check of the saved devices passes it by.
+          await app.setStore({ activeNas: nas(), connections: [nas({ password: '' })] });
           await expect(page.locator(view.ready).first()).toBeVisible();
           await page.evaluate(() => document.fonts.ready);
 

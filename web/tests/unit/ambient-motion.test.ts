@@ -23,13 +23,16 @@ function fakeWindow() {
   const listeners = new Map<string, Set<(event: Event) => void>>();
   const documentListeners = new Map<string, Set<() => void>>();
   const mediaListeners = new Set<() => void>();
-  const elements = new Map<string, { style: Record<string, string> & { setProperty(n: string, v: string): void } }>();
+  type FakeStyle = Record<string, string> & { setProperty(name: string, value: string): void };
+  const elements = new Map<string, { style: FakeStyle }>();
   const elementFor = (selector: string) => {
     if (!elements.has(selector)) {
-      const style = { transform: '', opacity: '' } as Record<string, string> & { setProperty(n: string, v: string): void };
-      style.setProperty = (name, value) => {
-        style[name] = value;
-      };
+      const values: Record<string, string> = { transform: '', opacity: '' };
+      const style: FakeStyle = Object.assign(values, {
+        setProperty: (name: string, value: string) => {
+          values[name] = value;
+        },
+      });
       elements.set(selector, { style });
     }
     return elements.get(selector)!;

@@ -10,6 +10,7 @@ import {
   readShareUrl,
   type FileEntry,
 } from '../../src/views/FileStation/fileEntries';
+import type { FileStationEntry } from '../../src/commands/file_station';
 import { propertyRows } from '../../src/views/FileStation/propertyRows';
 import { refusalText } from '../../src/views/FileStation/texts';
 
@@ -82,7 +83,7 @@ describe('context menu entries', () => {
 });
 
 describe('device replies', () => {
-  const raw = (path: string, isdir = false, additional?: unknown) => ({ path, name: path.split('/').pop(), isdir, additional });
+  const raw = (path: string, isdir = false, additional?: FileStationEntry['additional']) => ({ path, name: path.split('/').pop(), isdir, additional });
 
   it('reads the fields of an entry, with the gaps a device leaves', () => {
     expect(

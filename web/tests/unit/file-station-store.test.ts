@@ -61,13 +61,24 @@ describe('File Station store', () => {
   });
 
   it('a failure that arrives after leaving shows nowhere', async () => {
+    const answers: Record<string, () => Promise<unknown>> = {
+      file_list_shares: () => Promise.resolve(shares()),
+      file_share_link: () => Promise.reject('Not connected'),
+    };
+    const asked: string[] = [];
     (globalThis as { window?: unknown }).window = {
-      __TARVELO_INTERNALS__: { invoke: (cmd: string) => (cmd === 'file_list_shares' ? Promise.resolve(shares()) : Promise.reject('Not connected')) },
+      __TARVELO_INTERNALS__: {
+        invoke: (cmd: string) => {
+          asked.push(cmd);
+          return answers[cmd]?.() ?? Promise.reject(`no answer for ${cmd}`);
+        },
+      },
     };
     enter();
     const share = openShare(file);
     leave();
     await share;
     expect(useFileStationStore.getState().error).toBeNull();
+    expect(asked).toEqual(['file_list_shares', 'file_share_link']);
   });
 });

@@ -15,6 +15,7 @@ import {
 } from '../../src/views/Media/libraryLogic';
 import { scanVideoFolders, type VideoScanSteps } from '../../src/views/Media/videoScan';
 import { scanMusicFolders, trackOf } from '../../src/views/Media/musicScan';
+import type { ArgsOf, CommandName } from '../../src/commands';
 import type { AudioTrack } from '../../src/stores/audioStore';
 
 const item = (name: string, extra: Partial<MediaItem> = {}): MediaItem => ({
@@ -91,14 +92,17 @@ describe('music lists', () => {
   });
 });
 
-function steps(replies: Record<string, (args: Record<string, unknown>) => unknown>, log: string[] = []): VideoScanSteps & { calls: string[]; waits: number[] } {
+/** The fake device's answer to each command a scan may send: a reply, or a throw for a rejection. */
+type FakeReplies = { [Name in CommandName]?: (args: ArgsOf<Name>) => unknown };
+
+function steps(replies: FakeReplies, log: string[] = []): VideoScanSteps & { calls: string[]; waits: number[] } {
   const calls: string[] = [];
   const waits: number[] = [];
   return {
     calls,
     waits,
     async call(command, args) {
-      calls.push(command === 'tmdb_search' ? `${command}:${String(args.query)}:${String(args.year)}` : command);
+      calls.push('query' in args && 'year' in args ? `${command}:${String(args.query)}:${String(args.year)}` : command);
       const reply = replies[command];
       if (!reply) throw `no ${command}`;
       return reply(args);
@@ -212,7 +216,7 @@ describe('music scan', () => {
   it('scans folder by folder and drops a scan whose device changed', async () => {
     const seen: string[] = [];
     const outcome = await scanMusicFolders(['/m1', '/m2'], {
-      call: async (_c, args) => { seen.push(String(args.folderPath)); if (args.folderPath === '/m1') throw 'x'; return { success: true, files: [{ path: '/m2/A - b.mp3', name: 'A - b.mp3', folder: '/m2', ext: 'mp3' }] }; },
+      call: async (_c, args) => { const folder = 'folderPath' in args ? args.folderPath : ''; seen.push(folder); if (folder === '/m1') throw 'x'; return { success: true, files: [{ path: '/m2/A - b.mp3', name: 'A - b.mp3', folder: '/m2', ext: 'mp3' }] }; },
       progress: () => {},
       stillWanted: () => true,
       log: () => {},

@@ -1,7 +1,6 @@
 // One row of the file list as the view uses it, read from the device's File
 // Station entries (shared folders and folder listings have the same shape).
-import type { DsmReply, ReplyOf } from '../../commands';
-import type { FilesData, SharesData } from '../../commands/file_station';
+import type { ReplyOf } from '../../commands';
 import { toByteCount } from '../../lib/format';
 import { asList, asObject, type JsonObject } from '../../lib/formatSystemInfo';
 
@@ -71,14 +70,19 @@ function firstSubErrorCode(reply: JsonObject | null): string | null {
   return typeof code === 'number' || (typeof code === 'string' && code !== '') ? String(code) : null;
 }
 
-export function readSharesReply(reply: DsmReply<SharesData>, fallbackError: string): Listing {
+// The readers below take any value: a well-formed reply is a `DsmReply` of the
+// command's data, but each member is checked before it is used.
+
+/** A `file_list_shares` reply. */
+export function readSharesReply(reply: unknown, fallbackError: string): Listing {
   const object = asObject(reply);
   const data = asObject(object?.data);
   if (object?.success === true && data && Array.isArray(data.shares)) return listing(data, data.shares);
   return { ok: false, error: firstSubErrorCode(object) ?? fallbackError };
 }
 
-export function readFilesReply(reply: DsmReply<FilesData>, error: string): Listing {
+/** A `file_list` reply. */
+export function readFilesReply(reply: unknown, error: string): Listing {
   const object = asObject(reply);
   const data = asObject(object?.data);
   if (object?.success === true && data && Array.isArray(data.files)) return listing(data, data.files);
@@ -91,7 +95,7 @@ export type Refusal = { refused: false } | { refused: true; code: number | strin
  * Whether the device refused an edit: `success` false, with the code of
  * `error` (or of its first sub-error).
  */
-export function readRefusal(reply: DsmReply<unknown>): Refusal {
+export function readRefusal(reply: unknown): Refusal {
   const object = asObject(reply);
   if (object?.success !== false) return { refused: false };
   const code = asObject(object?.error)?.code;

@@ -2,9 +2,6 @@
 // same field differently, so every value is taken from the first of a short
 // list of keys that holds something; nothing here throws on an odd reply.
 
-import type { DsmReply } from '../../commands';
-import type { EntryListData } from '../../commands/system';
-
 export type JsonObject = Record<string, unknown>;
 
 function asObject(value: unknown): JsonObject | null {
@@ -126,10 +123,11 @@ export const LOG_LIST_KEYS = ['items', 'logs', 'result', 'data'] as const;
 export const CONNECTION_LIST_KEYS = ['items', 'data'] as const;
 
 /**
- * The entries and the device's total of a successful reply; null when the
- * reply failed or carries no data, so that the caller keeps what it had.
+ * The entries and the device's total of a successful reply (a well-formed one
+ * is a `DsmReply` of `EntryListData`); null when the reply failed, carries no
+ * data or is no envelope at all, so that the caller keeps what it had.
  */
-export function readEntryList(reply: DsmReply<EntryListData>, listKeys: readonly string[]): EntryList | null {
+export function readEntryList(reply: unknown, listKeys: readonly string[]): EntryList | null {
   const envelope = asObject(reply);
   if (!envelope || isBlank(envelope.success) || isBlank(envelope.data)) return null;
   const data = asObject(envelope.data);
@@ -140,7 +138,7 @@ export function readEntryList(reply: DsmReply<EntryListData>, listKeys: readonly
   return { entries, total: !isBlank(data?.total) && Number.isFinite(total) ? total : entries.length };
 }
 
-/** The raw reply as the debug disclosure shows it; nothing yet reads "null". */
+/** The raw reply as the debug disclosure shows it; "null" while there is none. */
 export function debugText(reply: unknown): string {
   return JSON.stringify(reply ?? null, null, 2) ?? 'null';
 }

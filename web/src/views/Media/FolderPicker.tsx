@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { ChevronRight, CircleCheckBig, Film, Folder, FolderOpen, FolderPlus, Loader2, Music, Search, X } from 'lucide-react';
 import { call } from '../../commands';
 import { lastSegment } from './mediaNames';
@@ -31,7 +31,7 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
   const [loading, setLoading] = useState(false);
   const video = kind === 'video';
 
-  const list = async (folder: string) => {
+  const list = useCallback(async (folder: string) => {
     setLoading(true);
     try {
       let found: FolderRow[] | null = null;
@@ -51,13 +51,12 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
     } finally {
       setLoading(false);
     }
-  };
+  }, [video]);
 
+  // The root is listed when the picker opens.
   useEffect(() => {
     void list('');
-    // the root is listed once, when the picker opens
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+  }, [list]);
 
   const toggle = (folder: string) =>
     setSelection((chosen) => (chosen.includes(folder) ? chosen.filter((f) => f !== folder) : [...chosen, folder]));

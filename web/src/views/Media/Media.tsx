@@ -1,7 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Clock, Film, Music as MusicIcon, Play, RefreshCw, Search, Settings, Star, X } from 'lucide-react';
 import { call } from '../../commands';
-import { invoke } from '../../lib/invoke';
 import { movieImageBase, proxyStreamUrl } from '../../lib/mediaProxy';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { FolderPicker } from './FolderPicker';
@@ -20,7 +19,7 @@ import { MediaRow } from './MediaRow';
 import { extensionOf } from './mediaNames';
 import { Music } from './Music';
 import { PlayerOverlay, type PlayerMode } from './PlayerOverlay';
-import { scanVideoFolders, type CallCommand } from './videoScan';
+import { scanVideoFolders } from './videoScan';
 import './Media.css';
 
 export const MEDIA_LIBRARY_KEY_PREFIX = 'tarvelos_media_library_';
@@ -98,7 +97,7 @@ export default function Media() {
     setPickerOpen(false);
     setUnread('');
     const outcome = await scanVideoFolders(folders, {
-      call: ((name, args) => invoke(name, args)) as CallCommand,
+      call,
       progress: (text) => mounted.current && setProgress(text),
       wait: sleep,
       // Commands reach the signed-in device: once another device is active, the rest

@@ -1,12 +1,11 @@
 import { useEffect, useState } from 'react';
 import { Bookmark, Disc3, ListMusic, Loader2, Music as MusicIcon, Play, RefreshCw, Search, User } from 'lucide-react';
-import { invoke } from '../../lib/invoke';
+import { call } from '../../commands';
 import { useAudioStore, type AudioBookmark, type AudioTrack } from '../../stores/audioStore';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { FolderPicker } from './FolderPicker';
 import { albumGroups, artistGroups, filterTracks, unreadNotice } from './libraryLogic';
 import { scanMusicFolders } from './musicScan';
-import type { CallCommand } from './videoScan';
 
 interface SongRowProps {
   track: AudioTrack;
@@ -116,7 +115,7 @@ export function Music() {
     setPickerOpen(false);
     setUnread('');
     const outcome = await scanMusicFolders(chosen, {
-      call: ((name, args) => invoke(name, args)) as CallCommand,
+      call,
       progress: (text) => stillWanted() && store().setScanning(true, text),
       stillWanted,
       log: (...parts) => console.error(...parts),

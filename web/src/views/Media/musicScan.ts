@@ -2,6 +2,7 @@
 // names, albums from the folders.
 
 import type { AudioTrack } from '../../stores/audioStore';
+import { asObject } from '../../lib/formatSystemInfo';
 import type { CallCommand } from './videoScan';
 import { keptFrom, type ScanOutcome } from './libraryLogic';
 import { lastSegment, parseTrackName, UNKNOWN_ALBUM } from './mediaNames';
@@ -49,7 +50,7 @@ export async function scanMusicFolders(folders: readonly string[], steps: MusicS
     steps.progress(`Scanning ${lastSegment(folder)} (${index + 1}/${folders.length})...`);
     let listed = false;
     try {
-      const reply: { success?: unknown; files?: unknown } = await steps.call('audio_scan_folder', { folderPath: folder });
+      const reply = asObject(await steps.call('audio_scan_folder', { folderPath: folder }));
       if (!steps.stillWanted()) return null;
       if (reply?.success === true && Array.isArray(reply.files)) {
         tracks.push(...(reply.files as AudioRecord[]).map((record) => trackOf(record, folder)));

@@ -1,12 +1,16 @@
 // The video library scan: the folders' files, their titles and categories, the
 // movie service's posters, and device thumbnails for the rest.
 
-import type { ArgsOf, CommandName, ReplyOf } from '../../commands';
+import type { ArgsOf, CommandName } from '../../commands';
+import { asObject } from '../../lib/formatSystemInfo';
 import { isSafeImagePath, keptFrom, type MediaItem, type ScanOutcome } from './libraryLogic';
 import { cleanMediaName, getMediaCategory, lastSegment } from './mediaNames';
 
-/** `call` of the command map, or a stand-in for it. */
-export type CallCommand = <Name extends CommandName>(name: Name, args: ArgsOf<Name>) => Promise<ReplyOf<Name>>;
+/**
+ * `call` of the command map, or a stand-in for it. A scan checks every member
+ * of a reply before it uses it, so it takes each reply as any value.
+ */
+export type CallCommand = <Name extends CommandName>(name: Name, args: ArgsOf<Name>) => Promise<unknown>;
 
 export interface VideoScanSteps {
   call: CallCommand;
@@ -83,7 +87,7 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
     steps.progress(`Scanning ${lastSegment(folder)} (${index + 1}/${folders.length})...`);
     let listed = false;
     try {
-      const reply: { success?: unknown; videos?: unknown } = await steps.call('media_scan_folder', { folderPath: folder });
+      const reply = asObject(await steps.call('media_scan_folder', { folderPath: folder }));
       if (!steps.stillWanted()) return null;
       if (reply?.success === true && Array.isArray(reply.videos)) {
         items.push(...(reply.videos as ScanRecord[]).map((record) => itemOf(record, folders)));
@@ -117,7 +121,7 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
     if (count % 5 === 0) steps.progress(`Fetching metadata... (${count}/${groups.size})`);
     const first = items[members[0]];
     try {
-      const reply: { results?: unknown } = await steps.call('tmdb_search', { query: first.cleanName, year: first.year ?? null });
+      const reply = asObject(await steps.call('tmdb_search', { query: first.cleanName, year: first.year ?? null }));
       if (!steps.stillWanted()) return null;
       const results = reply?.results;
       if (Array.isArray(results) && results.length > 0 && results[0] && typeof results[0] === 'object') {
@@ -134,7 +138,7 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
   for (const [index, item] of items.entries()) {
     if (item.posterUrl || kept.has(index)) continue;
     try {
-      const url: unknown = await steps.call('media_get_thumbnail_url', { path: item.path });
+      const url = await steps.call('media_get_thumbnail_url', { path: item.path });
       if (!steps.stillWanted()) return null;
       if (typeof url === 'string' && url.startsWith('data:image/')) items[index] = { ...item, thumbnailUrl: url };
     } catch {

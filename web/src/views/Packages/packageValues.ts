@@ -37,16 +37,6 @@ export interface OfferedPackage {
   thumbnail?: string[];
 }
 
-/** The members of each installed package that the view reads, asked of the device with the list. */
-export const INSTALLED_FIELDS = [
-  'description',
-  'installed_info',
-  'status',
-  'startable',
-  'install_type',
-  'ctl_uninstall',
-] as const;
-
 export function packagesOf<T>(reply: unknown): T[] {
   const data = (reply as Json | null)?.data as Json | undefined;
   return Array.isArray(data?.packages) ? (data.packages as T[]) : [];

@@ -4,6 +4,12 @@ import { FakeBridge } from './fakeBridge.mjs';
 import { isLoopbackUrl } from './network.mjs';
 import { startStaticServer } from './staticServer.mjs';
 
+/**
+ * What the core answers a device command while no session is open: the answer
+ * to the views of a device that a test put in the store without signing in.
+ */
+export const NOT_SIGNED_IN = { error: 'Not connected' };
+
 /** A device record as the connection store keeps it. */
 export function nas(overrides = {}) {
   return {
@@ -59,8 +65,11 @@ export const test = base.extend({
     { auto: true },
   ],
 
+  // A command the fake bridge had no answer for fails the test that called it.
   bridge: async ({ page }, use) => {
-    await use(new FakeBridge(page));
+    const bridge = new FakeBridge(page);
+    await use(bridge);
+    expect(await bridge.unansweredCommands(), 'commands the page called that the test gave no answer for').toEqual([]);
   },
 
   /** Loads the built page at a path with the fake bridge in place. */

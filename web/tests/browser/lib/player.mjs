@@ -12,6 +12,8 @@ function storeLibraries({ nasId, track }) {
 /** Opens Media on `device`, plays the stored track and goes to `path` with the mini player shown. */
 export async function playTrackThenOpen({ page, app, bridge }, device, path) {
   bridge.answer('get_proxy_port', { ok: 43210 });
+  // The music folder picker lists the shared folders as it opens.
+  bridge.answer('file_list_shares', { ok: { success: true, data: { shares: [], total: 0 } } });
   await page.route('http://127.0.0.1:43210/**', (route) => route.fulfill({ status: 404, body: '' }));
   await page.addInitScript(storeLibraries, { nasId: device.id, track: TRACK });
   await app.open('/app/media');

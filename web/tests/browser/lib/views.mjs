@@ -1,7 +1,7 @@
 // Finds the view the layout shows, by name. A view's root element is a direct
-// child of the layout's content area and carries data-view="<name>", built views
-// and the placeholder alike. A view that lands without it is not found, so the
-// route tests fail until it carries its marker.
+// child of the layout's content area and carries data-view="<name>". A view that
+// lands without it is not found, so the route tests fail until it carries its
+// marker.
 import { expect } from '@playwright/test';
 
 export const VIEW_NAMES = [
