@@ -11,7 +11,6 @@
 #include "app/startup.h"
 #include "base/diagnostics.h"
 #include "command/dispatcher.h"
-#include "media/media_proxy.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARVELO_CHECKS_LEAKS 1
@@ -68,9 +67,9 @@ int main()
     }
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
 
-    AppState state;
+    AppState state = new_app_state();
     // Tests and benchmarks reach the media proxy with this token.
-    write_prefixed_diagnostic("Media proxy token " + media::proxy_token());
+    write_prefixed_diagnostic("Media proxy token " + state.proxy_token);
     start_background_services(state);
     Dispatcher dispatcher(state, command_table());
     host::AnswerWriter writer([answers](std::string_view line) { write_whole(answers, line); });

@@ -1,13 +1,15 @@
 // The application: start-up with the GTK window shell and the page's asset table.
 
-#include "discovery/discovery.h"
 #include "window/embedded_assets.h"
 #include "window/gtk/desktop_shell.h"
 #include "app/run.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv)
 {
-    tarvelo::discovery::use_system_discovery();
+    // The one program that scans the machine's networks.
+    auto state = tarvelo::new_app_state();
+    state.discovery_source = tarvelo::DiscoverySource::System;
     auto shell = tarvelo::gtk::make_desktop_shell(argc, argv);
-    return tarvelo::run(*shell, [] { return tarvelo::build_app_context(tarvelo::embedded_asset_table()); });
+    return tarvelo::run(*shell, [] { return tarvelo::build_app_context(tarvelo::embedded_asset_table()); }, std::move(state));
 }

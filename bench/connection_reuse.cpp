@@ -11,6 +11,7 @@
 // network namespace of its own (tools/netns.sh).
 
 #include "session/synology_api.h"
+#include "signin/login.h"
 #include "fake_nas/fake_nas.h"
 #include "fake_nas/host_process.h"
 #include "base/url.h"
@@ -170,7 +171,7 @@ int main()
 
     // In process, without the host: the session client alone.
     auto session = SynologyApi::create("127.0.0.1", nas.https_port(), SynologyApi::Scheme::Https);
-    (void)session.login("admin", "admin-password", std::nullopt, std::nullopt);
+    (void)signin::sign_in_session(session, { "admin", "admin-password" });
     std::vector<Clock::duration> in_process;
     for (int call = 0; call < calls_per_round; ++call) {
         auto start = Clock::now();

@@ -15,6 +15,7 @@
 #include "base/json_text.h"
 #include "file_station/requests.h"
 #include "session/synology_api.h"
+#include "signin/login.h"
 #include "fake_nas/fake_nas.h"
 #include "lib/median.h"
 #include "fake_nas/host_process.h"
@@ -88,7 +89,7 @@ Target const& device()
 SynologyApi signed_in_session()
 {
     auto session = SynologyApi::create(device().address, device().port, SynologyApi::Scheme::Https);
-    auto signed_in = session.login(device().account, device().password, std::nullopt, std::nullopt);
+    auto signed_in = signin::sign_in_session(session, { device().account, device().password });
     if (!signed_in || !is_success(*signed_in))
         throw std::runtime_error("sign-in to " + device().url() + " failed");
     return session;

@@ -18,6 +18,7 @@
 #include "fake_nas/host_process.h"
 #include "session/files.h"
 #include "session/synology_api.h"
+#include "signin/login.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -115,7 +116,7 @@ std::string const& direct_url()
 {
     static std::string const url = [] {
         auto session = SynologyApi::create(device().address(), device().https_port(), SynologyApi::Scheme::Https);
-        auto reply = session.login("admin", "admin-password", std::nullopt, std::nullopt);
+        auto reply = signin::sign_in_session(session, { "admin", "admin-password" });
         if (!reply || !is_success(*reply) || !session.sid)
             throw std::runtime_error("direct sign-in failed");
         return download_url(session.address(), film);

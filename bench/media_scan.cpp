@@ -6,6 +6,7 @@
 // Run inside a network namespace of its own:
 //     tools/netns.sh taskset -c 2,3 build/release/bench_media_scan
 
+#include "signin/login.h"
 #include "app/command_table.h"
 #include "command/app_state.h"
 #include "command/command.h"
@@ -61,7 +62,7 @@ void scan_against_its_listings(benchmark::State& state)
     fake::FakeNas nas(options);
     AppState app;
     auto session = SynologyApi::create(nas.address(), nas.https_port(), SynologyApi::Scheme::Https);
-    auto signed_in = session.login("admin", "admin-password", std::nullopt, std::nullopt);
+    auto signed_in = signin::sign_in_session(session, { "admin", "admin-password" });
     if (!signed_in || !is_success(*signed_in)) {
         state.SkipWithError("sign-in failed");
         return;

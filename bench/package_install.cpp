@@ -3,6 +3,7 @@
 // container reads queued behind it reach the device in the order they asked once it
 // ends (read from the device's records).
 
+#include "signin/login.h"
 #include "admin/package_install.h"
 #include "admin/requests.h"
 #include "app/command_table.h"
@@ -39,7 +40,7 @@ void install_hold(benchmark::State& state)
     fake::FakeNas nas(options);
     AppState app;
     auto session = SynologyApi::create(nas.address(), nas.https_port(), SynologyApi::Scheme::Https);
-    if (!session.login("demo", "demo", std::nullopt, std::nullopt)) {
+    if (!signin::sign_in_session(session, { "demo", "demo" })) {
         state.SkipWithError("sign-in failed");
         return;
     }
@@ -54,7 +55,7 @@ void install_hold(benchmark::State& state)
     std::ranges::sort(replies);
     double reply_ms = replies[replies.size() / 2];
     *app.session->lock() = std::move(session);
-    admin::packages::set_polling({ interval, checks });
+    app.install_polling = { interval, checks };
 
     double ratio = 0;
     bool in_order = true;
@@ -105,7 +106,6 @@ void install_hold(benchmark::State& state)
     }
     state.counters["hold_vs_bound"] = ratio;
     state.counters["queued_in_order"] = in_order ? 1 : 0;
-    admin::packages::set_polling({});
 }
 BENCHMARK(install_hold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 
 #include "app/command_table.h"
 #include "session/synology_api.h"
+#include "signin/login.h"
 #include "fake_nas/fake_nas.h"
 #include "fake_nas/photos/pictures.h"
 #include "command/app_state.h"
@@ -63,7 +64,7 @@ void run_page(benchmark::State& state, bool lock_holder, bool https = true)
     AppState app;
     auto session = https ? SynologyApi::create(nas.address(), nas.https_port(), SynologyApi::Scheme::Https)
                          : SynologyApi::create(nas.address(), nas.http_port(), SynologyApi::Scheme::Http);
-    if (!session.login("admin", "admin-password", std::nullopt, std::nullopt)) {
+    if (!signin::sign_in_session(session, { "admin", "admin-password" })) {
         state.SkipWithError("sign-in failed");
         return;
     }

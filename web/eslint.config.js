@@ -6,10 +6,14 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import { defineConfig } from 'eslint/config';
 import tseslint from 'typescript-eslint';
 
+const TYPED_CALLS = {
+  group: ['**/lib/invoke'],
+  importNames: ['invoke'],
+  message: 'Call commands through `call` of src/commands, which types them.',
+};
+
 export default defineConfig([
   { ignores: ['dist/', 'tests/browser/harness/dist/'] },
-  // being split: its findings are mended where its parts land.
-  { ignores: ['src/views/Photos/usePhotos.ts'] },
   {
     files: ['src/**/*.{ts,tsx}', 'tests/unit/**/*.ts', 'tests/browser/harness/**/*.tsx'],
     extends: [js.configs.recommended, tseslint.configs.recommended],
@@ -26,8 +30,16 @@ export default defineConfig([
     files: ['src/**/*.{ts,tsx}'],
     ignores: ['src/commands/**'],
     rules: {
+      'no-restricted-imports': ['error', { patterns: [TYPED_CALLS] }],
+    },
+  },
+  {
+    // The shell and the shared parts never reach into a view: what a view and
+    // they both use lives in lib, components or stores.
+    files: ['src/{components,lib,stores,theme}/**/*.{ts,tsx}'],
+    rules: {
       'no-restricted-imports': ['error', {
-        patterns: [{ group: ['**/lib/invoke'], importNames: ['invoke'], message: 'Call commands through `call` of src/commands, which types them.' }],
+        patterns: [TYPED_CALLS, { group: ['**/views/**'], message: 'Move what both use out of the view.' }],
       }],
     },
   },

@@ -97,7 +97,7 @@ CommandResult package_install(Call const& call)
         TRY(args::text(call, "checksum")),
     };
     auto session = TRY(open_session(call));
-    return envelope(packages::install(*session, install));
+    return envelope(packages::install(*session, install, call.state.install_polling));
 }
 
 CommandResult user_create(Call const& call)

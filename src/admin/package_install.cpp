@@ -10,15 +10,11 @@
 #include "base/url.h"
 #include "session/texts.h"
 
-#include <atomic>
 #include <thread>
 
 namespace tarvelo::admin::packages {
 
 namespace {
-
-std::atomic<std::int64_t> interval_ms { 3000 };
-std::atomic<int> check_count { 40 };
 
 // One progress line; the values it shows come from the page and the device, and the
 // writer escapes their control characters.
@@ -34,17 +30,6 @@ std::string text_at(Json const& reply, char const* member)
     return text_member(data, member).value_or("");
 }
 
-}
-
-Polling polling()
-{
-    return { std::chrono::milliseconds(interval_ms.load()), check_count.load() };
-}
-
-void set_polling(Polling value)
-{
-    interval_ms = value.interval.count();
-    check_count = value.checks;
 }
 
 std::string render(Json const& value)
@@ -81,7 +66,7 @@ std::string render_result(ErrorOr<Json> const& result)
     return result ? "Ok(" + render(*result) + ")" : "Err(" + quoted_text(result.error()) + ")";
 }
 
-ErrorOr<Json> install(SynologyApi const& session, InstallRequest const& request)
+ErrorOr<Json> install(SynologyApi const& session, InstallRequest const& request, InstallPolling const& pace)
 {
     progress("package_install START: id=" + request.id + ", volume=" + request.volume + ", url=" + url::mask_userinfo(request.url)
         + ", size=" + std::to_string(request.size) + ", checksum=" + request.checksum);
@@ -92,7 +77,6 @@ ErrorOr<Json> install(SynologyApi const& session, InstallRequest const& request)
         return std::unexpected("Install failed: no taskid returned. Response: " + render(first));
     progress("Step 1 taskid: " + taskid);
 
-    auto pace = polling();
     std::string filename;
     for (int n = 1; n <= pace.checks; ++n) {
         std::this_thread::sleep_for(pace.interval);

@@ -3,26 +3,19 @@
 // it, check the download until the device reports the file, then install that file.
 
 #include "admin/records.h"
+#include "command/app_state.h"
 #include "session/synology_api.h"
 
-#include <chrono>
-
 namespace tarvelo::admin::packages {
-
-// The pace of the download checks: 40 checks, 3 s before each. Tests shorten it.
-struct Polling {
-    std::chrono::milliseconds interval { 3000 };
-    int checks { 40 };
-};
-Polling polling();
-void set_polling(Polling);
 
 // The single-line rendering of a JSON value in the flow's progress lines and texts:
 // Null, Bool(true), Number(1), String("a"), Array [..], Object {"key": ..}.
 std::string render(Json const&);
 std::string render_result(ErrorOr<Json> const&);
 
-// The whole flow on a session the caller holds locked.
-ErrorOr<Json> install(SynologyApi const&, InstallRequest const&);
+// The whole flow on a session the caller holds locked, its download checks at the
+// pace `polling` sets (the state's `install_polling`: 40 checks, 3 s before each;
+// tests shorten it).
+ErrorOr<Json> install(SynologyApi const&, InstallRequest const&, InstallPolling const& polling);
 
 }

@@ -72,9 +72,8 @@ std::expected<AppContext, int> build_context_on_startup_thread(ContextBuilder co
 
 }
 
-int run(DesktopShell& shell, ContextBuilder build_context)
+int run(DesktopShell& shell, ContextBuilder build_context, AppState state)
 {
-    AppState state;
     Dispatcher dispatcher(state, command_table());
     ShellServices services;
     services.state = state;

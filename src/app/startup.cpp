@@ -19,11 +19,11 @@ namespace {
 using ProxySessionSlot = std::shared_ptr<Guarded<std::optional<ProxySession>>>;
 using ProxyPortSlot = std::shared_ptr<Guarded<std::uint16_t>>;
 
-// The setup task gets only the two slots the media proxy needs: the proxy reads
+// The setup task gets only what the media proxy needs: the proxy reads
 // `proxy_session` on every request, and its port is published in `proxy_port`.
-void run_setup_task(ProxySessionSlot proxy_session, ProxyPortSlot proxy_port)
+void run_setup_task(ProxySessionSlot proxy_session, ProxyPortSlot proxy_port, std::string token)
 {
-    auto port = media::start_process_proxy(std::move(proxy_session), std::cout);
+    auto port = media::start_process_proxy(std::move(proxy_session), std::move(token), std::cout);
     if (!port) {
         // The rest of the program runs on; the port stays 0.
         write_prefixed_diagnostic("Media proxy could not start: " + port.error());
@@ -34,11 +34,18 @@ void run_setup_task(ProxySessionSlot proxy_session, ProxyPortSlot proxy_port)
 
 }
 
+AppState new_app_state()
+{
+    AppState state;
+    state.proxy_token = media::new_proxy_token();
+    return state;
+}
+
 void start_background_services(AppState& state)
 {
     keep_large_blocks_for_reuse();
-    WorkerPool::shared().spawn([proxy_session = state.proxy_session, proxy_port = state.proxy_port]() mutable {
-        run_setup_task(std::move(proxy_session), std::move(proxy_port));
+    WorkerPool::shared().spawn([proxy_session = state.proxy_session, proxy_port = state.proxy_port, token = state.proxy_token]() mutable {
+        run_setup_task(std::move(proxy_session), std::move(proxy_port), std::move(token));
     });
 }
 

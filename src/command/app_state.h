@@ -1,6 +1,8 @@
 #pragma once
 // The application's one piece of shared state: three slots, each behind its own
-// FIFO lock. Copying AppState copies the handles, never the values.
+// FIFO lock, and the process's settings. Copying AppState copies the slots' handles,
+// never their values; the settings are plain values, fixed by the program's start-up
+// (src/app) before the first command, and by each test for its own state.
 //
 // Lock order: where both are held, `session` (the session lock) is taken before
 // `proxy_session`.
@@ -9,16 +11,42 @@
 #include "session/proxy_session.h"
 #include "session/synology_api.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace tarvelo {
+
+// Where nas_discover finds the addresses it scans.
+enum class DiscoverySource {
+    // Only the fixture file named by TARVELO_DISCOVERY_FIXTURE; a refusal without one.
+    // Every program but the window app, and the tests, so that nothing else ever
+    // probes a real network.
+    Fixture,
+    // The machine's own networks and neighbours (the window app); a fixture named by
+    // TARVELO_DISCOVERY_FIXTURE still wins, for tests of the app.
+    System,
+};
+
+// The pace of a package installation's download checks: `checks` checks, each after
+// `interval`.
+struct InstallPolling {
+    std::chrono::milliseconds interval { 3000 };
+    int checks { 40 };
+};
 
 struct AppState {
     std::shared_ptr<Guarded<std::optional<SynologyApi>>> session = std::make_shared<Guarded<std::optional<SynologyApi>>>();
     std::shared_ptr<Guarded<std::uint16_t>> proxy_port = std::make_shared<Guarded<std::uint16_t>>(0);
     std::shared_ptr<Guarded<std::optional<ProxySession>>> proxy_session = std::make_shared<Guarded<std::optional<ProxySession>>>();
+
+    DiscoverySource discovery_source { DiscoverySource::Fixture };
+    InstallPolling install_polling {};
+    // The token every media proxy request must carry (media/media_proxy.h); start-up
+    // makes one per process. Empty, no request matches.
+    std::string proxy_token;
 };
 
 }

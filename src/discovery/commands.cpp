@@ -1,5 +1,6 @@
-// `nas_discover`: takes no argument and touches no shared state; each call scans
-// on its own, so two discoveries may run at once.
+// `nas_discover`: takes no argument and touches no shared state (it reads only the
+// state's discovery source); each call scans on its own, so two discoveries may run
+// at once.
 
 #include "discovery/commands.h"
 
@@ -9,58 +10,23 @@
 #include "discovery/texts.h"
 
 #include <cstdlib>
-#include <mutex>
 
 namespace tarvelo::discovery {
 
-namespace {
-
-struct SourceSlot {
-    std::mutex mutex;
-    SetupSource source { fixture_discovery_setup };
-};
-
-SourceSlot& source_slot()
+ErrorOr<DiscoverySetup> setup_from(DiscoverySource source)
 {
-    static SourceSlot slot;
-    return slot;
+    if (source == DiscoverySource::Fixture)
+        return fixture_discovery_setup();
+    // Tests of the window app name a fixture, so that the app under test never
+    // probes the networks of the machine that runs it.
+    if (char const* fixture = std::getenv(texts::fixture_variable); fixture && *fixture)
+        return fixture_discovery_setup();
+    return system_discovery_setup();
 }
 
-SetupSource current_source()
+CommandResult nas_discover(Call const& call)
 {
-    auto& slot = source_slot();
-    std::lock_guard lock(slot.mutex);
-    return slot.source;
-}
-
-}
-
-void set_discovery_setup_source(SetupSource source)
-{
-    auto& slot = source_slot();
-    std::lock_guard lock(slot.mutex);
-    slot.source = std::move(source);
-}
-
-void use_system_discovery()
-{
-    set_discovery_setup_source([]() -> ErrorOr<DiscoverySetup> {
-        // Tests of the window app name a fixture, so that the app under test never
-        // probes the networks of the machine that runs it.
-        if (char const* fixture = std::getenv(discovery_text::fixture_variable); fixture && *fixture)
-            return fixture_discovery_setup();
-        return system_discovery_setup();
-    });
-}
-
-void use_fixture_discovery()
-{
-    set_discovery_setup_source(fixture_discovery_setup);
-}
-
-CommandResult nas_discover(Call const&)
-{
-    auto const setup = TRY(current_source()());
+    auto const setup = TRY(setup_from(call.state.discovery_source));
     auto const response = TRY(discover(setup));
     return Value::raw(write_discovery_response(response));
 }

@@ -6,17 +6,19 @@
 // on HTTPS 5001 and HTTP 5000, at most 48 probes at a time, and answers the devices
 // that reply like DSM, with name, model and version from "/webman/info.cgi".
 //
-// Where the addresses come from is injected. The window app installs the system's
-// sources (`use_system_discovery`; a fixture named by TARVELO_DISCOVERY_FIXTURE still
-// wins there, for tests of the app); every other program, tarvelo-host and the tests
-// included, scans only the addresses of that fixture file and refuses without one,
-// so nothing but the app ever probes a real network.
+// Where the addresses come from is the state's `discovery_source` (command/app_state.h).
+// The window app's start-up chooses the system's sources (a fixture named by
+// TARVELO_DISCOVERY_FIXTURE still wins there, for tests of the app); every other
+// program, tarvelo-host and the tests included, scans only the addresses of that
+// fixture file and refuses without one, so nothing but the app ever probes a real
+// network.
 //
 // Pieces: addresses.h (address parsing, the scan plan), info.h (model, version and
-// name rules), system.h (the real sources), fixture.h (the fixture file), texts.h
-// (error texts).
+// name rules), system.h (the real sources), fixture.h (the fixture file), records.h
+// (the reply), texts.h (error texts); commands.cpp holds the command and the list.
 
 #include "base/result.h"
+#include "command/app_state.h"
 #include "command/command.h"
 #include "discovery/addresses.h"
 #include "discovery/info.h"
@@ -84,12 +86,8 @@ ErrorOr<DiscoveryResponse> discover(DiscoverySetup const& setup, HostProbe const
 // The same with `probe_synology_host` on one shared discovery client.
 ErrorOr<DiscoveryResponse> discover(DiscoverySetup const& setup);
 
-// Where `nas_discover` gets its setup; the last call wins. Without any call the
-// fixture file is used (see above).
-using SetupSource = std::function<ErrorOr<DiscoverySetup>()>;
-void set_discovery_setup_source(SetupSource source);
-void use_system_discovery();
-void use_fixture_discovery();
+// The setup `nas_discover` scans with from `source` (see above).
+ErrorOr<DiscoverySetup> setup_from(DiscoverySource source);
 
 CommandResult nas_discover(Call const& call);
 

@@ -36,7 +36,7 @@ ErrorOr<DiscoveryResponse> discover(DiscoverySetup const& setup, HostProbe const
     if (sources.own_addresses)
         own = sorted_unique(keep_private(sources.own_addresses(), sources.private_networks));
     if (own.empty())
-        return std::unexpected(std::string(discovery_text::no_private_interface));
+        return std::unexpected(std::string(texts::no_private_interface));
     std::vector<Ipv4Address> neighbours;
     if (sources.neighbour_addresses)
         neighbours = keep_private(sources.neighbour_addresses(), sources.private_networks);

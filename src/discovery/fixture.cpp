@@ -85,17 +85,17 @@ ErrorOr<DiscoverySetup> parse_discovery_fixture(std::string_view json_text)
 
 ErrorOr<DiscoverySetup> fixture_discovery_setup()
 {
-    char const* path = std::getenv(discovery_text::fixture_variable);
+    char const* path = std::getenv(texts::fixture_variable);
     if (!path || !*path)
-        return std::unexpected(std::string(discovery_text::no_fixture));
+        return std::unexpected(std::string(texts::no_fixture));
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return std::unexpected(discovery_text::fixture_unreadable(path, "cannot be read"));
+        return std::unexpected(texts::fixture_unreadable(path, "cannot be read"));
     std::ostringstream contents;
     contents << file.rdbuf();
     auto setup = parse_discovery_fixture(contents.str());
     if (!setup)
-        return std::unexpected(discovery_text::fixture_unreadable(path, setup.error()));
+        return std::unexpected(texts::fixture_unreadable(path, setup.error()));
     return setup;
 }
 

@@ -2,7 +2,7 @@
 
 #include "command/object_writer.h"
 
-namespace tarvelo {
+namespace tarvelo::discovery {
 
 namespace {
 

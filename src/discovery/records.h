@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvelo {
+namespace tarvelo::discovery {
 
 struct DiscoveredNas {
     std::string host;

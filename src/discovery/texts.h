@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvelo::discovery_text {
+namespace tarvelo::discovery::texts {
 
 inline constexpr char const* no_private_interface = "No active private local-network interface was found.";
 

@@ -89,21 +89,18 @@ std::string header_of(http::Headers const& headers, std::string_view wanted)
 
 }
 
-std::string const& proxy_token()
+std::string new_proxy_token()
 {
-    static std::string const token = [] {
-        auto bytes = crypto::random_bytes(16);
-        if (!bytes) // no secure randomness: no request can ever match
-            return std::string();
-        static constexpr char digits[] = "0123456789abcdef";
-        std::string text;
-        for (unsigned char byte : *bytes) {
-            text += digits[byte >> 4];
-            text += digits[byte & 0x0F];
-        }
-        return text;
-    }();
-    return token;
+    auto bytes = crypto::random_bytes(16);
+    if (!bytes) // no secure randomness: no request can ever match
+        return std::string();
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char byte : *bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
 }
 
 struct MediaProxy::Impl {
@@ -307,10 +304,10 @@ void settle_process_proxy(std::uint16_t port)
 
 }
 
-ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::ostream& start_line)
+ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::string token, std::ostream& start_line)
 {
     // Lives until the process ends.
-    static auto* proxy = new MediaProxy(std::move(target), ProxyOptions { proxy_token(), app_info::page_origin });
+    static auto* proxy = new MediaProxy(std::move(target), ProxyOptions { std::move(token), app_info::page_origin });
     auto port = proxy->start();
     settle_process_proxy(port.value_or(0));
     if (!port)

@@ -24,9 +24,11 @@ namespace tarvelo::media {
 
 using ProxyTarget = std::shared_ptr<Guarded<std::optional<ProxySession>>>;
 
-// The process's proxy token: 128 random bits as 32 hexadecimal digits, made on first
-// use. The window hands it to its pages; tarvelo-host writes it on standard error.
-std::string const& proxy_token();
+// A new proxy token: 128 random bits as 32 hexadecimal digits; empty without secure
+// randomness, when no request can match. Start-up makes the process's one
+// (`AppState::proxy_token`); the window hands it to its pages, tarvelo-host writes
+// it on standard error.
+std::string new_proxy_token();
 
 struct ProxyOptions {
     std::string token;          // required as the query key `token`
@@ -49,10 +51,10 @@ private:
     std::shared_ptr<Impl> m_impl;
 };
 
-// The setup task's work: starts the process's one proxy with the app's origin, writes
+// The setup task's work: starts the process's one proxy with `token` and the app's origin, writes
 // "[Tarvelo Pro] Media proxy started on http://localhost:{port}" to `start_line`, and
 // answers the port. A proxy that cannot bind answers its error and serves nothing.
-ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::ostream& start_line);
+ErrorOr<std::uint16_t> start_process_proxy(ProxyTarget target, std::string token, std::ostream& start_line);
 
 // The process proxy's port once it listens, 0 once it failed to start; waits up to
 // `wait` while it is still starting, and answers nothing if it is starting still.

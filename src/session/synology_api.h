@@ -6,7 +6,9 @@
 // the session reuse (copies of a session share that client). Every operation answers
 // the device's JSON reply unchanged, or one of the error texts of session/texts.h,
 // which never carry the request's URL. It is a transport only: what to ask is built
-// by each family as `DsmRequest` values (see session/request.h).
+// by each family as `DsmRequest` values (see session/request.h), and signing in is
+// the signin family's (signin/login.h), which sets `sid`, `synotoken` and
+// `session_name` from the device's reply.
 
 #include "platform/http_client.h"
 #include "base/result.h"
@@ -19,9 +21,6 @@
 #include <string_view>
 
 namespace tarvelo {
-
-// The device name under which a remembered-device token is registered.
-inline constexpr char const* device_name_for_tokens = "Tarvelo Pro Desktop";
 
 // The client of a session: whole-request time-out 180 s, any certificate accepted
 // (devices present self-signed ones).
@@ -60,18 +59,6 @@ public:
     // SYNO.Entry.Request: the `requests` (a JSON array of {api, method, version, ...})
     // run on the device in one call; `effect` tells whether any of them writes.
     ErrorOr<Json> compound_get(Json const& requests, Effect effect) const;
-
-    // Signs in and, when the device accepts, takes over sid, synotoken and the session
-    // name from the reply. A refusal is answered as the device's envelope and changes
-    // nothing. An empty one-time code or device token counts as absent.
-    ErrorOr<Json> login_with_session(std::string const& account, std::string const& password,
-        std::string const& session, std::string const& version,
-        std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token);
-    ErrorOr<Json> login(std::string const& account, std::string const& password,
-        std::optional<std::string> const& otp_code, std::optional<std::string> const& device_token);
-    // The reading half of a sign-in: takes over what an accepting `reply` of session
-    // `session` carries and writes the sign-in's diagnostic line.
-    void take_login_reply(Json const& reply, std::string const& session);
 
 private:
     // The reply's body, or the network or broken-body text.

@@ -2,16 +2,13 @@
 
 #include "base/diagnostics.h"
 #include "base/utf8.h"
-#include "command/record.h"
-#include "session/synology_api.h"
 #include "signin/quickconnect.h"
-#include "signin/requests.h"
 #include "signin/texts.h"
 
 #include <cctype>
 #include <optional>
 
-namespace tarvelo {
+namespace tarvelo::signin {
 
 namespace {
 
@@ -61,17 +58,42 @@ SynologyApi new_session(ParsedAddress const& address)
 
 bool answers_administrator_calls(SynologyApi const& session)
 {
-    auto reply = session.send(signin_requests::administrator_probe());
+    auto reply = session.send(administrator_probe());
     return reply && is_success(*reply);
 }
 
 void fill_device_information(LoginResponse& response, SynologyApi const& session)
 {
-    auto reply = session.send(signin_requests::device_information());
+    auto reply = session.send(device_information());
     if (reply)
         read_device_information(response, *reply);
 }
 
+}
+
+ErrorOr<Json> sign_in_session(SynologyApi& session, Credentials const& credentials, SessionKind const& kind)
+{
+    auto reply = TRY(session.send(login(credentials, kind)));
+    take_login_reply(session, reply, kind.name);
+    return reply;
+}
+
+void take_login_reply(SynologyApi& session, Json const& reply, std::string const& session_name)
+{
+    if (is_success(reply)) {
+        Json const data = data_of(reply);
+        session.sid = text_member(data, "sid");
+        session.synotoken = text_member(data, "synotoken");
+        session.session_name = session_name;
+        using texts::Received;
+        auto const device_token = text_member(data, "did") || text_member(data, "device_id") ? Received::Yes : Received::No;
+        write_diagnostic(texts::sign_in_succeeded_line(session_name, device_token, session.synotoken ? Received::Yes : Received::No));
+    } else {
+        Json error = reply.is_object() && reply.contains("error") ? reply["error"] : Json();
+        hide_secret_members(error);
+        write_diagnostic(texts::sign_in_failed_line(session_name, error_code_of(reply).value_or(0),
+            error.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    }
 }
 
 void read_device_information(LoginResponse& response, Json const& reply)
@@ -123,7 +145,7 @@ LoginResponse sign_in(LoginRequest const& request, AppState& state)
     if (quickconnect::is_quickconnect(typed)) {
         auto endpoint = quickconnect::resolve(quickconnect::extract_id(typed));
         if (!endpoint)
-            return refused(signin_text::quickconnect_failed(endpoint.error()));
+            return refused(texts::quickconnect_failed(endpoint.error()));
         address = { endpoint->host, endpoint->port, endpoint->https };
     } else {
         address = parse_address(typed);
@@ -131,23 +153,23 @@ LoginResponse sign_in(LoginRequest const& request, AppState& state)
     // Only a scheme typed in lower case counts as the user's choice of scheme.
     bool const scheme_typed = typed.starts_with("https://") || typed.starts_with("http://");
 
+    Credentials const credentials { request.username, request.password, request.otp_code, request.device_id };
     auto session = new_session(address);
-    auto outcome = session.login(request.username, request.password, request.otp_code, request.device_id);
+    auto outcome = sign_in_session(session, credentials);
 
     // HTTPS did not answer like DSM and the user chose no scheme: try plain HTTP on
     // the same port, once.
     if (!outcome && address.https && !scheme_typed) {
         address.https = false;
         session = new_session(address);
-        outcome = session.login(request.username, request.password, request.otp_code, request.device_id);
+        outcome = sign_in_session(session, credentials);
     }
 
     bool through_file_station = false;
     if (outcome && !is_success(*outcome) && error_code_of(*outcome) == 402) {
-        write_diagnostic(signin_text::file_station_fallback_line());
+        write_diagnostic(texts::file_station_fallback_line());
         auto fallback = new_session(address);
-        auto fallback_outcome = fallback.login_with_session(request.username, request.password, "FileStation", "3",
-            request.otp_code, request.device_id);
+        auto fallback_outcome = sign_in_session(fallback, credentials, file_station_session());
         if (fallback_outcome && is_success(*fallback_outcome)) {
             session = std::move(fallback);
             outcome = std::move(fallback_outcome);
@@ -159,7 +181,7 @@ LoginResponse sign_in(LoginRequest const& request, AppState& state)
         return refused(outcome.error());
     if (!is_success(*outcome)) {
         auto code = error_code_of(*outcome);
-        return refused(signin_text::sign_in_refusal(code), code);
+        return refused(texts::sign_in_refusal(code), code);
     }
 
     LoginResponse response;
@@ -202,21 +224,9 @@ void sign_out(AppState& state)
     auto current = state.session->lock();
     if (*current && (*current)->sid) {
         // The reply does not matter: the session is dropped whatever the device says.
-        (void)(*current)->send(signin_requests::sign_out((*current)->session_name));
+        (void)(*current)->send(logout((*current)->session_name));
     }
     current->reset();
-}
-
-CommandResult nas_login(Call const& call)
-{
-    auto request = TRY(args::record<LoginRequest>(call));
-    return Value::raw(write_login_response(sign_in(request, call.state)));
-}
-
-CommandResult nas_logout(Call const& call)
-{
-    sign_out(call.state);
-    return Value(Json());
 }
 
 }

@@ -1,21 +1,35 @@
 #pragma once
-// Signing in to a device and out again: the commands nas_login and nas_logout.
+// Signing in to a device and out again.
 //
-// nas_login signs in on new sessions of its own, without the session lock, so that
-// other commands keep working on the current session meanwhile; it takes the lock
-// only to store the session that signed in and to point the media proxy at it. A
-// failed sign-in changes nothing.
+// `sign_in_session` signs one session in: it sends the login request and takes what
+// the device grants into the session. `sign_in` is the whole of nas_login on top of
+// it: it signs in on new sessions of its own, without the session lock, so that other
+// commands keep working on the current session meanwhile, and takes the lock only to
+// store the session that signed in and to point the media proxy at it. A failed
+// sign-in changes nothing.
 
 #include "base/result.h"
 #include "command/app_state.h"
-#include "command/command.h"
+#include "session/synology_api.h"
 #include "signin/records.h"
+#include "signin/requests.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace tarvelo {
+namespace tarvelo::signin {
+
+// Signs `session` in and, when the device accepts, takes over sid, synotoken and the
+// session name from the reply. A refusal is answered as the device's envelope and
+// changes nothing. Either way the sign-in's diagnostic line is written; a sign-in that
+// got no reply writes none.
+ErrorOr<Json> sign_in_session(SynologyApi& session, Credentials const& credentials,
+    SessionKind const& kind = core_session());
+
+// The reading half of a sign-in: takes over what an accepting `reply` of session
+// `session_name` carries and writes the sign-in's diagnostic line.
+void take_login_reply(SynologyApi& session, Json const& reply, std::string const& session_name);
 
 struct ParsedAddress {
     std::string host;
@@ -30,6 +44,9 @@ struct ParsedAddress {
 // valid one is given). Never fails.
 ParsedAddress parse_address(std::string_view text);
 
+// nas_login: the typed address (or QuickConnect ID) resolved, a sign-in over HTTPS
+// then plain HTTP when no scheme was typed, the FileStation session when Core is
+// denied, and the signed-in session stored.
 LoginResponse sign_in(LoginRequest const& request, AppState& state);
 
 // Model, DSM version, serial and host name from the device information reply; a
@@ -42,9 +59,5 @@ void update_proxy_state(AppState& state);
 
 // Signs the current session out (when it holds a session id) and drops it.
 void sign_out(AppState& state);
-
-// The command bodies.
-CommandResult nas_login(Call const& call);
-CommandResult nas_logout(Call const& call);
 
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-namespace tarvelo {
+namespace tarvelo::signin {
 
 struct LoginRequest {
     std::string address;
@@ -41,14 +41,14 @@ std::string write_login_response(LoginResponse const&);
 namespace tarvelo::args {
 
 template<>
-struct RecordFields<LoginRequest> {
+struct RecordFields<signin::LoginRequest> {
     static constexpr std::string_view name = "LoginRequest";
     static constexpr auto fields = std::tuple {
-        field("address", &LoginRequest::address),
-        field("username", &LoginRequest::username),
-        field("password", &LoginRequest::password),
-        field("otp_code", &LoginRequest::otp_code),
-        field("device_id", &LoginRequest::device_id),
+        field("address", &signin::LoginRequest::address),
+        field("username", &signin::LoginRequest::username),
+        field("password", &signin::LoginRequest::password),
+        field("otp_code", &signin::LoginRequest::otp_code),
+        field("device_id", &signin::LoginRequest::device_id),
     };
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// The texts of signing in: the refusal messages of nas_login and its diagnostic line.
+// The texts of signing in: the refusal messages of nas_login and its diagnostic lines.
+// No diagnostic line carries a password, session id, token or device token.
 
 #include "base/diagnostics.h"
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvelo::signin_text {
+namespace tarvelo::signin::texts {
 
 inline std::string quickconnect_failed(std::string_view description)
 {
@@ -42,6 +43,25 @@ inline std::string sign_in_refusal(std::optional<std::int64_t> code)
 inline std::string file_station_fallback_line()
 {
     return std::string(diagnostic_prefix) + "Core session denied (402), trying FileStation fallback...";
+}
+
+// What a successful sign-in reply carried; the line says whether, never what.
+enum class Received {
+    No,
+    Yes,
+};
+
+inline std::string sign_in_succeeded_line(std::string_view session, Received device_token, Received synotoken)
+{
+    return std::string(diagnostic_prefix) + "Login success (session=" + std::string(session)
+        + "), device_token=" + (device_token == Received::Yes ? "true" : "false")
+        + ", syno_token=" + (synotoken == Received::Yes ? "true" : "false");
+}
+
+inline std::string sign_in_failed_line(std::string_view session, std::int64_t code, std::string_view error_json)
+{
+    return std::string(diagnostic_prefix) + "Login failed (session=" + std::string(session) + "), code="
+        + std::to_string(code) + ", error=" + std::string(error_json);
 }
 
 }

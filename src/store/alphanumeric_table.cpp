@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace tarvelo::encrypted_store {
+namespace tarvelo::store {
 
 namespace {
 

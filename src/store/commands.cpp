@@ -12,7 +12,7 @@ CommandResult secure_save(Call const& call)
     auto user = TRY(args::text(call, "userUid"));
     auto entry = TRY(args::text(call, "key"));
     auto data = TRY(args::text(call, "data"));
-    if (auto saved = encrypted_store::save(user, entry, data); !saved)
+    if (auto saved = store::save(user, entry, data); !saved)
         return std::unexpected(saved.error());
     return Value(Json(nullptr));
 }
@@ -21,7 +21,7 @@ CommandResult secure_load(Call const& call)
 {
     auto user = TRY(args::text(call, "userUid"));
     auto entry = TRY(args::text(call, "key"));
-    auto text = TRY(encrypted_store::load(user, entry));
+    auto text = TRY(store::load(user, entry));
     if (!text)
         return Value(Json(nullptr));
     return Value(Json(std::move(*text)));
@@ -31,7 +31,7 @@ CommandResult secure_delete(Call const& call)
 {
     auto user = TRY(args::text(call, "userUid"));
     auto entry = TRY(args::text(call, "key"));
-    encrypted_store::delete_entry(user, entry);
+    store::delete_entry(user, entry);
     return Value(Json(nullptr));
 }
 

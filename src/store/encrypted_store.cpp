@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-namespace tarvelo::encrypted_store {
+namespace tarvelo::store {
 
 namespace {
 

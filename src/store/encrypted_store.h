@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvelo::encrypted_store {
+namespace tarvelo::store {
 
 // Part of every user key: changing it would make every existing entry unreadable.
 inline constexpr std::string_view key_derivation_label = "tarvelo-kdf";

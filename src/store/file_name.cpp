@@ -2,7 +2,7 @@
 
 #include "base/utf8.h"
 
-namespace tarvelo::encrypted_store {
+namespace tarvelo::store {
 
 std::string filter_file_name(std::string_view user)
 {

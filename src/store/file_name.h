@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvelo::encrypted_store {
+namespace tarvelo::store {
 
 // Alphabetic, or general category Nd, Nl or No.
 bool is_alphanumeric(char32_t code_point);

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tarvelo::encrypted_store {
+namespace tarvelo::store {
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvelo::encrypted_store {
+namespace tarvelo::store {
 
 // The file's bytes; none when it does not exist (nor its folder); an error text
 // ("{reason}") when it exists but cannot be read. A file that grants anything to group

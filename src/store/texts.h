@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvelo::encrypted_store::texts {
+namespace tarvelo::store::texts {
 
 inline constexpr std::string_view data_too_short = "Data too short";
 inline constexpr std::string_view decryption_failed = "Decryption failed (wrong key or corrupted data)";

@@ -1,7 +1,7 @@
 #pragma once
 // The front end's files, compiled into the program brotli-compressed and found by a
 // perfect hash over their served paths. Nothing is decoded ahead of time: every
-// lookup decompresses its entry anew.
+// lookup decompresses its entry anew (platform/compression.h).
 
 #include "window/perfect_hash.h"
 
@@ -62,9 +62,6 @@ private:
     std::uint64_t m_seed;
     std::span<std::string_view const> m_script_hashes;
 };
-
-// Brotli stream to bytes, in steps of 4,096 bytes; nothing for a damaged stream.
-std::optional<Bytes> decompress_brotli(std::string_view compressed);
 
 // The table key a request path is tried under first: one trailing "/" removed,
 // percent-decoded (invalid UTF-8 replaced by U+FFFD), one leading "/" removed, empty

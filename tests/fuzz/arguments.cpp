@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     read_everywhere<std::vector<std::string>>(call);
     read_everywhere<std::vector<std::int64_t>>(call);
 
-    read_record<LoginRequest>(call);
+    read_record<signin::LoginRequest>(call);
     read_record<FileListRequest>(call);
     read_record<FileCopyMoveRequest>(call);
     read_record<FileRenameRequest>(call);

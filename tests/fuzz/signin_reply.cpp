@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         return 0;
 
     SynologyApi api;
-    api.take_login_reply(*login, "Core");
-    LoginResponse response;
+    signin::take_login_reply(api, *login, "Core");
+    signin::LoginResponse response;
     if (!is_success(*login)) {
         FUZZ_REQUIRE(!api.sid && !api.synotoken);
         auto const code = error_code_of(*login);
-        response.error = signin_text::sign_in_refusal(code);
+        response.error = signin::texts::sign_in_refusal(code);
         response.error_code = code;
         FUZZ_REQUIRE(!response.error->empty());
     } else {
@@ -35,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         FUZZ_REQUIRE(api.synotoken == text_member(reply_data, "synotoken"));
         response.success = true;
         if (auto const information = parse_reply_body(information_body))
-            read_device_information(response, *information);
+            signin::read_device_information(response, *information);
         response.did = text_member(reply_data, "did");
         if (!response.did)
             response.did = text_member(reply_data, "device_id");
     }
-    auto const written = write_login_response(response);
+    auto const written = signin::write_login_response(response);
     auto const reread = read_json(written);
     FUZZ_REQUIRE(reread && reread->is_object() && (*reread)["success"] == response.success);
     return 0;

@@ -13,12 +13,12 @@ using namespace tarvelo;
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    auto const map = encrypted_store::read_store_text(fuzzing::text_of(data, size));
+    auto const map = store::read_store_text(fuzzing::text_of(data, size));
     if (!map)
         return 0;
-    static encrypted_store::UserKey const key(32, '\x5a');
+    static store::UserKey const key(32, '\x5a');
     for (auto const& [name, sealed] : *map) {
-        auto const opened = encrypted_store::open_entry(key, sealed);
+        auto const opened = store::open_entry(key, sealed);
         if (opened)
             FUZZ_REQUIRE(!utf8::find_malformation(*opened));
         else

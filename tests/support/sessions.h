@@ -2,6 +2,7 @@
 // Sessions on a fake device and captured diagnostics, for native tests.
 
 #include "session/synology_api.h"
+#include "signin/login.h"
 #include "fake_nas/fake_nas.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ inline SynologyApi signed_in_session(fake::FakeNas& nas, std::string const& acco
     std::string const& password = "admin-password")
 {
     auto session = session_on(nas);
-    auto reply = session.login(account, password, std::nullopt, std::nullopt);
+    auto reply = signin::sign_in_session(session, { account, password });
     EXPECT_TRUE(reply && is_success(*reply)) << (reply ? reply->dump() : reply.error());
     return session;
 }

@@ -167,11 +167,12 @@ std::optional<double> call_number(Json const& call)
 
 }
 
-Bridge::Bridge(AppContext const& context, Dispatcher& dispatcher, ShellCommands& shell_commands)
+Bridge::Bridge(AppContext const& context, Dispatcher& dispatcher, ShellCommands& shell_commands, std::string media_proxy_token)
     : m_context(context)
     , m_dispatcher(dispatcher)
     , m_shell_commands(shell_commands)
     , m_token(random_token())
+    , m_media_proxy_token(std::move(media_proxy_token))
 {
 }
 
@@ -184,7 +185,7 @@ void Bridge::install(WebKitUserContentManager* content, WebKitWebView* view)
 
     std::string const pages = std::string(app_origin) + "/*";
     char const* allow_list[] = { pages.c_str(), nullptr };
-    std::string const source = bridge_script(m_token);
+    std::string const source = bridge_script(m_token, m_media_proxy_token);
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content, script);

@@ -20,7 +20,8 @@ namespace tarvelo::gtk {
 
 class Bridge {
 public:
-    Bridge(AppContext const& context, Dispatcher& dispatcher, ShellCommands& shell_commands);
+    // `media_proxy_token` goes to the page beside the bridge's own token.
+    Bridge(AppContext const& context, Dispatcher& dispatcher, ShellCommands& shell_commands, std::string media_proxy_token);
 
     // Registers the message handler and the page script on `content`, for `view`.
     void install(WebKitUserContentManager* content, WebKitWebView* view);
@@ -37,9 +38,10 @@ private:
     // Known only to the script placed in the program's own top-level page, so that a
     // frame of another origin that reaches the handler is told apart.
     std::string m_token;
+    std::string m_media_proxy_token;
 };
 
 // The page script: the bridge object and the drag region.
-std::string bridge_script(std::string_view token);
+std::string bridge_script(std::string_view token, std::string_view media_proxy_token);
 
 }

@@ -103,11 +103,11 @@ constexpr std::string_view script_after_page_function = R"js(', {
 
 }
 
-std::string bridge_script(std::string_view token)
+std::string bridge_script(std::string_view token, std::string_view media_proxy_token)
 {
     // The media proxy's token and the movie pictures' address travel beside the
     // bridge token; both are plain texts that JSON quotes safely.
-    std::string media_values = "\n  const mediaProxyToken = " + Json(media::proxy_token()).dump()
+    std::string media_values = "\n  const mediaProxyToken = " + Json(media_proxy_token).dump()
         + ";\n  const movieImageBase = " + Json(media::movie_image_base()).dump() + ";";
     std::string script(script_before_token);
     script.append(token).append("';").append(media_values).append(script_after_token.substr(2));

@@ -95,7 +95,7 @@ public:
         // These live until the process ends with the event loop.
         auto* window = new MainWindow(settings, context.icon);
         auto* commands = new ShellCommands(*window, context);
-        auto* bridge = new Bridge(context, *services.dispatcher, *commands);
+        auto* bridge = new Bridge(context, *services.dispatcher, *commands, services.state.proxy_token);
         auto* view = new WebView(context, *bridge, m_automation, m_drawing);
         window->set_content(view->widget());
         new WindowStateReporter(window->window(), view->view());

@@ -21,8 +21,7 @@ using namespace std::chrono_literals;
 
 class PackageInstall : public ::testing::Test {
 protected:
-    void SetUp() override { admin::packages::set_polling({ 5ms, 40 }); }
-    void TearDown() override { admin::packages::set_polling({}); }
+    void SetUp() override { device.state.install_polling = { 5ms, 40 }; }
 
     static Json args(std::string id = "NoteStation", std::string checksum = "92eb5ffee6ae2fec3ad71c777531578f", std::string volume = "/volume2")
     {
@@ -216,7 +215,7 @@ TEST_F(PackageInstall, WritesNothingWithoutASession)
 
 TEST_F(PackageInstall, HoldsTheSessionWhileItPolls)
 {
-    admin::packages::set_polling({ 30ms, 40 });
+    device.state.install_polling = { 30ms, 40 };
     device.with_state([](fake::NasState& state) { state.admin.download_checks = 3; });
     ::testing::internal::CaptureStderr();
     std::thread installer([&] { EXPECT_TRUE(device.run("package_install", args()).has_value()); });
@@ -231,15 +230,16 @@ TEST_F(PackageInstall, HoldsTheSessionWhileItPolls)
     EXPECT_EQ(requests[5].api(), "SYNO.Core.Package.Installation");
 }
 
-// The flow waits the poll interval before each check, the first one included: 3 s
-// unless it is set, which the other tests here do to run quickly.
+// The flow waits the poll interval before each check, the first one included: 3 s in
+// a fresh state, which the tests here shorten to run quickly.
 TEST_F(PackageInstall, WaitsTheIntervalBeforeEachCheck)
 {
-    EXPECT_EQ(admin::packages::Polling {}.interval, 3s);
-    EXPECT_EQ(admin::packages::Polling {}.checks, 40);
+    AppState const fresh;
+    EXPECT_EQ(fresh.install_polling.interval, 3s);
+    EXPECT_EQ(fresh.install_polling.checks, 40);
 
     constexpr auto interval = 100ms;
-    admin::packages::set_polling({ interval, 40 });
+    device.state.install_polling = { interval, 40 };
     std::mutex lock;
     std::vector<std::chrono::steady_clock::time_point> checks; // when each check reached the device
     device.nas.handle("SYNO.Core.Package.Installation.Download", "check", [&](fake::Call&) {

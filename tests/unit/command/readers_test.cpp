@@ -95,7 +95,7 @@ Reader file_copy_move = [](Json const& a) -> ErrorOr<std::string> {
     return show(r.paths) + " " + show(r.dest_folder) + " " + show(r.overwrite) + " " + show(r.remove_src);
 };
 Reader nas_login = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<LoginRequest>(call_of("nas_login", a)));
+    auto r = TRY(args::record<signin::LoginRequest>(call_of("nas_login", a)));
     return show(r.address) + " " + show(r.username) + " " + show(r.password) + " " + show(r.otp_code) + " " + show(r.device_id);
 };
 Reader photo_list = [](Json const& a) -> ErrorOr<std::string> {

@@ -32,11 +32,11 @@ public:
         ::close(descriptor);
         m_path = pattern;
         std::ofstream(m_path) << contents;
-        ::setenv(discovery_text::fixture_variable, m_path.c_str(), 1);
+        ::setenv(texts::fixture_variable, m_path.c_str(), 1);
     }
     ~FixtureFile()
     {
-        ::unsetenv(discovery_text::fixture_variable);
+        ::unsetenv(texts::fixture_variable);
         std::filesystem::remove(m_path);
     }
     std::string const& path() const { return m_path; }
@@ -86,15 +86,15 @@ TEST(DiscoveryFixture, ReadsAddressesPrefixesAndPorts)
 
 TEST(DiscoveryCommand, WithoutAFixtureRefusesAndScansNothing)
 {
-    ::unsetenv(discovery_text::fixture_variable);
+    ::unsetenv(texts::fixture_variable);
     AppState state;
     auto const outcome = command("nas_discover")(Json::object(), state);
     ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error(), discovery_text::no_fixture);
+    EXPECT_EQ(outcome.error(), texts::no_fixture);
 
-    ::setenv(discovery_text::fixture_variable, "/nonexistent/fixture.json", 1);
+    ::setenv(texts::fixture_variable, "/nonexistent/fixture.json", 1);
     auto const missing = command("nas_discover")(Json::object(), state);
-    ::unsetenv(discovery_text::fixture_variable);
+    ::unsetenv(texts::fixture_variable);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "Discovery fixture /nonexistent/fixture.json is unusable: cannot be read");
 }
@@ -118,10 +118,9 @@ TEST(DiscoveryCommand, TheAppsSystemSourcesGiveWayToAFixture)
 {
     testing::DiscoveryDevice device({ .address = "127.61.32.9" });
     FixtureFile fixture(R"({"own":["127.61.32.1"],"private":["127.61.32.0/24"],"connect_timeout_ms":20000,"request_timeout_ms":20000})");
-    use_system_discovery();
     AppState state;
+    state.discovery_source = DiscoverySource::System;
     auto const outcome = command("nas_discover")(Json::object(), state);
-    use_fixture_discovery();
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(outcome->json()["devices"].size(), 1u);
 }

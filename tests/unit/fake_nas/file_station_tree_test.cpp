@@ -2,6 +2,7 @@
 // as the page drives them: the tree changes on create, rename, copy, move, delete and
 // compress, and the replies keep the shapes that real devices give.
 
+#include "signin/login.h"
 #include "fake_nas/file_station/tree.h"
 #include "platform/http_client.h"
 #include "platform/countdown.h"
@@ -240,7 +241,7 @@ TEST(FakeFileStation, DemoDeviceHasSharedFoldersWithContent)
     fake::FakeNas nas { std::move(options) };
     AppState state;
     auto session = SynologyApi::create(nas.address(), nas.https_port(), SynologyApi::Scheme::Https);
-    ASSERT_TRUE(session.login("demo", "demo", std::nullopt, std::nullopt));
+    ASSERT_TRUE(signin::sign_in_session(session, { "demo", "demo" }));
     *state.session->lock() = std::move(session);
 
     auto shares = call(command("file_list_shares")(Json::object(), state));

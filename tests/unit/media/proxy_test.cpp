@@ -556,7 +556,7 @@ TEST(MediaProxy, SlowClientsLeaveThePageStreamAndTheStoreWorking)
     std::filesystem::create_directories(home);
     std::string const earlier_home = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("HOME", home.c_str(), 1);
-    ASSERT_TRUE(encrypted_store::save("alice", "before", "text")); // the master key is made now
+    ASSERT_TRUE(store::save("alice", "before", "text")); // the master key is made now
 
     rlimit earlier {};
     ::getrlimit(RLIMIT_NOFILE, &earlier);
@@ -592,7 +592,7 @@ TEST(MediaProxy, SlowClientsLeaveThePageStreamAndTheStoreWorking)
         auto stream = proxy.get("/stream?path=%2Fvideo%2Fclip.mp4");
         EXPECT_EQ(stream.status, 200);
         EXPECT_TRUE(stream.body == proxy.media) << stream.body.size() << " bytes";
-        auto saved = encrypted_store::save("alice", "during", "text");
+        auto saved = store::save("alice", "during", "text");
         EXPECT_TRUE(saved) << (saved ? "" : saved.error());
     }
 
@@ -789,10 +789,10 @@ TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
 
 TEST(MediaProxy, TokenIsRandomAndLongEnough)
 {
-    auto const& first = proxy_token();
+    auto const first = new_proxy_token();
     EXPECT_EQ(first.size(), 32u); // 128 bits
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(&first, &proxy_token());
+    EXPECT_NE(first, new_proxy_token());
 }
 
 }

@@ -2,6 +2,7 @@
 // what the device answers.
 
 #include "session/synology_api.h"
+#include "signin/login.h"
 #include "base/json_read.h"
 
 #include "file_station/requests.h"
@@ -21,7 +22,6 @@ namespace {
 
 using testing_support::session_on;
 using testing_support::signed_in_session;
-using testing_support::standard_error_of;
 
 // One entry.cgi request that counts as a write, in a query or in a form body.
 ErrorOr<Json> send_get(SynologyApi const& session, DsmParameters parameters)
@@ -63,7 +63,7 @@ TEST(SynologyApi, SendsSessionIdAndTokenOnlyOnceSignedIn)
         EXPECT_EQ(request.header("x-syno-token"), "") << request.method;
     }
 
-    ASSERT_TRUE(session.login("admin", "admin-password", std::nullopt, std::nullopt));
+    ASSERT_TRUE(signin::sign_in_session(session, { "admin", "admin-password" }));
     ASSERT_TRUE(session.sid && session.synotoken);
     nas.clear_requests();
 
@@ -94,161 +94,9 @@ TEST(SynologyApi, SendsSessionIdAndTokenOnlyOnceSignedIn)
     EXPECT_EQ(write.header("x-syno-token"), *session.synotoken);
 }
 
-TEST(SynologyApi, SignInParametersFollowCodeTokenAndSessionName)
+TEST(SynologyApi, ErrorCodeIsAnIntegerInTheSigned64BitRange)
 {
-    struct Case {
-        char const* name;
-        std::string session;
-        std::string version;
-        std::optional<std::string> otp_code;
-        std::optional<std::string> device_token;
-        std::map<std::string, std::string> extra; // beyond the seven that every sign-in sends
-    };
-    Case const cases[] = {
-        { "core", "Core", "7", {}, {}, { { "enable_syno_token", "yes" } } },
-        { "dsm", "DSM", "7", {}, {}, { { "enable_syno_token", "yes" } } },
-        { "file station", "FileStation", "3", {}, {}, {} },
-        { "empty code and token count as absent", "Core", "7", "", "", { { "enable_syno_token", "yes" } } },
-        { "code", "Core", "7", "123456", {},
-            { { "enable_syno_token", "yes" }, { "otp_code", "123456" }, { "enable_device_token", "yes" }, { "device_name", "Tarvelo Pro Desktop" } } },
-        { "token", "Core", "7", {}, "remembered-token",
-            { { "enable_syno_token", "yes" }, { "device_id", "remembered-token" }, { "device_name", "Tarvelo Pro Desktop" } } },
-        { "code and token", "FileStation", "3", "654321", "remembered-token",
-            { { "otp_code", "654321" }, { "enable_device_token", "yes" }, { "device_id", "remembered-token" }, { "device_name", "Tarvelo Pro Desktop" } } },
-    };
-    fake::FakeNas nas;
-    for (auto const& example : cases) {
-        nas.clear_requests();
-        auto session = session_on(nas);
-        std::string const password = "p@ss word&=+";
-        (void)standard_error_of([&] {
-            ASSERT_TRUE(session.login_with_session("admin", password, example.session, example.version, example.otp_code, example.device_token));
-        });
-        auto requests = nas.requests_for("SYNO.API.Auth");
-        ASSERT_EQ(requests.size(), 1u) << example.name;
-        EXPECT_EQ(requests[0].script, "auth.cgi");
-        EXPECT_EQ(requests[0].method, "POST");
-        EXPECT_FALSE(requests[0].query.contains("passwd")) << example.name;
-        std::map<std::string, std::string> expected {
-            { "api", "SYNO.API.Auth" },
-            { "version", example.version },
-            { "method", "login" },
-            { "account", "admin" },
-            { "passwd", password },
-            { "session", example.session },
-            { "format", "sid" },
-        };
-        expected.insert(example.extra.begin(), example.extra.end());
-        EXPECT_EQ(requests[0].form, expected) << example.name;
-    }
-}
-
-TEST(SynologyApi, SignInTakesOverWhatTheDeviceGranted)
-{
-    fake::FakeNas nas;
-    auto session = session_on(nas);
-    std::string const password = "Sup3r-S3cret";
-    nas.with_state([&](fake::NasState& state) { state.auth.accounts.push_back({ "bob", password }); });
-
-    std::string diagnostics = standard_error_of([&] {
-        auto reply = session.login("bob", password, std::nullopt, std::nullopt);
-        ASSERT_TRUE(reply);
-        EXPECT_TRUE(is_success(*reply));
-    });
-    ASSERT_TRUE(session.sid);
-    ASSERT_TRUE(session.synotoken);
-    EXPECT_EQ(session.session_name, "Core");
-    EXPECT_EQ(diagnostics, "[Tarvelo Pro] Login success (session=Core), device_token=false, syno_token=true\n");
-
-    // A later sign-in that the device refuses changes nothing.
-    auto const kept_sid = *session.sid;
-    auto const kept_token = *session.synotoken;
-    diagnostics = standard_error_of([&] {
-        auto reply = session.login_with_session("bob", "wrong", "FileStation", "3", std::nullopt, std::nullopt);
-        ASSERT_TRUE(reply);
-        EXPECT_FALSE(is_success(*reply));
-    });
-    EXPECT_EQ(diagnostics, "[Tarvelo Pro] Login failed (session=FileStation), code=400, error={\"code\":400}\n");
-    EXPECT_EQ(session.sid, kept_sid);
-    EXPECT_EQ(session.synotoken, kept_token);
-    EXPECT_EQ(session.session_name, "Core");
-    for (auto const& secret : { password, kept_sid, kept_token })
-        EXPECT_EQ(diagnostics.find(secret), std::string::npos);
-}
-
-TEST(SynologyApi, SignInWithoutTokenOrSessionIdLeavesThemAbsent)
-{
-    struct Case {
-        char const* name;
-        Json data;
-        bool sid;
-        bool synotoken;
-        char const* diagnostic;
-    };
-    Case const cases[] = {
-        { "no synotoken", { { "sid", "sid-1" } }, true, false,
-            "[Tarvelo Pro] Login success (session=Core), device_token=false, syno_token=false\n" },
-        { "no sid", { { "synotoken", "tok-1" } }, false, true,
-            "[Tarvelo Pro] Login success (session=Core), device_token=false, syno_token=true\n" },
-        { "members that are not texts", { { "sid", 5 }, { "synotoken", nullptr } }, false, false,
-            "[Tarvelo Pro] Login success (session=Core), device_token=false, syno_token=false\n" },
-        { "DSM 6 device token", { { "sid", "sid-1" }, { "did", "did-secret" } }, true, false,
-            "[Tarvelo Pro] Login success (session=Core), device_token=true, syno_token=false\n" },
-        { "DSM 7 device token", { { "sid", "sid-1" }, { "device_id", "did-secret" } }, true, false,
-            "[Tarvelo Pro] Login success (session=Core), device_token=true, syno_token=false\n" },
-    };
-    for (auto const& example : cases) {
-        fake::FakeNas nas;
-        nas.handle("SYNO.API.Auth", "login", [&](fake::Call&) { return fake::ok(example.data); }, fake::Access::Public);
-        auto session = session_on(nas);
-        auto diagnostics = standard_error_of([&] { ASSERT_TRUE(session.login("admin", "admin-password", std::nullopt, std::nullopt)); });
-        EXPECT_EQ(session.sid.has_value(), example.sid) << example.name;
-        EXPECT_EQ(session.synotoken.has_value(), example.synotoken) << example.name;
-        EXPECT_EQ(diagnostics, example.diagnostic) << example.name;
-        EXPECT_EQ(diagnostics.find("did-secret"), std::string::npos);
-
-        nas.clear_requests();
-        (void)send_get(session, { { "api", "SYNO.DSM.Info" }, { "version", "2" }, { "method", "getinfo" } });
-        auto requests = nas.requests_for("SYNO.DSM.Info");
-        ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].has_param("_sid"), example.sid) << example.name;
-        EXPECT_EQ(!requests[0].header("x-syno-token").empty(), example.synotoken) << example.name;
-    }
-}
-
-TEST(SynologyApi, RefusalsAreReadOnlyFromABooleanSuccessAndAnIntegerCode)
-{
-    struct Case {
-        char const* name;
-        Json reply;
-        char const* diagnostic;
-    };
-    Case const cases[] = {
-        { "success as text", { { "success", "true" }, { "data", { { "sid", "x" } } } },
-            "[Tarvelo Pro] Login failed (session=Core), code=0, error=null\n" },
-        { "no success", { { "data", { { "sid", "x" } } } }, "[Tarvelo Pro] Login failed (session=Core), code=0, error=null\n" },
-        { "code as text", { { "success", false }, { "error", { { "code", "400" } } } },
-            "[Tarvelo Pro] Login failed (session=Core), code=0, error={\"code\":\"400\"}\n" },
-        { "code beyond 64 bits", { { "success", false }, { "error", { { "code", 18446744073709551615ull } } } },
-            "[Tarvelo Pro] Login failed (session=Core), code=0, error={\"code\":18446744073709551615}\n" },
-        { "negative code", { { "success", false }, { "error", { { "code", -7 }, { "errors", { { "types", Json::array() } } } } } },
-            "[Tarvelo Pro] Login failed (session=Core), code=-7, error={\"code\":-7,\"errors\":{\"types\":[]}}\n" },
-        { "a reply that is not an object", Json::array({ 1, 2 }), "[Tarvelo Pro] Login failed (session=Core), code=0, error=null\n" },
-        { "two-step code asked for", { { "success", false }, { "error", { { "code", 403 }, { "errors", { { "token", "pending-otp-token-secret" }, { "types", Json::array({ { { "type", "otp" } } }) } } } } } },
-            "[Tarvelo Pro] Login failed (session=Core), code=403, error={\"code\":403,\"errors\":{\"token\":\"(hidden)\",\"types\":[{\"type\":\"otp\"}]}}\n" },
-    };
-    for (auto const& example : cases) {
-        fake::FakeNas nas;
-        nas.handle("SYNO.API.Auth", "login", [&](fake::Call&) { return example.reply; }, fake::Access::Public);
-        auto session = session_on(nas);
-        auto diagnostics = standard_error_of([&] {
-            auto reply = session.login("admin", "admin-password", std::nullopt, std::nullopt);
-            ASSERT_TRUE(reply) << example.name;
-            EXPECT_EQ(*reply, example.reply) << "the envelope comes back unchanged";
-        });
-        EXPECT_FALSE(session.sid) << example.name;
-        EXPECT_EQ(diagnostics, example.diagnostic) << example.name;
-    }
+    EXPECT_EQ(error_code_of(Json::parse(R"({"error":{"code":-7}})")), -7);
     EXPECT_EQ(error_code_of(Json::parse(R"({"error":{"code":9223372036854775807}})")), INT64_MAX);
     EXPECT_EQ(error_code_of(Json::parse(R"({"error":{"code":4.0}})")), std::nullopt);
     EXPECT_EQ(error_code_of(Json::parse(R"({"error":5})")), std::nullopt);
@@ -318,46 +166,6 @@ TEST(SynologyApi, RepliesNestedOrLongWithoutEndFailWithTheirPathsTexts)
     EXPECT_EQ(endless_reply.error(), "Network error: reply larger than 256 MiB");
     EXPECT_GE(endless.sent(), http::reply_body_limit);
     EXPECT_LT(heap_in_use(), before + (std::size_t(8) << 20)) << "the reply's memory was not given back";
-}
-
-TEST(SynologyApi, FailureTextsCarryNoAccountPasswordOrSession)
-{
-    std::string const password = "Sup3r-S3cret&x=1";
-    fake::FakeNas nas;
-    auto signed_in = signed_in_session(nas);
-
-    struct Case {
-        char const* name;
-        SynologyApi session;
-        char const* prefix;
-    };
-    // Each session carries a real session id and token, so that they would show if a
-    // URL or header leaked into the text.
-    auto with_credentials = [&](SynologyApi session) {
-        session.sid = *signed_in.sid;
-        session.synotoken = *signed_in.synotoken;
-        return session;
-    };
-    Case const cases[] = {
-        { "connection refused", with_credentials(SynologyApi::create("127.0.0.1", fake::closed_port(), SynologyApi::Scheme::Https)), "Network error: " },
-        { "TLS spoken to a plain port", with_credentials(SynologyApi::create("127.0.0.1", nas.http_port(), SynologyApi::Scheme::Https)), "Network error: " },
-        { "HTML page", with_credentials(SynologyApi::create("127.0.0.1", nas.https_port(), SynologyApi::Scheme::Https)), "JSON parse error: " },
-    };
-    nas.script(fake::Fault::not_json("SYNO.API.Auth").repeat(-1));
-    for (auto const& example : cases) {
-        auto session = example.session;
-        std::string diagnostics = standard_error_of([&] {
-            auto reply = session.login("bob-the-account", password, "112233", "device-token-secret");
-            ASSERT_FALSE(reply) << example.name;
-            EXPECT_TRUE(reply.error().starts_with(example.prefix)) << example.name << ": " << reply.error();
-            for (auto const& secret : { std::string("bob-the-account"), std::string("Sup3r-S3cret"), std::string("112233"),
-                     std::string("device-token-secret"), *signed_in.sid, *signed_in.synotoken, std::string("auth.cgi"),
-                     std::string("passwd"), std::string("127.0.0.1:") + std::to_string(session.port) + "/" }) {
-                EXPECT_EQ(reply.error().find(secret), std::string::npos) << example.name << ": '" << secret << "' in " << reply.error();
-            }
-        });
-        EXPECT_EQ(diagnostics, "") << "a sign-in that got no reply writes no line";
-    }
 }
 
 TEST(SynologyApi, FamilyRequestsSendTheirParameters)

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <future>
 
-namespace tarvelo {
+namespace tarvelo::signin {
 namespace {
 
 using testing_support::command;

@@ -117,7 +117,7 @@ TEST_F(StoreTest, StoreFileNamesKeepLettersAndNumbersOfEveryScript)
         { "🙂a😀", "a.enc" },                                 // symbols are not letters
     };
     for (auto const& test_case : cases) {
-        EXPECT_EQ(encrypted_store::store_path(test_case.user), folder() / test_case.file) << test_case.user;
+        EXPECT_EQ(store::store_path(test_case.user), folder() / test_case.file) << test_case.user;
     }
 
     ASSERT_TRUE(save("", "k", "v"));
@@ -174,7 +174,7 @@ TEST_F(StoreTest, ShortOrDamagedEntriesFailToLoad)
 TEST_F(StoreTest, DecryptedBytesThatAreNotUtf8AreReported)
 {
     // Seal invalid UTF-8 with the user's real key, as no save through the bridge can.
-    auto key = encrypted_store::derive_key("u", encrypted_store::MasterKeyPersistence::Required);
+    auto key = store::derive_key("u", store::MasterKeyPersistence::Required);
     ASSERT_TRUE(key) << key.error();
     auto cipher = crypto::AesGcm::create(*key);
     ASSERT_TRUE(cipher);
@@ -422,7 +422,7 @@ TEST_F(StoreTest, ConcurrentProcessesLoseNoAcknowledgedSave)
             int failures = 0;
             for (int index = 0; index < saves_each; ++index) {
                 auto name = "p" + std::to_string(process) + "-" + std::to_string(index);
-                if (!encrypted_store::save("local-desktop", name, "value of " + name))
+                if (!store::save("local-desktop", name, "value of " + name))
                     ++failures;
             }
             ::_exit(failures);

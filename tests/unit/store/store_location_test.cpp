@@ -9,7 +9,7 @@ namespace {
 
 TEST_F(StoreTest, DataFolderFollowsTheConfigurationHome)
 {
-    EXPECT_EQ(encrypted_store::data_dir(), home() / "app.tarvelo.pro");
+    EXPECT_EQ(store::data_dir(), home() / "app.tarvelo.pro");
     EXPECT_TRUE(std::filesystem::is_directory(home() / "app.tarvelo.pro"));
 
     // Without a usable XDG_CONFIG_HOME (unset, empty or relative), ~/.config.
@@ -20,7 +20,7 @@ TEST_F(StoreTest, DataFolderFollowsTheConfigurationHome)
             ::setenv("XDG_CONFIG_HOME", configured, 1);
         else
             ::unsetenv("XDG_CONFIG_HOME");
-        EXPECT_EQ(encrypted_store::data_dir(), home() / ".config" / "app.tarvelo.pro") << (configured ? configured : "unset");
+        EXPECT_EQ(store::data_dir(), home() / ".config" / "app.tarvelo.pro") << (configured ? configured : "unset");
     }
     ::setenv("HOME", earlier_home.c_str(), 1);
 }

@@ -171,14 +171,6 @@ TEST(AssetTable, DamagedStreamsCountAsAbsent)
     ASSERT_TRUE(index);
     std::string const good(index->compressed);
     std::string const truncated = good.substr(0, good.size() / 2);
-    std::string garbage = good;
-    for (std::size_t i = 0; i < garbage.size(); i += 3)
-        garbage[i] = static_cast<char>(garbage[i] ^ 0x5a);
-
-    EXPECT_TRUE(decompress_brotli(good));
-    EXPECT_FALSE(decompress_brotli(truncated));
-    EXPECT_FALSE(decompress_brotli(garbage));
-    EXPECT_FALSE(decompress_brotli(""));
 
     // A damaged entry falls through to the page; a damaged page fails the request.
     std::string_view const keys[] = { "/index.html", "/broken.html" };

@@ -16,7 +16,7 @@ import {
 import { call } from '../commands';
 import { proxyStreamUrl } from '../lib/mediaProxy';
 import { useAudioStore, type AudioTrack } from '../stores/audioStore';
-import { formatTime } from '../views/Media/libraryLogic';
+import { formatTime } from '../lib/format';
 import './MiniPlayer.css';
 
 const UNMUTED_VOLUME = 0.7;

@@ -60,3 +60,10 @@ export function formatMonitorRate(bytesPerSecond: number | null | undefined): st
   const scaled = bytesPerSecond / KIB ** index;
   return `${index >= 1 ? scaled.toFixed(1) : Math.round(scaled).toString()} ${RATE_UNITS[index]}`;
 }
+
+/** m:ss; anything that is not a positive number shows 0:00. */
+export function formatTime(seconds: number): string {
+  if (typeof seconds !== 'number' || !Number.isFinite(seconds) || seconds <= 0) return '0:00';
+  const whole = Math.floor(seconds);
+  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, '0')}`;
+}

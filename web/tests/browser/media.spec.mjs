@@ -1,3 +1,4 @@
+import { ConnectionGate } from './lib/connectionGate.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
 
 // The Media view and the mini player with the fake bridge: the picker, the scans,
@@ -105,6 +106,23 @@ test.describe('Media', () => {
     await page.getByLabel('Search movies').fill('nothing like it');
     await expect(page.locator('.media-row')).toHaveCount(0);
     await expect(page.locator('.media__empty')).toHaveText('No videos match your search');
+  });
+
+  test('the picker drops the listing of a folder it has left before the reply came', async ({ page, app }) => {
+    const gate = await ConnectionGate.install(page);
+    await open(page, app);
+    const folderButton = (name) => page.locator('.media__picker-item-left', { hasText: name });
+    await expect(folderButton('video')).toBeVisible();
+    await gate.hold('file_list');
+    await folderButton('video').click();
+    await gate.waitPending('file_list');
+    await page.getByRole('button', { name: 'Root' }).click();
+    await expect(page.locator('.media__picker-loading')).toHaveCount(0);
+    await gate.release('file_list');
+    // The late reply has come once a frame has been drawn after it.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50))));
+    await expect(page.locator('.media__picker-path')).toHaveCount(0);
+    await expect(page.locator('.media__picker-item-left')).toHaveText([/music/, /video/]);
   });
 
   test('cards with and without a year line up, and the search pill draws no square focus box', async ({ page, app }) => {

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import {
-  LoadGate,
   actionRejectionError,
   actionReplyError,
   containerRecords,
@@ -105,55 +104,5 @@ describe('figures', () => {
     expect(runningSeconds(1_765_700_000, 1_765_703_600)).toBe(3600);
     expect(runningSeconds(7200, 1_765_703_600)).toBe(7200);
     expect(runningSeconds(0, 1_765_703_600)).toBe(0);
-  });
-});
-
-describe('load gate', () => {
-  function deferred() {
-    let resolve!: () => void;
-    const promise = new Promise<void>((r) => (resolve = r));
-    return { promise, resolve };
-  }
-  const settle = () => new Promise((r) => setTimeout(r, 0));
-
-  it('never overlaps loads, skips ticks while one runs and drops a reply older than a requested load', async () => {
-    const applied: number[] = [];
-    const waits: ReturnType<typeof deferred>[] = [];
-    let started = 0;
-    const gate = new LoadGate(async () => {
-      const id = ++started;
-      const wait = deferred();
-      waits.push(wait);
-      await wait.promise;
-      return () => applied.push(id);
-    });
-    gate.tick();
-    gate.tick();
-    expect(started).toBe(1);
-    gate.request();
-    gate.request();
-    expect(started).toBe(1);
-    waits[0].resolve();
-    await settle();
-    expect(applied).toEqual([]);
-    expect(started).toBe(2);
-    waits[1].resolve();
-    await settle();
-    expect(applied).toEqual([2]);
-    expect(gate.busy).toBe(false);
-  });
-
-  it('applies nothing after it was stopped', async () => {
-    const applied: number[] = [];
-    let release!: () => void;
-    const gate = new LoadGate(async () => {
-      await new Promise<void>((r) => (release = r));
-      return () => applied.push(1);
-    });
-    gate.tick();
-    gate.stop();
-    release();
-    await settle();
-    expect(applied).toEqual([]);
   });
 });

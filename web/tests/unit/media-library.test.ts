@@ -7,12 +7,12 @@ import {
   filterItems,
   filterTracks,
   formatMediaSize,
-  formatTime,
   isSafeImagePath,
   recentlyAdded,
   unreadNotice,
   type MediaItem,
 } from '../../src/views/Media/libraryLogic';
+import { formatTime } from '../../src/lib/format';
 import { scanVideoFolders, type VideoScanSteps } from '../../src/views/Media/videoScan';
 import { scanMusicFolders, trackOf } from '../../src/views/Media/musicScan';
 import type { ArgsOf, CommandName } from '../../src/commands';

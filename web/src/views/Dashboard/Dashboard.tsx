@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { Bell, Cpu, HardDrive, MemoryStick, RefreshCw, Search, Server, Shield, Wifi, type LucideIcon } from 'lucide-react';
 import { call } from '../../commands';
 import type { SystemInfo } from '../../commands/system';
-import { usePoll } from '../../components/usePoll';
+import { useDeviceQuery } from '../../components/useDeviceQuery';
 import { modelPicture } from '../../modelPictures';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { dashboardValues, NETWORK_SAMPLE_COUNT, pushNetworkSample } from './dashboardValues';
@@ -48,25 +48,20 @@ function InfoRow({ label, children }: { label: string; children: React.ReactNode
 
 export default function Dashboard() {
   const activeNas = useConnectionStore((state) => state.activeNas);
-  const [reply, setReply] = useState<SystemInfo | null>(null);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
   // The first drawing adds a sample of its own, like every answer after it.
   const [samples, setSamples] = useState(() => pushNetworkSample(new Array<number>(NETWORK_SAMPLE_COUNT).fill(0), 0));
-
-  const refresh = usePoll(DASHBOARD_PERIOD_MS, () => call('nas_get_system_info'), {
-    answer(value) {
+  const info = useDeviceQuery<SystemInfo>('system-info', () => call('nas_get_system_info'), {
+    pollMs: DASHBOARD_PERIOD_MS,
+    onAnswer(value) {
       const figures = dashboardValues(value, null);
-      setReply(value);
-      setError(null);
-      setLoading(false);
       setSamples((current) => pushNetworkSample(current, figures.upload + figures.download));
     },
-    failure(text) {
-      setError(text || FETCH_FAILED);
-      setLoading(false);
-    },
   });
+  const reply = info.data ?? null;
+  const refresh = info.refresh;
+  // Loading until the device first answered or refused.
+  const loading = info.data === undefined && info.error === null;
+  const error = info.error === null ? null : info.error || FETCH_FAILED;
 
   const values = dashboardValues(reply, activeNas);
   const picture = modelPicture(values.model === 'Unknown' ? null : values.model);

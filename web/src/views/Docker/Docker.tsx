@@ -3,7 +3,6 @@ import { CircleAlert, Container, Cpu, MemoryStick, Play, RefreshCw, RotateCw, Se
 import { call } from '../../commands';
 import { errorText } from '../../lib/invoke';
 import {
-  LoadGate,
   actionRejectionError,
   actionReplyError,
   containerRecords,
@@ -18,7 +17,9 @@ import {
   withResources,
   type ContainerAction,
   type ContainerRecord,
+  type ListOutcome,
 } from './dockerValues';
+import { useDeviceQuery } from '../../components/useDeviceQuery';
 import './Docker.css';
 
 const POLL_MS = 10_000;
@@ -94,65 +95,50 @@ function DockerCard({ container, onAction, pending }: DockerCardProps) {
   );
 }
 
+// One load: the list, then the figures; a refused or failed list says what it means.
+async function loadContainers(): Promise<ListOutcome> {
+  try {
+    const reply = await call('docker_list', {});
+    if (reply?.success !== true) return failedListOutcome(reply);
+    let list = containerRecords(reply);
+    try {
+      list = withResources(list, await call('docker_get_resource', {}));
+    } catch {
+      // The figures stay out; the list shows.
+    }
+    return { kind: 'list', list };
+  } catch (reason) {
+    return rejectedListOutcome(errorText(reason));
+  }
+}
+
 export default function Docker() {
   const [containers, setContainers] = useState<ContainerRecord[]>([]);
-  const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const [search, setSearch] = useState('');
   const [pending, setPending] = useState<string | null>(null);
   const [available, setAvailable] = useState(true);
-  const gateRef = useRef<LoadGate | null>(null);
   const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
 
+  // Refresh and the reload after an action drop the reply of a load still
+  // waiting and ask once more when it is back; the poll's ticks wait for it.
+  const { loading, reload } = useDeviceQuery('containers', loadContainers, {
+    pollMs: POLL_MS,
+    onAsk: () => setError(null),
+    onAnswer(outcome) {
+      if (outcome.kind === 'list') {
+        setContainers(outcome.list);
+        setAvailable(true);
+      } else if (outcome.kind === 'unavailable') setAvailable(false);
+      else setError(outcome.text);
+    },
+  });
+
   useEffect(() => {
-    let mounted = true;
-    // One load: the list, then the figures. It answers what to apply, so that the
-    // gate can drop a reply that a newer load has overtaken.
-    const load = async (): Promise<() => void> => {
-      if (mounted) {
-        setLoading(true);
-        setError(null);
-      }
-      let apply: () => void;
-      try {
-        const reply = await call('docker_list', {});
-        if (reply?.success === true) {
-          let list = containerRecords(reply);
-          try {
-            list = withResources(list, await call('docker_get_resource', {}));
-          } catch {
-            // The figures stay out; the list shows.
-          }
-          apply = () => {
-            setContainers(list);
-            setAvailable(true);
-          };
-        } else {
-          const outcome = failedListOutcome(reply);
-          apply = () => (outcome.kind === 'unavailable' ? setAvailable(false) : outcome.kind === 'error' && setError(outcome.text));
-        }
-      } catch (reason) {
-        const outcome = rejectedListOutcome(errorText(reason));
-        apply = () => (outcome.kind === 'unavailable' ? setAvailable(false) : outcome.kind === 'error' && setError(outcome.text));
-      }
-      return () => {
-        if (!mounted) return;
-        apply();
-        setLoading(false);
-      };
-    };
-    const gate = new LoadGate(load);
-    gateRef.current = gate;
-    gate.request();
-    const poll = setInterval(() => gate.tick(), POLL_MS);
     const pendingTimers = timers.current;
     return () => {
-      mounted = false;
-      clearInterval(poll);
-      gate.stop();
       for (const timer of pendingTimers) clearTimeout(timer);
       pendingTimers.clear();
-      gateRef.current = null;
     };
   }, []);
 
@@ -170,7 +156,7 @@ export default function Docker() {
       const reply = await call(`docker_${action}`, { name });
       const failure = actionReplyError(action, name, reply);
       if (failure) setError(failure);
-      else later(() => gateRef.current?.request(), AFTER_ACTION_MS);
+      else later(() => void reload(), AFTER_ACTION_MS);
     } catch (reason) {
       setError(actionRejectionError(action, name, errorText(reason)));
     }
@@ -217,7 +203,7 @@ export default function Docker() {
             <Search size={12} />
             <input value={search} placeholder="Search containers..." onChange={(event) => setSearch(event.target.value)} />
           </label>
-          <button type="button" className="btn btn-ghost btn-icon" title="Refresh" onClick={() => gateRef.current?.request()}>
+          <button type="button" className="btn btn-ghost btn-icon" title="Refresh" onClick={() => void reload()}>
             <RefreshCw size={15} className={loading ? 'animate-spin' : undefined} />
           </button>
         </div>

@@ -60,7 +60,7 @@ export function withResources(containers: ContainerRecord[], reply: unknown): Co
   });
 }
 
-export type ListOutcome = { kind: 'list' } | { kind: 'unavailable' } | { kind: 'error'; text: string };
+export type ListOutcome = { kind: 'list'; list: ContainerRecord[] } | { kind: 'unavailable' } | { kind: 'error'; text: string };
 
 /** What a list reply that is not a success means: Docker missing, or an error text. */
 export function failedListOutcome(reply: unknown): ListOutcome {
@@ -128,53 +128,4 @@ export function isRunning(container: ContainerRecord): boolean {
 export function filterContainers(containers: ContainerRecord[], search: string): ContainerRecord[] {
   const needle = search.toLowerCase();
   return containers.filter((c) => c.name.toLowerCase().includes(needle) || c.image.toLowerCase().includes(needle));
-}
-
-/**
- * One load at a time. A timer tick while a load runs is skipped; a load asked for
- * on purpose (Refresh, after an action) while one runs makes the running load's
- * reply stale: it is dropped and one more load follows when it ends.
- */
-export class LoadGate {
-  private running = false;
-  private again = false;
-  private stale = false;
-
-  constructor(private readonly load: () => Promise<() => void>) {}
-
-  get busy(): boolean {
-    return this.running;
-  }
-
-  tick(): void {
-    if (!this.running) void this.run();
-  }
-
-  request(): void {
-    if (this.running) {
-      this.again = true;
-      this.stale = true;
-    } else void this.run();
-  }
-
-  private async run(): Promise<void> {
-    this.running = true;
-    this.stale = false;
-    let apply: (() => void) | null = null;
-    try {
-      apply = await this.load();
-    } finally {
-      this.running = false;
-      if (!this.stale && apply) apply();
-      if (this.again) {
-        this.again = false;
-        void this.run();
-      }
-    }
-  }
-
-  stop(): void {
-    this.again = false;
-    this.stale = true;
-  }
 }

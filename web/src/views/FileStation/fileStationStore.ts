@@ -8,6 +8,7 @@ import { create } from 'zustand';
 import type { DialogConfig } from '../../components/dialogConfig';
 import { call } from '../../commands';
 import { errorText } from '../../lib/invoke';
+import { RequestLine } from '../../lib/requestLine';
 import { readFilesReply, readSharesReply, type FileEntry, type Listing } from './fileEntries';
 import { ROOT_PATH } from './paths';
 import { ERRORS } from './texts';
@@ -80,12 +81,11 @@ export const useFileStationStore = create<FileStationState>()(() => INITIAL);
 
 export const { getState: get, setState: set } = useFileStationStore;
 
-// What no render shows: the visit, the latest listing, the rename being sent,
-// the pending reloads after a compression and where the current run of clicks began.
+// What no render shows: the visit, the rename being sent, the pending reloads
+// after a compression and where the current run of clicks began.
 export const run = {
   visit: 0,
   open: false,
-  listing: 0,
   renameInFlight: null as string | null,
   reloadTimers: new Set<number>(),
   clickStart: null as string | null,
@@ -100,10 +100,12 @@ export function showError(visit: number, reason: unknown): void {
   if (stillOn(visit)) set({ error: errorText(reason) });
 }
 
+// Only the latest listing may fill the rows: a reply for a folder the user
+// has already left, or for an earlier visit, is dropped.
+const listings = new RequestLine();
+
 async function list(target: string): Promise<void> {
-  // Only the latest listing may fill the rows: a reply for a folder the
-  // user has already left, or for an earlier visit, is dropped.
-  const number = ++run.listing;
+  const ticket = listings.begin();
   set({ loading: true, error: null });
   const atRoot = target === ROOT_PATH;
   let result: Listing;
@@ -115,7 +117,7 @@ async function list(target: string): Promise<void> {
     const text = errorText(reason);
     result = { ok: false, error: atRoot ? text || ERRORS.connection : text };
   }
-  if (number !== run.listing) return;
+  if (!ticket.current()) return;
   if (result.ok) {
     set({ loading: false, entries: result.entries, total: result.total });
     return;
@@ -136,7 +138,7 @@ export function enter(): void {
 /** Ends the visit: late replies and pending reloads are dropped, the state starts over. */
 export function leave(): void {
   run.open = false;
-  run.listing += 1;
+  listings.drop();
   for (const timer of run.reloadTimers) window.clearTimeout(timer);
   run.reloadTimers.clear();
   set(INITIAL);

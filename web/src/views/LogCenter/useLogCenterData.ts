@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { call, type ReplyOf } from '../../commands';
+import { useDeviceQuery } from '../../components/useDeviceQuery';
 import { CONNECTION_LIST_KEYS, LOG_LIST_KEYS, readEntryList } from './logEntries';
 
 export const LOG_REQUEST = { offset: 0, limit: 200, logtype: '' };
@@ -15,71 +16,53 @@ export interface LogCenterData {
   rawConnections: ReplyOf<'nas_get_connections'> | undefined;
 }
 
-const INITIAL: LogCenterData = {
-  loading: true,
-  logEntries: [],
-  connectionEntries: [],
-  logTotal: 0,
-  connectionTotal: 0,
-  rawLogs: undefined,
-  rawConnections: undefined,
-};
+interface Replies {
+  logs: ReplyOf<'nas_get_logs'>;
+  connections: ReplyOf<'nas_get_connections'>;
+}
+
+type Lists = Pick<LogCenterData, 'logEntries' | 'connectionEntries' | 'logTotal' | 'connectionTotal'>;
+
+const NO_LISTS: Lists = { logEntries: [], connectionEntries: [], logTotal: 0, connectionTotal: 0 };
+
+async function askBoth(): Promise<Replies> {
+  const [logs, connections] = await Promise.allSettled([
+    call('nas_get_logs', LOG_REQUEST),
+    call('nas_get_connections', CONNECTION_REQUEST),
+  ]);
+  if (logs.status === 'fulfilled' && connections.status === 'fulfilled') return { logs: logs.value, connections: connections.value };
+  throw logs.status === 'rejected' ? logs.reason : (connections as PromiseRejectedResult).reason;
+}
 
 /**
  * Loads the log and the connections together once per mount and again on
- * every refresh. Refreshes may overlap (both wait at the native session lock),
- * so each load is numbered: a reply is applied only when it is newer than the
- * one on screen, and "loading" lasts until the last outstanding load is back.
- * Nothing is applied after the view has gone.
+ * every refresh. Refreshes may overlap (both wait at the native session lock);
+ * a reply that a later refresh replaced, or that comes after the view left,
+ * is dropped (and not logged), and "loading" lasts until every outstanding
+ * load is back. A failed load leaves the lists as they were;
+ * a list the reply does not hold keeps its last entries.
  */
 export function useLogCenterData(): { data: LogCenterData; refresh: () => void } {
-  const [data, setData] = useState<LogCenterData>(INITIAL);
-  const mounted = useRef(false);
-  const started = useRef(0);
-  const applied = useRef(0);
-  const outstanding = useRef(0);
-
-  const refresh = useCallback(async () => {
-    const number = ++started.current;
-    outstanding.current += 1;
-    setData((current) => (current.loading ? current : { ...current, loading: true }));
-
-    const [logs, connections] = await Promise.allSettled([
-      call('nas_get_logs', LOG_REQUEST),
-      call('nas_get_connections', CONNECTION_REQUEST),
-    ]);
-    outstanding.current -= 1;
-    if (!mounted.current) return;
-
-    let update: Partial<LogCenterData> = {};
-    if (logs.status === 'fulfilled' && connections.status === 'fulfilled') {
-      console.log('[LogCenter] Logs response:', logs.value);
-      console.log('[LogCenter] Connections response:', connections.value);
-      if (number > applied.current) {
-        applied.current = number;
-        update = { rawLogs: logs.value, rawConnections: connections.value };
-        const logList = readEntryList(logs.value, LOG_LIST_KEYS);
-        if (logList) update = { ...update, logEntries: logList.entries, logTotal: logList.total };
-        const connectionList = readEntryList(connections.value, CONNECTION_LIST_KEYS);
-        if (connectionList) {
-          update = { ...update, connectionEntries: connectionList.entries, connectionTotal: connectionList.total };
-        }
-      }
-    } else {
-      const failure = logs.status === 'rejected' ? logs.reason : (connections as PromiseRejectedResult).reason;
-      console.error('[LogCenter] Error:', failure);
-    }
-    const loading = outstanding.current > 0;
-    setData((current) => ({ ...current, ...update, loading }));
-  }, []);
-
-  useEffect(() => {
-    mounted.current = true;
-    void refresh();
-    return () => {
-      mounted.current = false;
-    };
-  }, [refresh]);
-
-  return { data, refresh: () => void refresh() };
+  const [lists, setLists] = useState<Lists>(NO_LISTS);
+  const query = useDeviceQuery<Replies>('logs', askBoth, {
+    onAnswer({ logs, connections }) {
+      console.log('[LogCenter] Logs response:', logs);
+      console.log('[LogCenter] Connections response:', connections);
+      const logList = readEntryList(logs, LOG_LIST_KEYS);
+      const connectionList = readEntryList(connections, CONNECTION_LIST_KEYS);
+      setLists((current) => ({
+        ...current,
+        ...(logList && { logEntries: logList.entries, logTotal: logList.total }),
+        ...(connectionList && { connectionEntries: connectionList.entries, connectionTotal: connectionList.total }),
+      }));
+    },
+    onFailure: (text) => console.error('[LogCenter] Error:', text),
+  });
+  const data: LogCenterData = {
+    loading: query.loading,
+    ...lists,
+    rawLogs: query.data?.logs,
+    rawConnections: query.data?.connections,
+  };
+  return { data, refresh: query.reload };
 }

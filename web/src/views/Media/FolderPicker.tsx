@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useState } from 'react';
 import { ChevronRight, CircleCheckBig, Film, Folder, FolderOpen, FolderPlus, Loader2, Music, Search, X } from 'lucide-react';
 import { call } from '../../commands';
+import { useDeviceQuery } from '../../components/useDeviceQuery';
 import { lastSegment } from './mediaNames';
 
 interface FolderRow {
@@ -13,6 +14,16 @@ function rowsOf(list: unknown, keep: (entry: Record<string, unknown>) => boolean
   return list
     .filter((entry): entry is Record<string, unknown> => !!entry && typeof entry === 'object' && keep(entry as Record<string, unknown>))
     .map((entry) => ({ path: String(entry.path ?? ''), name: String(entry.name ?? '') }));
+}
+
+// The shared folders at the root, a folder's subfolders below; null when the device refuses.
+async function listFolder(folder: string): Promise<FolderRow[] | null> {
+  if (folder === '') {
+    const reply = await call('file_list_shares');
+    return reply?.success === true ? rowsOf(reply.data?.shares, (entry) => entry.isdir !== false) : null;
+  }
+  const reply = await call('file_list', { request: { folder_path: folder } });
+  return reply?.success === true ? rowsOf(reply.data?.files, (entry) => entry.isdir === true) : null;
 }
 
 export interface FolderPickerProps {
@@ -28,35 +39,20 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
   const [path, setPath] = useState('');
   const [rows, setRows] = useState<FolderRow[]>([]);
   const [selection, setSelection] = useState<string[]>(() => [...initial]);
-  const [loading, setLoading] = useState(false);
+  const [target, setTarget] = useState('');
   const video = kind === 'video';
 
-  const list = useCallback(async (folder: string) => {
-    setLoading(true);
-    try {
-      let found: FolderRow[] | null = null;
-      if (folder === '') {
-        const reply = await call('file_list_shares');
-        if (reply?.success === true) found = rowsOf(reply.data?.shares, (entry) => entry.isdir !== false);
-      } else {
-        const reply = await call('file_list', { request: { folder_path: folder } });
-        if (reply?.success === true) found = rowsOf(reply.data?.files, (entry) => entry.isdir === true);
-      }
-      if (found) {
-        setRows(found);
-        setPath(folder);
-      }
-    } catch (error) {
-      console.error(video ? 'Picker error:' : 'Music picker error:', error);
-    } finally {
-      setLoading(false);
-    }
-  }, [video]);
-
-  // The root is listed when the picker opens.
-  useEffect(() => {
-    void list('');
-  }, [list]);
+  // The folder asked for last; a listing the device refuses leaves the shown one.
+  const listing = useDeviceQuery(`folder:${target}`, () => listFolder(target), {
+    onAnswer(found) {
+      if (!found) return;
+      setRows(found);
+      setPath(target);
+    },
+    onFailure: (text) => console.error(video ? 'Picker error:' : 'Music picker error:', text),
+  });
+  const loading = listing.loading;
+  const list = (folder: string) => (folder === target ? void listing.reload() : setTarget(folder));
 
   const toggle = (folder: string) =>
     setSelection((chosen) => (chosen.includes(folder) ? chosen.filter((f) => f !== folder) : [...chosen, folder]));
@@ -70,7 +66,7 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
       </div>
       <div className="media__picker">
         <div className="media__picker-nav">
-          <button type="button" className="btn btn-ghost btn-sm" onClick={() => void list('')}>
+          <button type="button" className="btn btn-ghost btn-sm" onClick={() => list('')}>
             <FolderOpen size={12} /> Root
           </button>
           {path !== '' && (
@@ -88,7 +84,7 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
               const chosen = selection.includes(row.path);
               return (
                 <div key={row.path} className={chosen ? 'media__picker-item media__picker-item--selected' : 'media__picker-item'}>
-                  <button type="button" className="media__picker-item-left" onClick={() => void list(row.path)}>
+                  <button type="button" className="media__picker-item-left" onClick={() => list(row.path)}>
                     <FolderOpen className="media__picker-folder-icon" size={14} />
                     <span>{row.name}</span>
                     <ChevronRight className="media__picker-chevron" size={12} />

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Clock, Film, Music as MusicIcon, Play, RefreshCw, Search, Settings, Star, X } from 'lucide-react';
 import { call } from '../../commands';
+import { useDeviceQuery } from '../../components/useDeviceQuery';
 import { movieImageBase, proxyStreamUrl } from '../../lib/mediaProxy';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { FolderPicker } from './FolderPicker';
@@ -63,20 +64,20 @@ export default function Media() {
   const [progress, setProgress] = useState('');
   const [search, setSearch] = useState('');
   const [tab, setTab] = useState<'video' | 'music'>('video');
-  const [proxyPort, setProxyPort] = useState(0);
   const [playing, setPlaying] = useState<{ item: MediaItem; url: string; mode: PlayerMode } | null>(null);
   const [notice, setNotice] = useState('');
   const [unread, setUnread] = useState('');
   const mounted = useRef(true);
 
+  const port = useDeviceQuery('proxy-port', () => call('get_proxy_port'), {
+    onAnswer: (value) => console.log(`[Media] Proxy server on port ${value}`),
+    onFailure: (text) => console.error('Failed to get proxy port:', text),
+  });
+  const proxyPort = typeof port.data === 'number' ? port.data : 0;
+
+  // A scan goes on after the view has gone; its progress and outcome are then dropped.
   useEffect(() => {
     mounted.current = true;
-    call('get_proxy_port')
-      .then((port) => {
-        console.log(`[Media] Proxy server on port ${port}`);
-        if (mounted.current && typeof port === 'number') setProxyPort(port);
-      })
-      .catch((error: unknown) => console.error('Failed to get proxy port:', error));
     return () => {
       mounted.current = false;
     };

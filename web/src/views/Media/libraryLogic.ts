@@ -64,13 +64,6 @@ export function formatMediaSize(bytes: number): string {
   return `${Math.round(bytes / 1024 ** 2)} MB`;
 }
 
-/** m:ss; anything that is not a positive number shows 0:00. */
-export function formatTime(seconds: number): string {
-  if (typeof seconds !== 'number' || !Number.isFinite(seconds) || seconds <= 0) return '0:00';
-  const whole = Math.floor(seconds);
-  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, '0')}`;
-}
-
 export function filterTracks(tracks: readonly AudioTrack[], search: string): AudioTrack[] {
   if (search === '') return [...tracks];
   const needle = search.toLowerCase();

@@ -15,6 +15,7 @@ import {
   Trash2,
 } from 'lucide-react';
 import { call } from '../../commands';
+import { useDeviceQuery } from '../../components/useDeviceQuery';
 import { refusedListText } from '../../lib/deviceRefusal';
 import { errorText } from '../../lib/invoke';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
@@ -136,13 +137,7 @@ function ServerCard({ pkg, isInstalled, actionLoading, onInstall }: ServerCardPr
 
 export default function Packages() {
   const [tab, setTab] = useState<'installed' | 'available'>('installed');
-  const [installed, setInstalled] = useState<InstalledPackage[]>([]);
-  const [offered, setOffered] = useState<OfferedPackage[]>([]);
-  const [installedLoading, setInstalledLoading] = useState(true);
-  const [offeredLoading, setOfferedLoading] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  // The last load of the installed list failed: an empty list then says nothing.
-  const [installedFailed, setInstalledFailed] = useState(false);
   const [search, setSearch] = useState('');
   const [actionPackage, setActionPackage] = useState<string | null>(null);
   const [category, setCategory] = useState('all');
@@ -150,59 +145,50 @@ export default function Packages() {
   const mounted = useRef(true);
   const { showDialog, DialogComponent } = useConfirmDialog();
 
-  const loadInstalled = useCallback(async () => {
-    setInstalledLoading(true);
-    setError(null);
-    setInstalledFailed(false);
-    try {
-      const reply = await call('package_list_installed', {});
-      if (!mounted.current) return;
+  const installedQuery = useDeviceQuery('installed', () => call('package_list_installed', {}), {
+    onAnswer(reply) {
       const list = packagesOf<InstalledPackage>(reply);
-      setInstalled(list);
-      const refused = refusedListText('its packages', reply);
-      if (refused) setError(refused);
-      setInstalledFailed(!!refused);
+      setError(refusedListText('its packages', reply));
       console.log(`[Packages] Loaded ${list.length} installed packages`);
       const volume = detectedVolume(list);
       if (volume) {
         volumeRef.current = volume;
         console.log('[Packages] Detected volume:', volume);
       }
-    } catch (reason) {
-      console.error('[Packages] fetchInstalled error:', reason);
-      if (mounted.current) {
-        setError(errorText(reason) || 'Failed to load packages');
-        setInstalledFailed(true);
-      }
-    } finally {
-      if (mounted.current) setInstalledLoading(false);
-    }
-  }, []);
+    },
+    onFailure(text) {
+      console.error('[Packages] fetchInstalled error:', text);
+      setError(text || 'Failed to load packages');
+    },
+  });
+  const offeredQuery = useDeviceQuery('offered', () => call('package_list_server', {}), {
+    onFailure: (text) => console.error('Server packages error:', text),
+  });
+  const installed = useMemo(() => packagesOf<InstalledPackage>(installedQuery.data), [installedQuery.data]);
+  const offered = useMemo(() => offeredOnly(packagesOf<OfferedPackage>(offeredQuery.data)), [offeredQuery.data]);
+  const installedLoading = installedQuery.loading;
+  const offeredLoading = offeredQuery.loading;
+  // The last load of the installed list failed or was refused: an empty list then says nothing.
+  const installedFailed = !installedLoading && (installedQuery.error !== null || refusedListText('its packages', installedQuery.data) !== null);
 
-  const loadOffered = useCallback(async () => {
-    setOfferedLoading(true);
-    try {
-      const reply = await call('package_list_server', {});
-      if (mounted.current) setOffered(offeredOnly(packagesOf<OfferedPackage>(reply)));
-    } catch (reason) {
-      console.error('Server packages error:', reason);
-    } finally {
-      if (mounted.current) setOfferedLoading(false);
-    }
-  }, []);
+  const { reload: reloadInstalled } = installedQuery;
+  const { reload: reloadOffered } = offeredQuery;
+  const loadInstalled = useCallback(() => {
+    setError(null);
+    return reloadInstalled();
+  }, [reloadInstalled]);
 
   const refresh = useCallback(() => {
     void loadInstalled();
-    void loadOffered();
-  }, [loadInstalled, loadOffered]);
+    void reloadOffered();
+  }, [loadInstalled, reloadOffered]);
 
   useEffect(() => {
     mounted.current = true;
-    refresh();
     return () => {
       mounted.current = false;
     };
-  }, [refresh]);
+  }, []);
 
   const failure = (title: string, message: string) =>
     showDialog({ title, message, variant: 'danger', showCancel: false, confirmText: 'OK' });

@@ -3,7 +3,7 @@ import { useRef } from 'react';
 import { useDialogFocus } from '../../components/useDialogFocus';
 import { formatCount, type PhotoAlbum } from './photoModel';
 import { TEXTS } from './texts';
-import type { AlbumDialog } from './usePhotos';
+import type { AlbumDialog } from './albumsStore';
 
 interface PickerProps {
   albums: PhotoAlbum[];

@@ -1,18 +1,44 @@
-import {
-  Album, Check, ChevronLeft, CircleAlert, Download, FolderMinus, FolderPlus, Grid3x3, Images, LoaderCircle, Pencil, Plus,
-  RefreshCw, Search, Share2, Trash2, User, Users, X,
-} from 'lucide-react';
-import { useMemo, useRef, type ReactNode } from 'react';
+// The Photos view. Its state lives in stores beside it, split by job: where
+// the user is (browseStore), the items and their paging (itemsStore), the
+// albums (albumsStore), the selection (selectionStore), the viewer
+// (viewerStore) and the notices (noticeStore); the actions sit in
+// photosNavigation, itemActions and albumEdits, and usePhotosVisit keeps the
+// lists in step with where the user is.
+import { Album, Check, ChevronLeft, CircleAlert, Grid3x3, Images, LoaderCircle, Plus, RefreshCw, Search, User, Users, X } from 'lucide-react';
+import { useMemo, useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
 import { useConnectionStore } from '../../stores/connectionStore';
+import { addToAlbum, submitAlbumDialog } from './albumEdits';
 import { AlbumNameDialog, AlbumPicker } from './AlbumDialogs';
-import { formatCount, type PhotoAlbum, type PhotoFilter } from './photoModel';
-import { PhotoDeviceContext, PhotoThumb } from './PhotoThumb';
+import { closeAlbumDialog, openCreateDialog, setAlbumName, setAlbumPickerOpen, useAlbumsStore } from './albumsStore';
+import { AlbumsView } from './AlbumsView';
+import { useBrowseStore } from './browseStore';
+import { deleteItems, download, share, toggleFavorite } from './itemActions';
+import { useItemsStore } from './itemsStore';
+import { setError, useNoticeStore, type Confirm } from './noticeStore';
+import { formatCount, visibleItems, type PhotoFilter } from './photoModel';
+import {
+  activateTile,
+  clearSearch,
+  closeAlbum,
+  loadMore,
+  refresh,
+  setFilter,
+  setSearchInput,
+  showAlbums,
+  showTimeline,
+  switchSpace,
+} from './photosNavigation';
+import { PhotoDeviceContext } from './PhotoThumb';
 import { PhotoViewer } from './PhotoViewer';
+import { SelectionBar } from './SelectionBar';
+import { toggleSelected, useSelectionStore } from './selectionStore';
+import { Empty, Loading } from './StateBlocks';
 import { TEXTS } from './texts';
 import { Timeline } from './Timeline';
-import { usePhotos, type PhotosModel } from './usePhotos';
+import { usePhotosVisit } from './usePhotosVisit';
+import { closeViewer, setInfoOpen, step, useViewerStore } from './viewerStore';
 import './Photos.css';
 
 const FILTERS: PhotoFilter[] = ['all', 'photos', 'videos'];
@@ -22,121 +48,123 @@ const FILTERS: PhotoFilter[] = ['all', 'photos', 'videos'];
 // outside the content area's stacking level.
 const overWindow = (layer: ReactNode) => createPortal(<div className="photos-layer">{layer}</div>, document.body);
 
-function AlbumCard({ album, model }: { album: PhotoAlbum; model: PhotosModel }) {
+function TimelineView({ scrollRef }: { scrollRef: RefObject<HTMLDivElement | null> }) {
+  const { items, loading, loadingMore, hasMore, loadFailed } = useItemsStore();
+  const filter = useBrowseStore((state) => state.filter);
+  const searchTerm = useBrowseStore((state) => state.searchTerm);
+  const inAlbum = useBrowseStore((state) => state.currentAlbum !== null);
+  const shared = useBrowseStore((state) => state.space === 'shared');
+  const selection = useSelectionStore((state) => state.selection);
+  const visible = useMemo(() => visibleItems(items, filter), [items, filter]);
+  if (loading) return <Loading text={TEXTS.loadingLibrary} />;
+  // After a failed load the banner says what is known; the list is not known to be empty.
+  if (visible.length === 0 && loadFailed) return null;
+  if (visible.length === 0)
+    return (
+      <Empty
+        icon={<Images size={44} />}
+        title={searchTerm ? TEXTS.noMatching : inAlbum ? TEXTS.albumEmpty : TEXTS.noPhotos}
+        line={searchTerm ? TEXTS.tryOther : TEXTS.addThrough}
+      />
+    );
   return (
-    <div className="photos__album-card">
-      <button type="button" className="photos__album-cover" onClick={() => model.openAlbum(album)} aria-label={album.name}>
-        {album.coverItemId !== undefined && album.coverCacheKey ? (
-          <PhotoThumb id={album.coverItemId} cacheKey={album.coverCacheKey} shared={model.shared} size="m" alt={album.name} />
-        ) : (
-          <span className="photos__album-placeholder">
-            <Album size={34} />
-          </span>
-        )}
-      </button>
-      <button type="button" className="photos__album-name" onClick={() => model.openAlbum(album)}>
-        {album.name}
-      </button>
-      <span className="photos__album-count">{TEXTS.items(formatCount(album.itemCount))}</span>
-      {!model.shared && (
-        <div className="photos__album-actions">
-          <button type="button" title={TEXTS.renameAlbum} aria-label={TEXTS.renameAlbum} onClick={() => model.openRenameDialog(album)}>
-            <Pencil size={14} />
-          </button>
-          <button type="button" className="danger" title={TEXTS.deleteAlbum} aria-label={TEXTS.deleteAlbum} onClick={() => void model.deleteAlbum(album)}>
-            <Trash2 size={14} />
-          </button>
+    <>
+      <Timeline items={visible} selection={selection} shared={shared} scrollRef={scrollRef} onActivate={activateTile} onToggle={toggleSelected} />
+      {hasMore && (
+        <button type="button" className="photos__load-more" disabled={loadingMore} onClick={loadMore}>
+          {loadingMore ? (
+            <>
+              <LoaderCircle size={15} className="spin" />
+              {TEXTS.loadingMore}
+            </>
+          ) : (
+            TEXTS.loadMore
+          )}
+        </button>
+      )}
+    </>
+  );
+}
+
+/** What lies over the window: the viewer, the album picker and name dialog, the toast, the busy marker. */
+function Layers({ confirm }: { confirm: Confirm }) {
+  const items = useItemsStore((state) => state.items);
+  const filter = useBrowseStore((state) => state.filter);
+  const shared = useBrowseStore((state) => state.space === 'shared');
+  const { viewerItemId, viewerDetail, infoOpen } = useViewerStore();
+  const { albums, albumPickerOpen, albumDialog, albumName } = useAlbumsStore();
+  const { toast, busy } = useNoticeStore();
+  const selectedCount = useSelectionStore((state) => state.selection.size);
+  const visible = useMemo(() => visibleItems(items, filter), [items, filter]);
+  const viewerItem = useMemo(() => (viewerItemId === null ? null : items.find((item) => item.id === viewerItemId) ?? null), [items, viewerItemId]);
+  const viewerIndex = viewerItemId === null ? -1 : visible.findIndex((item) => item.id === viewerItemId);
+  return (
+    <>
+      {viewerItem && overWindow(
+        <PhotoViewer
+          item={viewerItem}
+          index={viewerIndex}
+          count={visible.length}
+          shared={shared}
+          detail={viewerDetail}
+          infoOpen={infoOpen}
+          onClose={closeViewer}
+          onStep={step}
+          onToggleInfo={() => setInfoOpen(!infoOpen)}
+          onFavorite={() => void toggleFavorite(viewerItem)}
+          onShare={() => void share([viewerItem.id])}
+          onDownload={() => void download([viewerItem.id])}
+          onDelete={() => void deleteItems(confirm, [viewerItem.id])}
+        />
+      )}
+      {albumPickerOpen && overWindow(
+        <AlbumPicker
+          albums={albums}
+          count={selectedCount}
+          busy={busy}
+          onPick={(album) => void addToAlbum(album)}
+          onCreate={openCreateDialog}
+          onClose={() => setAlbumPickerOpen(false)}
+        />
+      )}
+      {albumDialog && overWindow(
+        <AlbumNameDialog
+          dialog={albumDialog}
+          name={albumName}
+          busy={busy}
+          onName={setAlbumName}
+          onSubmit={() => void submitAlbumDialog()}
+          onClose={closeAlbumDialog}
+        />
+      )}
+      {toast && overWindow(
+        <div className="photos__toast" role="status">
+          <Check size={16} />
+          <span>{toast.text}</span>
         </div>
       )}
-    </div>
-  );
-}
-
-function Empty({ icon, title, line, children }: { icon: React.ReactNode; title: string; line: string; children?: React.ReactNode }) {
-  return (
-    <div className="photos__empty">
-      {icon}
-      <h3>{title}</h3>
-      <p>{line}</p>
-      {children}
-    </div>
-  );
-}
-
-function Loading({ text }: { text: string }) {
-  return (
-    <div className="photos__loading">
-      <LoaderCircle size={26} className="spin" />
-      <span>{text}</span>
-    </div>
+      {busy && overWindow(
+        <div className="photos__busy" aria-label="Working">
+          <LoaderCircle size={18} className="spin" />
+        </div>
+      )}
+    </>
   );
 }
 
 export default function Photos() {
   const { showDialog, DialogComponent } = useConfirmDialog();
-  const model = usePhotos(showDialog);
+  usePhotosVisit();
   const scrollRef = useRef<HTMLDivElement>(null);
   // The device whose pictures this visit shows (the layout remounts the view on a switch).
   const device = useMemo(() => {
     const nas = useConnectionStore.getState().activeNas;
     return nas ? `${nas.id}@${nas.host}:${nas.port}` : '';
   }, []);
-  const { space, view, selection, currentAlbum, visible } = model;
-  const selected = [...selection];
+  const { space, view, filter, currentAlbum, searchInput } = useBrowseStore();
+  const totalCount = useItemsStore((state) => state.totalCount);
+  const error = useNoticeStore((state) => state.error);
   const personal = space === 'personal';
-
-  const timeline = () => {
-    if (model.loading) return <Loading text={TEXTS.loadingLibrary} />;
-    // After a failed load the banner says what is known; the list is not known to be empty.
-    if (visible.length === 0 && model.loadFailed) return null;
-    if (visible.length === 0)
-      return (
-        <Empty
-          icon={<Images size={44} />}
-          title={model.searchTerm ? TEXTS.noMatching : currentAlbum ? TEXTS.albumEmpty : TEXTS.noPhotos}
-          line={model.searchTerm ? TEXTS.tryOther : TEXTS.addThrough}
-        />
-      );
-    return (
-      <>
-        <Timeline items={visible} selection={selection} shared={model.shared} scrollRef={scrollRef} onActivate={model.activateTile} onToggle={model.toggleSelected} />
-        {model.hasMore && (
-          <button type="button" className="photos__load-more" disabled={model.loadingMore} onClick={model.loadMore}>
-            {model.loadingMore ? (
-              <>
-                <LoaderCircle size={15} className="spin" />
-                {TEXTS.loadingMore}
-              </>
-            ) : (
-              TEXTS.loadMore
-            )}
-          </button>
-        )}
-      </>
-    );
-  };
-
-  const albumsView = () => {
-    if (model.albumsLoading) return <Loading text={TEXTS.loadingAlbums} />;
-    if (model.albums.length === 0)
-      return (
-        <Empty icon={<Album size={44} />} title={TEXTS.noAlbums} line={personal ? TEXTS.createHint : TEXTS.noSharedAlbums}>
-          {personal && (
-            <button type="button" className="photos__primary" onClick={model.openCreateDialog}>
-              <Plus size={16} />
-              {TEXTS.createAlbum}
-            </button>
-          )}
-        </Empty>
-      );
-    return (
-      <div className="photos__albums">
-        {model.albums.map((album) => (
-          <AlbumCard key={album.id} album={album} model={model} />
-        ))}
-      </div>
-    );
-  };
 
   return (
     <PhotoDeviceContext.Provider value={device}>
@@ -147,14 +175,14 @@ export default function Photos() {
           </span>
           <div className="photos__heading">
             <h1>{TEXTS.heading}</h1>
-            <p>{currentAlbum ? currentAlbum.name : TEXTS.itemsOnNas(formatCount(model.totalCount))}</p>
+            <p>{currentAlbum ? currentAlbum.name : TEXTS.itemsOnNas(formatCount(totalCount))}</p>
           </div>
           <div className="photos__space-switch" role="group" aria-label={TEXTS.spaceSwitch}>
-            <button type="button" className={personal ? 'active' : ''} aria-pressed={personal} onClick={() => model.switchSpace('personal')}>
+            <button type="button" className={personal ? 'active' : ''} aria-pressed={personal} onClick={() => switchSpace('personal')}>
               <User size={15} />
               {TEXTS.personal}
             </button>
-            <button type="button" className={!personal ? 'active' : ''} aria-pressed={!personal} onClick={() => model.switchSpace('shared')}>
+            <button type="button" className={!personal ? 'active' : ''} aria-pressed={!personal} onClick={() => switchSpace('shared')}>
               <Users size={15} />
               {TEXTS.shared}
             </button>
@@ -162,85 +190,54 @@ export default function Photos() {
           <div className="photos__search">
             <Search size={15} />
             <input
-              value={model.searchInput}
+              value={searchInput}
               placeholder={TEXTS.searchPlaceholder}
               aria-label={TEXTS.searchLabel}
-              onChange={(event) => model.setSearchInput(event.target.value)}
+              onChange={(event) => setSearchInput(event.target.value)}
             />
-            {model.searchInput && (
-              <button type="button" aria-label={TEXTS.clearSearch} onClick={model.clearSearch}>
+            {searchInput && (
+              <button type="button" aria-label={TEXTS.clearSearch} onClick={clearSearch}>
                 <X size={14} />
               </button>
             )}
           </div>
-          <button type="button" className="photos__icon-button" title={TEXTS.refresh} aria-label={TEXTS.refresh} onClick={model.refresh}>
+          <button type="button" className="photos__icon-button" title={TEXTS.refresh} aria-label={TEXTS.refresh} onClick={refresh}>
             <RefreshCw size={16} />
           </button>
         </header>
 
         <nav className="photos__nav">
-          <button type="button" className={view === 'timeline' ? 'active' : ''} onClick={model.showTimeline}>
+          <button type="button" className={view === 'timeline' ? 'active' : ''} onClick={showTimeline}>
             <Grid3x3 size={15} />
             {TEXTS.timeline}
           </button>
-          <button type="button" className={view === 'albums' ? 'active' : ''} onClick={model.showAlbums}>
+          <button type="button" className={view === 'albums' ? 'active' : ''} onClick={showAlbums}>
             <Album size={15} />
             {TEXTS.albums}
           </button>
           <span className="photos__divider" />
           {view === 'timeline' &&
-            FILTERS.map((filter) => (
-              <button key={filter} type="button" className={model.filter === filter ? 'photos__filter active' : 'photos__filter'} onClick={() => model.setFilter(filter)}>
-                {TEXTS.filters[filter]}
+            FILTERS.map((option) => (
+              <button key={option} type="button" className={filter === option ? 'photos__filter active' : 'photos__filter'} onClick={() => setFilter(option)}>
+                {TEXTS.filters[option]}
               </button>
             ))}
           <span className="photos__spacer" />
           {view === 'albums' && personal && (
-            <button type="button" className="photos__primary-small" onClick={model.openCreateDialog}>
+            <button type="button" className="photos__primary-small" onClick={openCreateDialog}>
               <Plus size={15} />
               {TEXTS.newAlbum}
             </button>
           )}
         </nav>
 
-        {selected.length > 0 && (
-          <div className="photos__selection-bar">
-            <button type="button" className="photos__selection-count" onClick={model.clearSelection}>
-              <X size={14} />
-              {TEXTS.selected(selected.length)}
-            </button>
-            {personal && (
-              <button type="button" onClick={() => model.setAlbumPickerOpen(true)}>
-                <FolderPlus size={15} />
-                {TEXTS.addToAlbum}
-              </button>
-            )}
-            {personal && currentAlbum && (
-              <button type="button" onClick={() => void model.removeFromAlbum()}>
-                <FolderMinus size={15} />
-                {TEXTS.removeFromAlbum}
-              </button>
-            )}
-            <button type="button" onClick={() => void model.share(selected)}>
-              <Share2 size={15} />
-              {TEXTS.share}
-            </button>
-            <button type="button" onClick={() => void model.download(selected)}>
-              <Download size={15} />
-              {TEXTS.download}
-            </button>
-            <button type="button" className="danger" onClick={() => void model.deleteItems(selected)}>
-              <Trash2 size={15} />
-              {TEXTS.delete}
-            </button>
-          </div>
-        )}
+        <SelectionBar confirm={showDialog} />
 
-        {model.error && (
+        {error && (
           <div className="photos__error" role="alert">
             <CircleAlert size={16} />
-            <span>{model.error}</span>
-            <button type="button" aria-label={TEXTS.close} onClick={() => model.setError(null)}>
+            <span>{error}</span>
+            <button type="button" aria-label={TEXTS.close} onClick={() => setError(null)}>
               <X size={14} />
             </button>
           </div>
@@ -251,7 +248,7 @@ export default function Photos() {
             <div className="photos__timeline">
               {currentAlbum && (
                 <div className="photos__album-banner">
-                  <button type="button" onClick={model.closeAlbum}>
+                  <button type="button" onClick={closeAlbum}>
                     <ChevronLeft size={16} />
                     {TEXTS.allPhotos}
                   </button>
@@ -260,61 +257,14 @@ export default function Photos() {
                   <span>{TEXTS.items(formatCount(currentAlbum.itemCount))}</span>
                 </div>
               )}
-              {timeline()}
+              <TimelineView scrollRef={scrollRef} />
             </div>
           ) : (
-            albumsView()
+            <AlbumsView confirm={showDialog} />
           )}
         </div>
 
-        {model.viewerItem && overWindow(
-          <PhotoViewer
-            item={model.viewerItem}
-            index={model.viewerIndex}
-            count={visible.length}
-            shared={model.shared}
-            detail={model.viewerDetail}
-            infoOpen={model.infoOpen}
-            onClose={model.closeViewer}
-            onStep={model.step}
-            onToggleInfo={() => model.setInfoOpen(!model.infoOpen)}
-            onFavorite={() => model.viewerItem && void model.toggleFavorite(model.viewerItem)}
-            onShare={() => model.viewerItem && void model.share([model.viewerItem.id])}
-            onDownload={() => model.viewerItem && void model.download([model.viewerItem.id])}
-            onDelete={() => model.viewerItem && void model.deleteItems([model.viewerItem.id])}
-          />
-        )}
-        {model.albumPickerOpen && overWindow(
-          <AlbumPicker
-            albums={model.albums}
-            count={selected.length}
-            busy={model.busy}
-            onPick={(album) => void model.addToAlbum(album)}
-            onCreate={model.openCreateDialog}
-            onClose={() => model.setAlbumPickerOpen(false)}
-          />
-        )}
-        {model.albumDialog && overWindow(
-          <AlbumNameDialog
-            dialog={model.albumDialog}
-            name={model.albumName}
-            busy={model.busy}
-            onName={model.setAlbumName}
-            onSubmit={() => void model.submitAlbumDialog()}
-            onClose={model.closeAlbumDialog}
-          />
-        )}
-        {model.toast && overWindow(
-          <div className="photos__toast" role="status">
-            <Check size={16} />
-            <span>{model.toast}</span>
-          </div>
-        )}
-        {model.busy && overWindow(
-          <div className="photos__busy" aria-label="Working">
-            <LoaderCircle size={18} className="spin" />
-          </div>
-        )}
+        <Layers confirm={showDialog} />
         {DialogComponent}
       </div>
     </PhotoDeviceContext.Provider>

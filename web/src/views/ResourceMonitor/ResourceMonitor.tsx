@@ -4,7 +4,7 @@ import { formatMonitorRate, formatMonitorSize } from '../../lib/format';
 import { asObject, cpuLoad, memoryFigures, numberOf, swapFigures } from '../../lib/formatSystemInfo';
 import { call } from '../../commands';
 import type { SystemInfo } from '../../commands/system';
-import { usePoll } from '../../components/usePoll';
+import { useDeviceQuery } from '../../components/useDeviceQuery';
 import { GaugeCard } from './GaugeCard';
 import { MiniChart } from './MiniChart';
 import { MiniChartDual } from './MiniChartDual';
@@ -24,27 +24,19 @@ function percentText(value: number): string {
 }
 
 export default function ResourceMonitor() {
-  const [reply, setReply] = useState<SystemInfo | null>(null);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
   const [samples, setSamples] = useState<MonitorSamples>(EMPTY_SAMPLES);
-
-  const refresh = usePoll(MONITOR_PERIOD_MS, () => call('nas_get_system_info'), {
-    answer(value) {
+  const info = useDeviceQuery<SystemInfo>('system-info', () => call('nas_get_system_info'), {
+    pollMs: MONITOR_PERIOD_MS,
+    onAnswer(value) {
       // Rates are stamped with the arrival time on the page, not the device's clock.
       const arrived = Date.now();
-      setReply(value);
-      setError(null);
-      setLoading(false);
       setSamples((current) => addSamples(current, asObject(value)?.utilization, arrived));
     },
-    failure(text) {
-      setError(text);
-      setLoading(false);
-    },
   });
+  const reply = info.data ?? null;
+  const { error, refresh } = info;
 
-  if (loading && reply === null) {
+  if (reply === null && error === null) {
     return (
       <div className="resmon" data-view="Resource Monitor">
         <div className="resmon__loading">

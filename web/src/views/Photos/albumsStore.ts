@@ -1,0 +1,80 @@
+// The Photos view's albums of the current space, with the album picker and the
+// album name dialog. The list is asked on a line of its own; a reply that a
+// newer load replaced, or one for another space, is dropped.
+import { create } from 'zustand';
+import { call } from '../../commands';
+import { RequestLine } from '../../lib/requestLine';
+import { browse } from './browseStore';
+import { setError } from './noticeStore';
+import { checkPhotoResult, normalizePhotoAlbum, replyList, type PhotoAlbum } from './photoModel';
+import { TEXTS } from './texts';
+
+export const ALBUM_LIMIT = 500;
+
+export type AlbumDialog = null | { mode: 'create' } | { mode: 'rename'; album: PhotoAlbum };
+
+export interface AlbumsState {
+  albums: PhotoAlbum[];
+  albumsLoading: boolean;
+  albumPickerOpen: boolean;
+  albumDialog: AlbumDialog;
+  albumName: string;
+}
+
+const INITIAL: AlbumsState = { albums: [], albumsLoading: false, albumPickerOpen: false, albumDialog: null, albumName: '' };
+
+export const useAlbumsStore = create<AlbumsState>()(() => INITIAL);
+export const { getState: albumsNow, setState: setAlbums } = useAlbumsStore;
+
+const line = new RequestLine();
+
+export function leaveAlbums(): void {
+  line.drop();
+  setAlbums(INITIAL);
+}
+
+/** Forgets the list (another space); its loads still waiting are dropped. */
+export function clearAlbums(): void {
+  line.drop();
+  setAlbums({ albums: [] });
+}
+
+export async function loadAlbums(): Promise<void> {
+  const forSpace = browse().space;
+  setAlbums({ albumsLoading: true });
+  const applied = await line.run(
+    async () => {
+      const reply = await call('photo_list_albums', { request: { offset: 0, limit: ALBUM_LIMIT, shared: forSpace === 'shared' } });
+      checkPhotoResult(reply, TEXTS.labels.albums);
+      return replyList(reply).map(normalizePhotoAlbum);
+    },
+    {
+      answer(albums) {
+        if (forSpace === browse().space) setAlbums({ albums });
+      },
+      failure(text) {
+        if (forSpace !== browse().space) return;
+        setError(text);
+        setAlbums({ albums: [] });
+      },
+    },
+  );
+  if (applied && forSpace === browse().space) setAlbums({ albumsLoading: false });
+}
+
+export const setAlbumPickerOpen = (albumPickerOpen: boolean): void => setAlbums({ albumPickerOpen });
+export const setAlbumName = (albumName: string): void => setAlbums({ albumName });
+export const closeAlbumDialog = (): void => setAlbums({ albumDialog: null });
+
+export function openCreateDialog(): void {
+  setAlbums({ albumPickerOpen: false, albumName: '', albumDialog: { mode: 'create' } });
+}
+
+export function openRenameDialog(album: PhotoAlbum): void {
+  setAlbums({ albumName: album.name, albumDialog: { mode: 'rename', album } });
+}
+
+/** The album list without one album (deleted on the device). */
+export function dropAlbum(id: number): void {
+  setAlbums((now) => ({ albums: now.albums.filter((entry) => entry.id !== id) }));
+}

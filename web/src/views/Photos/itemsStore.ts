@@ -1,0 +1,93 @@
+// The Photos view's item list and its paging. A first page starts a new
+// request on the list's line; a page (or the space's count) that a newer first
+// page replaced, or that was asked for another source, is dropped, so a list
+// never mixes two sources.
+import { create } from 'zustand';
+import { call } from '../../commands';
+import { errorText } from '../../lib/invoke';
+import { RequestLine, type Ticket } from '../../lib/requestLine';
+import { browse, sourceKey } from './browseStore';
+import { setError } from './noticeStore';
+import { checkPhotoResult, normalizePhotoItem, replyList, totalFromCount, type PhotoItem } from './photoModel';
+import { clearSelection } from './selectionStore';
+import { TEXTS } from './texts';
+
+export const PAGE_SIZE = 72;
+
+export interface ItemsState {
+  items: PhotoItem[];
+  loading: boolean;
+  loadingMore: boolean;
+  hasMore: boolean;
+  /** The space's items, for the heading. */
+  totalCount: number;
+  /** The last first-page load failed: the list is not known, so no empty state claims it is empty. */
+  loadFailed: boolean;
+}
+
+const INITIAL: ItemsState = { items: [], loading: true, loadingMore: false, hasMore: false, totalCount: 0, loadFailed: false };
+
+export const useItemsStore = create<ItemsState>()(() => INITIAL);
+const { setState: set } = useItemsStore;
+
+const pages = new RequestLine();
+let firstPage: Ticket = pages.begin();
+let nextOffset = 0;
+
+export function leaveItems(): void {
+  pages.drop();
+  set(INITIAL);
+}
+
+/** A first page of the current source, or (first false) the page after the last one shown. */
+export async function loadPage(first: boolean): Promise<void> {
+  const key = sourceKey();
+  if (first) firstPage = pages.begin();
+  const ticket = firstPage;
+  const current = () => ticket.current() && key === sourceKey();
+  if (first) {
+    set({ loading: true, loadFailed: false });
+    setError(null);
+    nextOffset = 0;
+    clearSelection();
+  } else {
+    set({ loadingMore: true });
+  }
+  const offset = first ? 0 : nextOffset;
+  const { searchTerm: term, currentAlbum, space } = browse();
+  const shared = space === 'shared';
+  try {
+    const reply = term
+      ? await call('photo_search', { request: { keyword: term, offset, limit: PAGE_SIZE, shared } })
+      : await call('photo_list', { request: { offset, limit: PAGE_SIZE, shared, album_id: currentAlbum?.id ?? null } });
+    if (!current()) return;
+    checkPhotoResult(reply, term ? TEXTS.labels.search : TEXTS.labels.load);
+    const page = replyList(reply).map(normalizePhotoItem);
+    nextOffset = offset + page.length;
+    set((now) => ({ items: first ? page : [...now.items, ...page], hasMore: page.length === PAGE_SIZE }));
+    // The heading counts the space's items: an album's or a search's page leaves that count alone.
+    if (first && currentAlbum === null && !term) {
+      const count = await call('photo_count', { shared });
+      if (!current()) return;
+      set({ totalCount: totalFromCount(count, page.length) });
+    }
+  } catch (reason) {
+    if (!current()) return;
+    setError(errorText(reason));
+    if (first) set({ items: [], loadFailed: true });
+  }
+  set({ loading: false, loadingMore: false });
+}
+
+export function setRating(id: number, rating: number): void {
+  set((now) => ({ items: now.items.map((entry) => (entry.id === id ? { ...entry, rating } : entry)) }));
+}
+
+/** Takes items off the list (deleted, or removed from the album shown). */
+export function removeItems(ids: Iterable<number>, fromTotal = false): void {
+  const gone = new Set(ids);
+  set((now) => ({
+    items: now.items.filter((item) => !gone.has(item.id)),
+    totalCount: fromTotal ? Math.max(0, now.totalCount - gone.size) : now.totalCount,
+  }));
+}

@@ -1,0 +1,79 @@
+// What the Photos view tells the user beside its lists: the error banner, the
+// toast, the busy marker and whether a confirmation is open. A notice raised by
+// an action that ends after the visit is dropped.
+import { create } from 'zustand';
+import type { DialogConfig } from '../../components/dialogConfig';
+import { errorText } from '../../lib/invoke';
+import { RequestLine, type Ticket } from '../../lib/requestLine';
+
+export interface NoticeState {
+  error: string | null;
+  /** Each toast is an object of its own, so that the same text shown again starts its time anew. */
+  toast: { text: string } | null;
+  busy: boolean;
+  confirming: boolean;
+}
+
+const INITIAL: NoticeState = { error: null, toast: null, busy: false, confirming: false };
+
+export const useNoticeStore = create<NoticeState>()(() => INITIAL);
+const { getState: get, setState: set } = useNoticeStore;
+
+export const isBusy = (): boolean => get().busy;
+
+const visits = new RequestLine();
+let visit: Ticket = visits.begin();
+
+export function enterNotices(): void {
+  visit = visits.begin();
+  set(INITIAL);
+}
+
+export function leaveNotices(): void {
+  visits.drop();
+  set(INITIAL);
+}
+
+export function setError(error: string | null): void {
+  if (visit.current()) set({ error });
+}
+
+export function showToast(text: string): void {
+  if (visit.current()) set({ toast: { text } });
+}
+
+export const clearToast = (): void => set({ toast: null });
+
+/** Asks the user; resolves true to go on. */
+export type Confirm = (config: DialogConfig) => Promise<boolean>;
+
+/** A confirmation; the viewer's keys rest while it is open. */
+export async function ask(confirm: Confirm, config: DialogConfig): Promise<boolean> {
+  set({ confirming: true });
+  try {
+    return await confirm(config);
+  } finally {
+    if (visit.current()) set({ confirming: false });
+  }
+}
+
+/** Runs one action under the busy marker. */
+export async function working(run: () => Promise<void>): Promise<void> {
+  set({ busy: true });
+  try {
+    await run();
+  } finally {
+    if (visit.current()) set({ busy: false });
+  }
+}
+
+/** Runs one action under the busy marker; its failure goes to the error banner, worded by `say`. */
+export async function attempt(run: () => Promise<void>, say: (text: string) => string = (text) => text): Promise<void> {
+  await working(async () => {
+    try {
+      await run();
+    } catch (reason) {
+      setError(say(errorText(reason)));
+    }
+  });
+}
