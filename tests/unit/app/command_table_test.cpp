@@ -1,5 +1,7 @@
-// The application's command table, joined from every family's list: the 72 commands
-// the page may call, each named once, in lower case, with a body the dispatcher runs.
+// The application's command table, joined from every family's list: the commands the
+// page may call, each named once, in lower case, with a body the dispatcher runs. That
+// the page's command map names the same commands is checked on the page's side
+// (web/tests/unit/command-names.test.ts).
 
 #include "app/command_table.h"
 #include "command/dispatcher.h"
@@ -26,7 +28,7 @@ TEST(CommandTable, NamesAreUniqueWellFormedAndOnlyTheStoreRunsInline)
         EXPECT_EQ(command.mode == RunMode::Inline, inline_commands.contains(command.name)) << command.name;
         EXPECT_TRUE(static_cast<bool>(command.body)) << "no body: " << command.name;
     }
-    EXPECT_EQ(seen.size(), 72u) << "commands in the table";
+    EXPECT_FALSE(seen.empty());
 }
 
 // The dispatcher finds a command by its exact name only, and runs what it finds: a
