@@ -3,6 +3,7 @@
 #include "fake_nas/certificate.h"
 #include "fake_nas/registry.h"
 #include "base/url.h"
+#include "support/patience.h"
 
 #include <httplib.h>
 
@@ -224,8 +225,11 @@ std::uint16_t FakeNas::Impl::start(httplib::Server& server, std::thread& thread,
     thread = std::thread([&server] { server.listen_after_bind(); });
     // stop() only ends a loop that has begun: one called earlier is lost and the join
     // in stop() would wait forever.
-    while (!server.is_running())
-        std::this_thread::yield();
+    if (!eventually([&server] { return server.is_running(); })) {
+        server.stop();
+        thread.join();
+        throw std::runtime_error("fake device: the server on " + address + ":" + std::to_string(bound) + " did not start");
+    }
     return static_cast<std::uint16_t>(bound);
 }
 

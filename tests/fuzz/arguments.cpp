@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     read_everywhere<std::vector<std::int64_t>>(call);
 
     read_record<signin::LoginRequest>(call);
-    read_record<FileListRequest>(call);
-    read_record<FileCopyMoveRequest>(call);
-    read_record<FileRenameRequest>(call);
+    read_record<file_station::FileListRequest>(call);
+    read_record<file_station::FileCopyMoveRequest>(call);
+    read_record<file_station::FileRenameRequest>(call);
     read_record<photos::PhotoListRequest>(call);
     read_record<photos::PhotoRatingRequest>(call);
     read_record<photos::PhotoThumbnailRequest>(call);

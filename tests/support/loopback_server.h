@@ -3,14 +3,17 @@
 // accepts to `serve` and closes it once `serve` returns, serving one connection at a
 // time or each at once on a thread of its own. Destroying it shuts down the listener
 // and every open connection and waits for its threads, so a stub declares it last.
+// `read_request_head` and `skip_head` read a request's head for a stub.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +36,27 @@ inline std::string read_request_head(int connection)
     return head;
 }
 
+// The same, dropping the head: false when the client left before the head's end. It
+// takes no heap, so the threads of a stub that uses it cost the process's heap
+// nothing (a stub beside a test that measures the heap).
+inline bool skip_head(int connection)
+{
+    char buffer[4096];
+    std::uint32_t last = 0; // the last four bytes read
+    for (;;) {
+        auto got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        for (ssize_t i = 0; i < got; ++i) {
+            last = (last << 8) | static_cast<unsigned char>(buffer[i]);
+            if (last == 0x0d0a0d0a) // "\r\n\r\n"
+                return true;
+        }
+    }
+}
+
 class LoopbackServer {
 public:
     enum class Connections {
@@ -49,7 +73,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            || ::listen(m_listener, SOMAXCONN) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         m_port = ntohs(address.sin_port);
         m_acceptor = std::thread([this, connections] {
@@ -61,7 +85,13 @@ public:
                     std::lock_guard guard(m_lock);
                     m_open.push_back(connection);
                     if (connections == Connections::AllAtOnce) {
-                        m_connections.emplace_back([this, connection] { serve_and_close(connection); });
+                        join_ended();
+                        auto& served = m_connections.emplace_back();
+                        served.thread = std::thread([this, connection, &served] {
+                            serve_and_close(connection);
+                            std::lock_guard guard(m_lock);
+                            served.ended = true;
+                        });
                         continue;
                     }
                 }
@@ -80,8 +110,8 @@ public:
         }
         if (m_acceptor.joinable())
             m_acceptor.join();
-        for (auto& thread : m_connections)
-            thread.join();
+        for (auto& served : m_connections)
+            served.thread.join();
         ::close(m_listener);
     }
 
@@ -92,6 +122,16 @@ public:
     std::uint16_t port() const { return m_port; }
 
 private:
+    // Joins the connection threads that have ended, so that their stacks go, under `m_lock`.
+    void join_ended()
+    {
+        std::erase_if(m_connections, [](Served& served) {
+            if (served.ended)
+                served.thread.join();
+            return served.ended;
+        });
+    }
+
     void serve_and_close(int connection)
     {
         m_serve(connection);
@@ -106,7 +146,11 @@ private:
     std::mutex m_lock;
     std::vector<int> m_open;
     std::thread m_acceptor;
-    std::vector<std::thread> m_connections;
+    struct Served {
+        std::thread thread;
+        bool ended { false };
+    };
+    std::list<Served> m_connections;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "fake_nas/quickconnect/fake_quickconnect_ca.h"
 #include "fake_nas/media/media.h"
+#include "support/patience.h"
 
 #include <httplib.h>
 
@@ -229,8 +230,10 @@ FakeMovieService::FakeMovieService(Options options)
     impl.https_thread = std::thread([&impl] { impl.https->listen_after_bind(); });
     impl.http_thread = std::thread([&impl] { impl.http->listen_after_bind(); });
     // A stop before the servers run would be missed and leave them listening.
-    while (!impl.https->is_running() || !impl.http->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!eventually([&impl] { return impl.https->is_running() && impl.http->is_running(); })) {
+        impl.stop();
+        throw std::runtime_error("fake movie service: its servers did not start");
+    }
 }
 
 FakeMovieService::~FakeMovieService()

@@ -1,13 +1,15 @@
 // What each administration command sends, and what it answers.
 
-#include "admin_device.h"
+#include "admin/commands.h"
+#include "sent_parameters.h"
+#include "support/signed_in_device.h"
 
 #include <gtest/gtest.h>
 
 namespace tarvelo {
 namespace {
 
-using admin_testing::AdminDevice;
+using testing_support::SignedInDevice;
 using admin_testing::Parameters;
 using admin_testing::sent;
 
@@ -93,11 +95,11 @@ TEST(AdminCommands, SendTheirRequestWithExactParameters)
         { "app_priv_set_rule", { { "appId", "A" }, { "userName", "admin" }, { "action", "Allow" } }, "GET",
             compound(R"([{"api":"SYNO.Core.AppPriv.Rule","app_id":"A","entity_name":"admin","entity_type":"user","method":"delete","version":1}])") },
     };
-    AdminDevice device;
+    SignedInDevice device;
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
         device.nas.clear_requests();
-        auto result = device.call(c.command, c.args.is_null() ? Json::object() : c.args);
+        auto result = device.run(c.command, c.args.is_null() ? Json::object() : c.args);
         EXPECT_TRUE(result.has_value()) << (result ? "" : result.error());
         auto requests = device.nas.requests();
         ASSERT_EQ(requests.size(), 1u);
@@ -162,9 +164,9 @@ TEST(AdminCommands, RejectBadArgumentsBeforeSendingAnything)
         { "package_install", { { "id", "x" }, { "url", "u" }, { "volume", "v" }, { "size", "12" }, { "checksum", "" } },
             "invalid args `size` for command `package_install`: invalid type: string \"12\", expected u64" },
     };
-    AdminDevice device;
+    SignedInDevice device;
     for (auto const& c : cases) {
-        auto result = device.call(c.command, c.args);
+        auto result = device.run(c.command, c.args);
         ASSERT_FALSE(result.has_value()) << c.command;
         EXPECT_EQ(result.error(), c.error);
     }
@@ -174,7 +176,7 @@ TEST(AdminCommands, RejectBadArgumentsBeforeSendingAnything)
 TEST(AdminCommands, HandTheDevicesRefusalBackAsTheAnswer)
 {
     auto content = fake::demo_state();
-    AdminDevice device(content, "guest", "guest");
+    SignedInDevice device(content, "guest", "guest");
     for (auto const* name : { "user_list", "docker_list", "package_list_installed", "share_list", "app_priv_list" }) {
         auto reply = device.value(name);
         EXPECT_EQ(reply["success"], false) << name;
@@ -188,13 +190,13 @@ TEST(AdminCommands, HandTheDevicesRefusalBackAsTheAnswer)
 
 TEST(AdminCommands, PassTransportFailuresThrough)
 {
-    AdminDevice device;
+    SignedInDevice device;
     device.nas.script(fake::Fault::not_json("SYNO.Core.User"));
-    auto result = device.call("user_list");
+    auto result = device.run("user_list");
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(result.error().starts_with("JSON parse error: ")) << result.error();
     device.nas.script(fake::Fault::not_json("SYNO.Entry.Request"));
-    result = device.call("share_permission_set", { { "shareName", "public" }, { "userName", "admin" }, { "perm", "rw" } });
+    result = device.run("share_permission_set", { { "shareName", "public" }, { "userName", "admin" }, { "perm", "rw" } });
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(result.error().starts_with("JSON parse error: ")) << result.error();
 }

@@ -1,17 +1,17 @@
 // The commands that answer objects of their own, the restart, and the state they
 // leave on the device.
 
-#include "admin_device.h"
+#include "support/signed_in_device.h"
 
 #include <gtest/gtest.h>
 
 namespace tarvelo {
 namespace {
 
-using admin_testing::AdminDevice;
+using testing_support::SignedInDevice;
 
 // Answers every compound request with `reply`.
-void answer_compound(AdminDevice& device, Json reply)
+void answer_compound(SignedInDevice& device, Json reply)
 {
     device.nas.handle("SYNO.Entry.Request", "request", [reply](fake::Call&) { return reply; });
 }
@@ -44,7 +44,7 @@ TEST(AdminCompound, AnswersOfTheirOwnFromTheResultList)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);
-        AdminDevice device;
+        SignedInDevice device;
         answer_compound(device, c.reply);
         EXPECT_EQ(device.value("share_permissions_by_user", { { "name", "admin" } }), c.permissions);
         EXPECT_EQ(device.value("share_permission_set", { { "shareName", "s" }, { "userName", "u" }, { "perm", "rw" } }), c.single);
@@ -55,7 +55,7 @@ TEST(AdminCompound, AnswersOfTheirOwnFromTheResultList)
 
 TEST(AdminCompound, RulesMapIdsByPosition)
 {
-    AdminDevice device;
+    SignedInDevice device;
     answer_compound(device,
         results({ { { "success", true }, { "data", { { "rules", { { { "entity_name", "x" } } } } } } }, { { "success", false } },
             { { "success", true }, { "data", Json::object() } }, { { "success", true }, { "data", { { "rules", "later" } } } },
@@ -71,7 +71,7 @@ TEST(AdminCompound, RulesMapIdsByPosition)
 
 TEST(AdminState, ChangesLandOnTheDevice)
 {
-    AdminDevice device(fake::demo_state(), "demo", "demo");
+    SignedInDevice device(fake::demo_state(), "demo", "demo");
     auto created = device.value("user_create", { { "name", "erin" }, { "password", "Secret123" }, { "email", "" }, { "description", "Erin" } });
     EXPECT_EQ(created["success"], true);
     EXPECT_EQ(device.value("user_create", { { "name", "erin" }, { "password", "Secret123" }, { "email", "" }, { "description", "" } })["error"]["code"], 3100);
@@ -114,7 +114,7 @@ TEST(AdminState, ChangesLandOnTheDevice)
 
 TEST(DockerRestart, StopsThenStartsUnderOneHold)
 {
-    AdminDevice device(fake::demo_state(), "demo", "demo");
+    SignedInDevice device(fake::demo_state(), "demo", "demo");
     auto reply = device.value("docker_restart", { { "name", "jellyfin" } });
     EXPECT_EQ(reply["success"], true);
     auto requests = device.nas.requests();
@@ -139,22 +139,22 @@ TEST(DockerRestart, FailsWithoutStartWhenTheStopIsNotConfirmed)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);
-        AdminDevice device(fake::demo_state(), "demo", "demo");
+        SignedInDevice device(fake::demo_state(), "demo", "demo");
         device.nas.handle("SYNO.Docker.Container", "stop", [reply = c.stop_reply](fake::Call&) { return reply; }, fake::Access::Admin);
-        auto result = device.call("docker_restart", { { "name", "jellyfin" } });
+        auto result = device.run("docker_restart", { { "name", "jellyfin" } });
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error(), c.error);
         EXPECT_EQ(device.nas.requests().size(), 1u);
     }
 
-    AdminDevice stopped(fake::demo_state(), "demo", "demo");
-    auto result = stopped.call("docker_restart", { { "name", "pihole" } });
+    SignedInDevice stopped(fake::demo_state(), "demo", "demo");
+    auto result = stopped.run("docker_restart", { { "name", "pihole" } });
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), R"(Failed to stop container: {"error":{"code":1202},"success":false})");
 
-    AdminDevice cut(fake::demo_state(), "demo", "demo");
+    SignedInDevice cut(fake::demo_state(), "demo", "demo");
     cut.nas.script(fake::Fault::close("SYNO.Docker.Container").repeat(2));
-    result = cut.call("docker_restart", { { "name", "jellyfin" } });
+    result = cut.run("docker_restart", { { "name", "jellyfin" } });
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(result.error().starts_with("Network error: ")) << result.error();
     for (auto const& request : cut.nas.requests())
@@ -163,7 +163,7 @@ TEST(DockerRestart, FailsWithoutStartWhenTheStopIsNotConfirmed)
 
 TEST(DockerCommands, ReadContainersAndTheirFigures)
 {
-    AdminDevice device(fake::demo_state(), "demo", "demo");
+    SignedInDevice device(fake::demo_state(), "demo", "demo");
     auto list = device.value("docker_list")["data"]["containers"];
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0]["status"], "running");

@@ -1,18 +1,21 @@
 // The installation flow: download, checks, install; its progress lines and its ends.
 
 #include "admin/package_install.h"
-#include "admin_device.h"
+#include "sent_parameters.h"
+#include "support/patience.h"
+#include "support/signed_in_device.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
 namespace tarvelo {
 namespace {
 
-using admin_testing::AdminDevice;
+using testing_support::SignedInDevice;
 using admin_testing::sent;
 using namespace std::chrono_literals;
 
@@ -27,10 +30,10 @@ protected:
     }
 
     // Runs the command with standard error captured; answers the result and the lines.
-    std::pair<CommandResult, std::vector<std::string>> install(AdminDevice& device, Json const& arguments)
+    std::pair<CommandResult, std::vector<std::string>> install(SignedInDevice& device, Json const& arguments)
     {
         ::testing::internal::CaptureStderr();
-        auto result = device.call("package_install", arguments);
+        auto result = device.run("package_install", arguments);
         std::istringstream text(::testing::internal::GetCapturedStderr());
         std::vector<std::string> lines;
         for (std::string line; std::getline(text, line);)
@@ -38,7 +41,7 @@ protected:
         return { std::move(result), lines };
     }
 
-    std::vector<fake::RecordedRequest> package_requests(AdminDevice& device)
+    std::vector<fake::RecordedRequest> package_requests(SignedInDevice& device)
     {
         std::vector<fake::RecordedRequest> list;
         for (auto const& request : device.nas.requests()) {
@@ -48,7 +51,7 @@ protected:
         return list;
     }
 
-    AdminDevice device { fake::demo_state(), "demo", "demo" };
+    SignedInDevice device { fake::demo_state(), "demo", "demo" };
 };
 
 TEST_F(PackageInstall, DownloadsChecksAndInstallsWithItsProgressLines)
@@ -117,7 +120,7 @@ TEST_F(PackageInstall, EndsWhenTheFirstReplyHasNoTaskText)
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_EQ(package_requests(device).size(), 1u);
 
-    AdminDevice refusing { fake::demo_state(), "demo", "demo" };
+    SignedInDevice refusing { fake::demo_state(), "demo", "demo" };
     auto [refused, refused_lines] = install(refusing, args("Unknown"));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error(), R"(Install failed: no taskid returned. Response: Object {"error": Object {"code": Number(4501)}, "success": Bool(false)})");
@@ -215,10 +218,9 @@ TEST_F(PackageInstall, HoldsTheSessionWhileItPolls)
     device.state.install_polling = { 30ms, 40 };
     device.with_state([](fake::NasState& state) { state.admin.download_checks = 3; });
     ::testing::internal::CaptureStderr();
-    std::thread installer([&] { EXPECT_TRUE(device.call("package_install", args()).has_value()); });
-    while (device.nas.requests().empty())
-        std::this_thread::sleep_for(1ms);
-    auto listed = device.call("docker_list");
+    std::thread installer([&] { EXPECT_TRUE(device.run("package_install", args()).has_value()); });
+    EXPECT_TRUE(eventually([&] { return !device.nas.requests().empty(); })) << "the install never began";
+    auto listed = device.run("docker_list");
     installer.join();
     ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(listed.has_value());
@@ -228,18 +230,33 @@ TEST_F(PackageInstall, HoldsTheSessionWhileItPolls)
     EXPECT_EQ(requests[5].api(), "SYNO.Core.Package.Installation");
 }
 
-TEST_F(PackageInstall, WaitsThreeSecondsBeforeTheFirstCheck)
+// The flow waits the poll interval before each check, the first one included: 3 s in
+// a fresh state, which the tests here shorten to run quickly.
+TEST_F(PackageInstall, WaitsTheIntervalBeforeEachCheck)
 {
-    device.state.install_polling = {};
-    device.with_state([](fake::NasState& state) { state.admin.download_checks = 0; });
-    std::vector<std::chrono::steady_clock::time_point> arrivals;
-    auto started = std::chrono::steady_clock::now();
+    AppState const fresh;
+    EXPECT_EQ(fresh.install_polling.interval, 3s);
+    EXPECT_EQ(fresh.install_polling.checks, 40);
+
+    constexpr auto interval = 100ms;
+    device.state.install_polling = { interval, 40 };
+    std::mutex lock;
+    std::vector<std::chrono::steady_clock::time_point> checks; // when each check reached the device
+    device.nas.handle("SYNO.Core.Package.Installation.Download", "check", [&](fake::Call&) {
+        std::lock_guard guard(lock);
+        checks.push_back(std::chrono::steady_clock::now());
+        return fake::ok({ { "status", checks.size() < 3 ? "downloading" : "non_installed" }, { "filename", "/volume1/@tmp/pkg.spk" } });
+    }, fake::Access::Admin);
+    auto const started = std::chrono::steady_clock::now();
     auto [result, lines] = install(device, args());
-    auto elapsed = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(result.has_value()) << result.error();
-    EXPECT_GE(elapsed, 3s);
-    EXPECT_LT(elapsed, 6s);
-    EXPECT_EQ(package_requests(device).size(), 3u);
+
+    std::lock_guard guard(lock);
+    ASSERT_EQ(checks.size(), 3u);
+    EXPECT_GE(checks[0] - started, interval) << "the first check came before the interval";
+    for (std::size_t i = 1; i < checks.size(); ++i)
+        EXPECT_GE(checks[i] - checks[i - 1], interval) << "check " << i + 1 << " came before the interval";
+    EXPECT_EQ(package_requests(device).size(), 5u);
 }
 
 TEST(PackageRendering, WritesValuesOnOneLine)

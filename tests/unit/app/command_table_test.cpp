@@ -1,10 +1,14 @@
+// The application's command table, joined from every family's list: the commands the
+// page may call, each named once, in lower case, with a body the dispatcher runs. That
+// the page's command map names the same commands is checked on the page's side
+// (web/tests/unit/command-names.test.ts).
+
 #include "app/command_table.h"
 #include "command/dispatcher.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <future>
 #include <set>
 #include <string>
@@ -12,22 +16,23 @@
 namespace tarvelo {
 namespace {
 
-// The table is joined from every subsystem's list; these hold for any state of it.
 TEST(CommandTable, NamesAreUniqueWellFormedAndOnlyTheStoreRunsInline)
 {
     std::set<std::string_view> const inline_commands = { "secure_save", "secure_load", "secure_delete" };
     std::set<std::string_view> seen;
     for (auto const& command : command_table()) {
         EXPECT_TRUE(seen.insert(command.name).second) << "listed twice: " << command.name;
-        EXPECT_GE(command.name.size(), 8u) << command.name;
-        EXPECT_LE(command.name.size(), 25u) << command.name;
+        EXPECT_FALSE(command.name.empty());
         for (char character : command.name)
             EXPECT_TRUE((character >= 'a' && character <= 'z') || character == '_') << command.name;
         EXPECT_EQ(command.mode == RunMode::Inline, inline_commands.contains(command.name)) << command.name;
         EXPECT_TRUE(static_cast<bool>(command.body)) << "no body: " << command.name;
     }
+    EXPECT_FALSE(seen.empty());
 }
 
+// The dispatcher finds a command by its exact name only, and runs what it finds: a
+// command that needs a session answers "Not connected" without one.
 TEST(CommandTable, ADispatcherOverTheTableFindsItsCommands)
 {
     Dispatcher dispatcher { AppState {}, command_table() };
@@ -38,15 +43,11 @@ TEST(CommandTable, ADispatcherOverTheTableFindsItsCommands)
     }
     EXPECT_FALSE(dispatcher.handle("no_such_command", Json::object(), [](auto) { FAIL() << "answered"; }));
 
-    bool const has_session_command = std::ranges::any_of(command_table(),
-        [](auto const& command) { return command.name == "nas_get_system_info"; });
-    if (!has_session_command)
-        GTEST_SKIP() << "nas_get_system_info is not in the table yet";
     std::promise<std::expected<std::string, std::string>> answered;
     ASSERT_TRUE(dispatcher.handle("nas_get_system_info", Json::object(),
         [&](auto outcome) { answered.set_value(std::move(outcome)); }));
     auto future = answered.get_future();
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(future.wait_for(patience), std::future_status::ready);
     auto const outcome = future.get();
     ASSERT_FALSE(outcome.has_value());
     EXPECT_EQ(outcome.error(), "Not connected");

@@ -7,6 +7,7 @@
 #include "platform/countdown.h"
 #include "platform/worker_pool.h"
 #include "support/commands.h"
+#include "support/patience.h"
 #include "support/signed_in_device.h"
 #include "unit/store/store_fixture.h"
 
@@ -224,9 +225,7 @@ TEST_F(LoadTest, AThousandCallsHalfBehindTheSessionLock)
     auto const idle_threads = thread_count() - WorkerPool::shared().worker_count() + idle_workers();
     // A worker that has left the pool may still be ending.
     auto settled_thread_count = [&] {
-        auto const deadline = Deadline::after(patience);
-        while (thread_count() > idle_threads && !deadline.has_passed())
-            std::this_thread::sleep_for(10ms);
+        eventually([&] { return thread_count() <= idle_threads; }, patience);
         return thread_count();
     };
 

@@ -1,141 +1,19 @@
 // The argument readers: every case is one call of one reader on one argument object,
 // with either the value it reads (summarised as text) or the full rejection text.
-// Records of the families are read as their commands read them; the records of the
-// sample family below are declared here, as a family declares its own.
+// The families' own records are read as their commands read them: those of File
+// Station, the sign-in and Photos, which between them have integers of every width,
+// lists of integers and texts, and optional texts and flags.
 
 #include "command/app_state.h"
 #include "command/args.h"
 #include "command/record.h"
 #include "file_station/records.h"
+#include "photos/records.h"
 #include "signin/records.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace tarvelo {
-namespace {
-
-// A sample family's records, declared outside the shared files: integer kinds of
-// every width, lists of integers, optional flags.
-struct PhotoListRequest {
-    std::optional<std::uint32_t> offset;
-    std::optional<std::uint32_t> limit;
-    std::optional<bool> shared;
-    std::optional<std::int64_t> album_id;
-};
-
-struct PhotoSearchRequest {
-    std::string keyword;
-    std::optional<std::uint32_t> offset;
-    std::optional<std::uint32_t> limit;
-    std::optional<bool> shared;
-};
-
-struct PhotoAlbumNameRequest {
-    std::int64_t id { 0 };
-    std::string name;
-};
-
-struct PhotoAlbumItemsRequest {
-    std::int64_t album_id { 0 };
-    std::vector<std::int64_t> item_ids;
-};
-
-struct PhotoItemsRequest {
-    std::vector<std::int64_t> ids;
-    std::optional<bool> shared;
-};
-
-struct PhotoRatingRequest {
-    std::int64_t id { 0 };
-    std::uint8_t rating { 0 };
-    std::optional<bool> shared;
-};
-
-struct PhotoThumbnailRequest {
-    std::int64_t id { 0 };
-    std::string cache_key;
-    std::optional<std::string> size;
-    std::optional<bool> shared;
-};
-
-}
-}
-
-namespace tarvelo::args {
-
-template<>
-struct RecordFields<PhotoListRequest> {
-    static constexpr std::string_view name = "PhotoListRequest";
-    static constexpr auto fields = std::tuple {
-        field("offset", &PhotoListRequest::offset),
-        field("limit", &PhotoListRequest::limit),
-        field("shared", &PhotoListRequest::shared),
-        field("album_id", &PhotoListRequest::album_id),
-    };
-};
-
-template<>
-struct RecordFields<PhotoSearchRequest> {
-    static constexpr std::string_view name = "PhotoSearchRequest";
-    static constexpr auto fields = std::tuple {
-        field("keyword", &PhotoSearchRequest::keyword),
-        field("offset", &PhotoSearchRequest::offset),
-        field("limit", &PhotoSearchRequest::limit),
-        field("shared", &PhotoSearchRequest::shared),
-    };
-};
-
-template<>
-struct RecordFields<PhotoAlbumNameRequest> {
-    static constexpr std::string_view name = "PhotoAlbumNameRequest";
-    static constexpr auto fields = std::tuple {
-        field("id", &PhotoAlbumNameRequest::id),
-        field("name", &PhotoAlbumNameRequest::name),
-    };
-};
-
-template<>
-struct RecordFields<PhotoAlbumItemsRequest> {
-    static constexpr std::string_view name = "PhotoAlbumItemsRequest";
-    static constexpr auto fields = std::tuple {
-        field("album_id", &PhotoAlbumItemsRequest::album_id),
-        field("item_ids", &PhotoAlbumItemsRequest::item_ids),
-    };
-};
-
-template<>
-struct RecordFields<PhotoItemsRequest> {
-    static constexpr std::string_view name = "PhotoItemsRequest";
-    static constexpr auto fields = std::tuple {
-        field("ids", &PhotoItemsRequest::ids),
-        field("shared", &PhotoItemsRequest::shared),
-    };
-};
-
-template<>
-struct RecordFields<PhotoRatingRequest> {
-    static constexpr std::string_view name = "PhotoRatingRequest";
-    static constexpr auto fields = std::tuple {
-        field("id", &PhotoRatingRequest::id),
-        field("rating", &PhotoRatingRequest::rating),
-        field("shared", &PhotoRatingRequest::shared),
-    };
-};
-
-template<>
-struct RecordFields<PhotoThumbnailRequest> {
-    static constexpr std::string_view name = "PhotoThumbnailRequest";
-    static constexpr auto fields = std::tuple {
-        field("id", &PhotoThumbnailRequest::id),
-        field("cache_key", &PhotoThumbnailRequest::cache_key),
-        field("size", &PhotoThumbnailRequest::size),
-        field("shared", &PhotoThumbnailRequest::shared),
-    };
-};
-
-}
 
 namespace tarvelo {
 namespace {
@@ -221,31 +99,31 @@ Reader nas_login = [](Json const& a) -> ErrorOr<std::string> {
     return show(r.address) + " " + show(r.username) + " " + show(r.password) + " " + show(r.otp_code) + " " + show(r.device_id);
 };
 Reader photo_list = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoListRequest>(call_of("photo_list", a)));
+    auto r = TRY(args::record<photos::PhotoListRequest>(call_of("photo_list", a)));
     return show(r.offset) + " " + show(r.limit) + " " + show(r.shared) + " " + show(r.album_id);
 };
 Reader photo_search = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoSearchRequest>(call_of("photo_search", a)));
+    auto r = TRY(args::record<photos::PhotoSearchRequest>(call_of("photo_search", a)));
     return show(r.keyword) + " " + show(r.offset) + " " + show(r.limit) + " " + show(r.shared);
 };
 Reader photo_rating = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoRatingRequest>(call_of("photo_set_rating", a)));
+    auto r = TRY(args::record<photos::PhotoRatingRequest>(call_of("photo_set_rating", a)));
     return show(r.id) + " " + show(r.rating) + " " + show(r.shared);
 };
 Reader photo_items = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoItemsRequest>(call_of("photo_get_info", a)));
+    auto r = TRY(args::record<photos::PhotoItemsRequest>(call_of("photo_get_info", a)));
     return show(r.ids) + " " + show(r.shared);
 };
 Reader photo_album_name = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoAlbumNameRequest>(call_of("photo_rename_album", a)));
+    auto r = TRY(args::record<photos::PhotoAlbumNameRequest>(call_of("photo_rename_album", a)));
     return show(r.id) + " " + show(r.name);
 };
 Reader photo_thumbnail = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoThumbnailRequest>(call_of("photo_get_thumbnail", a)));
+    auto r = TRY(args::record<photos::PhotoThumbnailRequest>(call_of("photo_get_thumbnail", a)));
     return show(r.id) + " " + show(r.cache_key) + " " + show(r.size) + " " + show(r.shared);
 };
 Reader photo_album_items = [](Json const& a) -> ErrorOr<std::string> {
-    auto r = TRY(args::record<PhotoAlbumItemsRequest>(call_of("photo_add_to_album", a)));
+    auto r = TRY(args::record<photos::PhotoAlbumItemsRequest>(call_of("photo_add_to_album", a)));
     return show(r.album_id) + " " + show(r.item_ids);
 };
 
@@ -423,7 +301,7 @@ TEST(ArgumentReaders, FoundTextOfStringsEscapesQuotesBackslashesAndControls)
 TEST(ArgumentReaders, RecordFieldsKeepTheirValues)
 {
     auto arguments = Json::parse(R"({"request":{"id":-5,"cache_key":"c\u00e9","size":"sm","shared":false}})");
-    auto request = args::record<PhotoThumbnailRequest>(call_of("photo_get_thumbnail", arguments));
+    auto request = args::record<photos::PhotoThumbnailRequest>(call_of("photo_get_thumbnail", arguments));
     ASSERT_TRUE(request) << request.error();
     EXPECT_EQ(request->id, -5);
     EXPECT_EQ(request->cache_key, "c\xc3\xa9");

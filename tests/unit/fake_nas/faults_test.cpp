@@ -1,6 +1,7 @@
 // Scripted faults: each kind, how many requests a fault applies to, and matching.
 
 #include "device_client.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +83,7 @@ TEST(FakeNasDelay, RequestIsRecordedDuringTheDelayAndStoppingEndsIt)
         DeviceClient client(*nas);
         return client.get("query.cgi", { { "api", "SYNO.API.Info" }, { "version", "1" }, { "method", "query" } });
     });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (nas->requests().empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    EXPECT_TRUE(eventually([&] { return !nas->requests().empty(); }));
     ASSERT_EQ(nas->requests().size(), 1u);
     EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     nas.reset(); // must not wait out the ten minutes

@@ -4,6 +4,7 @@
 #include "fake_nas/fake_nas.h"
 #include "media/media_proxy.h"
 #include "media/requests.h"
+#include "platform/allocator.h"
 #include "platform/http_client.h"
 #include "store/encrypted_store.h"
 #include "support/loopback_server.h"
@@ -25,7 +26,6 @@
 #include <fstream>
 #include <functional>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -264,10 +264,7 @@ TEST(MediaProxy, AReplyDroppedUnsentClosesItsDeviceConnection)
         proxy.nas.with_state([&](fake::NasState& state) { state.file_station.files.add_file("/video/film.mkv", film_size); });
         c.drop(proxy);
         EXPECT_EQ(proxy.nas.requests_for("SYNO.FileStation.Download").size(), 1u);
-        auto const until = std::chrono::steady_clock::now() + patience;
-        while (proxy.nas.open_connection_count() > 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(proxy.nas.open_connection_count(), 0u) << "the device connection stayed open";
+        EXPECT_TRUE(eventually([&] { return proxy.nas.open_connection_count() == 0; })) << "the device connection stayed open";
 
         auto thumbnail = proxy.get("/thumb?path=%2Fvideo%2Fclip.mp4");
         EXPECT_EQ(thumbnail.status, 200);
@@ -315,8 +312,7 @@ struct EndlessDevice {
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(eventually([this] { return server.is_running(); })) << "the device did not start";
     }
     ~EndlessDevice()
     {
@@ -343,9 +339,7 @@ TEST(MediaProxy, StreamOfUnstatedLengthIsRelayedAsItArrivesAndEndsWithItsReader)
         });
     EXPECT_GE(received, 8u * 1024 * 1024);
     EXPECT_TRUE(content_length.empty());
-    for (int i = 0; i < 500 && !device.reader_gone; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(device.reader_gone) << "the device request goes on after the page left";
+    EXPECT_TRUE(eventually([&] { return device.reader_gone.load(); })) << "the device request goes on after the page left";
 }
 
 // A client connection of its own, for heads no HTTP library would send.
@@ -642,54 +636,21 @@ TEST(MediaProxy, RefusesARequestWithTwoHostHeaders)
     EXPECT_TRUE(proxy.nas.requests().empty());
 }
 
-// A socket listening on 127.0.0.1 and its port; the port is 0 when it could not listen.
-std::pair<int, std::uint16_t> loopback_listener(int backlog)
-{
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, backlog) != 0
-        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return { listener, 0 };
-    return { listener, ntohs(address.sin_port) };
-}
-
 // A device that answers every request with the same raw reply, then closes.
 class CannedDevice {
 public:
     explicit CannedDevice(std::string reply)
         : m_reply(std::move(reply))
     {
-        std::tie(m_listener, m_port) = loopback_listener(8);
-        if (m_port == 0)
-            return;
-        m_thread = std::thread([this] {
-            for (;;) {
-                int fd = ::accept(m_listener, nullptr, nullptr);
-                if (fd < 0)
-                    return;
-                (void)testing::read_request_head(fd);
-                ::send(fd, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
-                ::close(fd);
-            }
-        });
     }
-    ~CannedDevice()
-    {
-        ::shutdown(m_listener, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-        ::close(m_listener);
-    }
-    std::uint16_t port() const { return m_port; }
+    std::uint16_t port() const { return m_server.port(); }
 
 private:
-    int m_listener { -1 };
-    std::string m_reply;
-    std::uint16_t m_port { 0 };
-    std::thread m_thread;
+    std::string const m_reply;
+    testing::LoopbackServer m_server { testing::LoopbackServer::Connections::OneAtATime, [this](int connection) {
+        (void)testing::read_request_head(connection);
+        ::send(connection, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
+    } };
 };
 
 TEST(MediaProxy, RelaysOnlyValidHeaderValues)
@@ -744,103 +705,80 @@ TEST(MediaProxy, AThumbnailWithoutEndIsRefusedAtItsBound)
 // no heap, so what the process holds is the proxy's.
 class SparingEndlessDevice {
 public:
-    SparingEndlessDevice()
-    {
-        std::tie(m_listener, m_port) = loopback_listener(128);
-        if (m_port == 0)
-            return;
-        m_thread = std::thread([this] {
-            for (;;) {
-                int fd = ::accept(m_listener, nullptr, nullptr);
-                if (fd < 0)
-                    return;
-                ++m_open;
-                std::thread([this, fd] { serve(fd); }).detach();
-            }
-        });
-    }
-    ~SparingEndlessDevice()
-    {
-        ::shutdown(m_listener, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-        ::close(m_listener);
-        auto const until = std::chrono::steady_clock::now() + patience;
-        while (m_open > 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::uint16_t port() const { return m_port; }
+    std::uint16_t port() const { return m_server.port(); }
     int requests() const { return m_requests; }
     long pieces() const { return m_pieces; }
     int open() const { return m_open; }
 
 private:
-    void serve(int fd)
+    void serve(int connection)
     {
-        char head[4096];
-        std::size_t got = 0;
-        while (got < sizeof head && std::string_view(head, got).find("\r\n\r\n") == std::string_view::npos) {
-            auto more = ::recv(fd, head + got, sizeof head - got, 0);
-            if (more <= 0)
-                break;
-            got += static_cast<std::size_t>(more);
+        ++m_open;
+        if (testing::skip_head(connection)) {
+            ++m_requests;
+            static constexpr char reply_head[] = "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n";
+            static char const piece[64 * 1024] = {};
+            bool open = ::send(connection, reply_head, sizeof reply_head - 1, MSG_NOSIGNAL) > 0;
+            while (open) {
+                open = ::send(connection, piece, sizeof piece, MSG_NOSIGNAL) > 0;
+                ++m_pieces;
+            }
         }
-        ++m_requests;
-        static constexpr char reply_head[] = "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n";
-        static char const piece[64 * 1024] = {};
-        bool open = ::send(fd, reply_head, sizeof reply_head - 1, MSG_NOSIGNAL) > 0;
-        while (open) {
-            open = ::send(fd, piece, sizeof piece, MSG_NOSIGNAL) > 0;
-            ++m_pieces;
-        }
-        ::close(fd);
         --m_open;
     }
 
-    int m_listener { -1 };
-    std::uint16_t m_port { 0 };
     std::atomic<int> m_requests { 0 };
     std::atomic<long> m_pieces { 0 };
     std::atomic<int> m_open { 0 };
-    std::thread m_thread;
+    testing::LoopbackServer m_server { testing::LoopbackServer::Connections::AllAtOnce, [this](int connection) { serve(connection); } };
 };
 
 // A stream whose page does not read holds no more than its relay's gather between the
-// device and the page; once such streams have closed, the process gives their memory
-// back to the system.
+// device and the page, and once such streams have closed nothing of them stays: the
+// heap and the resident memory are back where they were after a first round. The
+// allocator is set as the application sets it, and the first round brings the
+// connection threads' heaps and the caches to the state they keep, so the figures do
+// not depend on what ran before in this process.
 TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
 {
     constexpr std::size_t streams = 64;
+    keep_large_blocks_for_reuse();
     Proxy proxy;
     SparingEndlessDevice device;
     proxy.aim_at("127.0.0.1", device.port(), false, "S");
+    // Stalls `streams` streams, checks what each holds, and closes them.
+    auto stall_and_close = [&] {
+        auto const heap_before = heap_in_use();
+        auto const requests_before = device.requests();
+        {
+            std::vector<std::unique_ptr<RawConnection>> pages;
+            for (std::size_t i = 0; i < streams; ++i) {
+                pages.push_back(std::make_unique<RawConnection>(proxy.port));
+                pages.back()->send("GET /stream?path=%2Fendless.mp3&token=" + std::string(token) + " HTTP/1.1\r\nHost: 127.0.0.1:"
+                    + std::to_string(proxy.port) + "\r\n\r\n");
+            }
+            // Every relay fills the page's socket and stops: the device's count stops growing.
+            long last = -1;
+            EXPECT_TRUE(eventually([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                auto const now = device.pieces();
+                bool const still = now == last && device.requests() - requests_before == int(streams);
+                last = now;
+                return still;
+            })) << device.requests() - requests_before << " of " << streams << " streams reached the device";
+            auto const held = heap_in_use() - heap_before;
+            EXPECT_LT(held / streams, std::size_t(384) << 10) << "each stalled stream holds " << (held / streams >> 10) << " KiB";
+        }
+        EXPECT_TRUE(eventually([&] { return connection_thread_count() == 0 && device.open() == 0; }));
+    };
+
+    stall_and_close();
     auto const resident_before = process_status_figure("VmRSS") * 1024;
     auto const heap_before = heap_in_use();
-    {
-        std::vector<std::unique_ptr<RawConnection>> pages;
-        for (std::size_t i = 0; i < streams; ++i) {
-            pages.push_back(std::make_unique<RawConnection>(proxy.port));
-            pages.back()->send("GET /stream?path=%2Fendless.mp3&token=" + std::string(token) + " HTTP/1.1\r\nHost: 127.0.0.1:"
-                + std::to_string(proxy.port) + "\r\n\r\n");
-        }
-        // Every relay fills the page's socket and stops: the device's count stops growing.
-        long last = -1;
-        auto const until = std::chrono::steady_clock::now() + patience;
-        while (std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            long now = device.pieces();
-            if (now == last && device.requests() == int(streams))
-                break;
-            last = now;
-        }
-        ASSERT_EQ(device.requests(), int(streams));
-        auto const held = heap_in_use() - heap_before;
-        EXPECT_LT(held / streams, std::size_t(384) << 10) << "each stalled stream holds " << (held / streams >> 10) << " KiB";
-    }
-    auto const until = std::chrono::steady_clock::now() + patience;
-    while ((connection_thread_count() > 0 || device.open() > 0) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stall_and_close();
     auto const resident_after = process_status_figure("VmRSS") * 1024;
+    auto const heap_after = heap_in_use();
+    EXPECT_LT(heap_after, heap_before + mib) << "the closed streams left " << (heap_after - heap_before) / 1024 << " KiB";
 #ifndef TARVELO_SANITIZER_ALLOCATOR // whose own allocator keeps freed memory in quarantine
     EXPECT_LT(resident_after, resident_before + 8 * mib) << "resident memory grew by " << (resident_after - resident_before) / mib << " MiB";
 #else

@@ -1,8 +1,8 @@
 // The library walk against the fake device: order, extensions, records, skips and
 // failures.
 
-#include "device.h"
 #include "media/scan.h"
+#include "support/signed_in_device.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,16 @@
 namespace tarvelo::media {
 namespace {
 
-using media_testing::Device;
+using testing_support::SignedInDevice;
+
+// The folders the scan listed, in the order it listed them.
+std::vector<std::string> listed_folders(SignedInDevice const& device)
+{
+    std::vector<std::string> folders;
+    for (auto const& request : device.nas.requests_for("SYNO.FileStation.List"))
+        folders.push_back(request.param("folder_path"));
+    return folders;
+}
 
 std::vector<std::string> names_of(Json const& records)
 {
@@ -23,7 +32,7 @@ std::vector<std::string> names_of(Json const& records)
 
 TEST(MediaScan, WalksDepthFirstFromTheLastNamedFolder)
 {
-    Device device;
+    SignedInDevice device;
     device.nas.with_state([](fake::NasState& state) {
         state.file_station.files.add_folder("/lib/A");
         state.file_station.files.add_file("/lib/b.mkv", 10);
@@ -33,14 +42,14 @@ TEST(MediaScan, WalksDepthFirstFromTheLastNamedFolder)
         state.file_station.files.add_folder("/lib/holiday.mp4"); // a folder is never a record
         state.file_station.files.add_file("/lib/notes.txt", 5);
     });
-    auto reply = scan_library(device.session, "/lib", Library::Video);
+    auto reply = scan_library(device.session(), "/lib", Library::Video);
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(names_of((*reply)["videos"]), (std::vector<std::string> { "b.mkv", "d.avi", "e.mp4", "f.webm" }));
     std::vector<std::string> folders;
     for (auto const& record : (*reply)["videos"])
         folders.push_back(record["folder"]);
     EXPECT_EQ(folders, (std::vector<std::string> { "/lib", "/lib/C", "/lib/A", "/lib/A/Deep" }));
-    EXPECT_EQ(device.listed_folders(), (std::vector<std::string> { "/lib", "/lib/holiday.mp4", "/lib/C", "/lib/A", "/lib/A/Deep" }));
+    EXPECT_EQ(listed_folders(device), (std::vector<std::string> { "/lib", "/lib/holiday.mp4", "/lib/C", "/lib/A", "/lib/A/Deep" }));
     EXPECT_EQ((*reply)["total"], 4);
     EXPECT_EQ(reply->dump().substr(0, 28), R"({"success":true,"total":4,"v)");
 
@@ -60,13 +69,13 @@ TEST(MediaScan, WalksDepthFirstFromTheLastNamedFolder)
 
 TEST(MediaScan, AudioRecordsCarryTheExtensionAndKeysComeSorted)
 {
-    Device device;
+    SignedInDevice device;
     device.nas.with_state([](fake::NasState& state) {
         state.file_station.files.add_file("/tunes/Song.FLAC", 7);
         state.file_station.files.add_file("/tunes/clip.mp4", 7);
         state.file_station.files.add_file("/tunes/Sub/b.opus", 7);
     });
-    auto reply = scan_library(device.session, "/tunes", Library::Audio);
+    auto reply = scan_library(device.session(), "/tunes", Library::Audio);
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(reply->dump().substr(0, 9), R"({"files":)");
     EXPECT_EQ((*reply)["total"], 2);
@@ -78,7 +87,7 @@ TEST(MediaScan, AudioRecordsCarryTheExtensionAndKeysComeSorted)
 
 TEST(MediaScan, SeesOnlyTheFirst2000EntriesOfAFolder)
 {
-    Device device;
+    SignedInDevice device;
     device.nas.with_state([](fake::NasState& state) {
         for (int i = 0; i < 2500; ++i) {
             char name[32];
@@ -86,7 +95,7 @@ TEST(MediaScan, SeesOnlyTheFirst2000EntriesOfAFolder)
             state.file_station.files.add_file(name, 1);
         }
     });
-    auto reply = scan_library(device.session, "/big", Library::Audio);
+    auto reply = scan_library(device.session(), "/big", Library::Audio);
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ((*reply)["total"], 1000);
     EXPECT_EQ((*reply)["files"].back()["name"], "f1999.mp3");
@@ -94,14 +103,14 @@ TEST(MediaScan, SeesOnlyTheFirst2000EntriesOfAFolder)
 
 TEST(MediaScan, EntriesWithoutDetailsGiveNulls)
 {
-    Device device;
+    SignedInDevice device;
     device.nas.handle("SYNO.FileStation.List", "list", [](fake::Call& call) {
         if (call.param("folder_path") != "/x")
             return fake::fail(408);
         return fake::ok({ { "files", { { { "name", "bare.mp4" } }, { { "isdir", "true" }, { "name", "odd.mkv" }, { "path", "/x/odd.mkv" } }, { { "isdir", true } } } },
             { "offset", 0 }, { "total", 3 } });
     });
-    auto reply = scan_library(device.session, "/x", Library::Video);
+    auto reply = scan_library(device.session(), "/x", Library::Video);
     ASSERT_TRUE(reply) << reply.error();
     auto const& videos = (*reply)["videos"];
     ASSERT_EQ(videos.size(), 2u); // "isdir" that is not the boolean true counts as a file
@@ -109,12 +118,12 @@ TEST(MediaScan, EntriesWithoutDetailsGiveNulls)
     EXPECT_TRUE(videos[0]["mtime"].is_null());
     EXPECT_TRUE(videos[0]["path"].is_null());
     // The directory without a path is listed as the empty path, once.
-    EXPECT_EQ(device.listed_folders(), (std::vector<std::string> { "/x", "" }));
+    EXPECT_EQ(listed_folders(device), (std::vector<std::string> { "/x", "" }));
 }
 
 TEST(MediaScan, AFolderCycleIsListedOnce)
 {
-    Device device;
+    SignedInDevice device;
     std::atomic<int> listings = 0; // counted on the device's thread
     device.nas.handle("SYNO.FileStation.List", "list", [&listings](fake::Call& call) {
         ++listings;
@@ -125,7 +134,7 @@ TEST(MediaScan, AFolderCycleIsListedOnce)
                                          { { "isdir", false }, { "name", "x.mp3" }, { "path", folder + "/x.mp3" } } } },
             { "offset", 0 }, { "total", 3 } });
     });
-    auto reply = scan_library(device.session, "/loop", Library::Audio);
+    auto reply = scan_library(device.session(), "/loop", Library::Audio);
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(listings.load(), 2);
     EXPECT_EQ((*reply)["total"], 2);
@@ -137,13 +146,13 @@ constexpr int endless_listings = 1000;
 
 TEST(MediaScan, ALinkToAParentIsNotFollowedPastItsRealPath)
 {
-    Device device;
+    SignedInDevice device;
     device.nas.script(fake::Fault::endless_tree(true).repeat(endless_listings));
-    auto reply = scan_library(device.session, "/video/a", Library::Video);
+    auto reply = scan_library(device.session(), "/video/a", Library::Video);
     ASSERT_TRUE(reply) << reply.error();
     // /video/a/l is where /video/a really is; /video/a/l/l, seen to be that folder
     // again, is not listed.
-    EXPECT_EQ(device.listed_folders(), (std::vector<std::string> { "/video/a", "/video/a/l" }));
+    EXPECT_EQ(listed_folders(device), (std::vector<std::string> { "/video/a", "/video/a/l" }));
     EXPECT_EQ((*reply)["total"], 2);
 }
 
@@ -160,18 +169,18 @@ TEST(MediaScan, AnEndlessTreeEndsTheScanAtABound)
         { "folder count", { .depth = 5000, .folders = 50 }, "Scan stopped: the folder tree holds more than 50 folders", 50 },
     };
     for (auto const& example : cases) {
-        Device device;
+        SignedInDevice device;
         device.nas.script(fake::Fault::endless_tree(false).repeat(endless_listings));
-        auto reply = scan_library(device.session, "/video", Library::Video, example.bounds);
+        auto reply = scan_library(device.session(), "/video", Library::Video, example.bounds);
         ASSERT_FALSE(reply) << example.name << ": " << reply->dump().substr(0, 80);
         EXPECT_EQ(reply.error(), example.error) << example.name;
-        EXPECT_EQ(device.listed_folders().size(), example.listings) << example.name;
+        EXPECT_EQ(listed_folders(device).size(), example.listings) << example.name;
     }
 }
 
 TEST(MediaScan, RefusedFoldersAreSkippedAndTransportFailuresEndTheScan)
 {
-    Device device;
+    SignedInDevice device;
     device.nas.with_state([](fake::NasState& state) {
         for (auto folder : { "/t/a", "/t/b", "/t/c", "/t/d", "/t/e" })
             state.file_station.files.add_file(std::string(folder) + "/x.mp4", 1);
@@ -179,7 +188,7 @@ TEST(MediaScan, RefusedFoldersAreSkippedAndTransportFailuresEndTheScan)
     // The second listing is refused: its folder is skipped and the walk goes on.
     device.nas.script(fake::Fault::delayed("SYNO.FileStation.List", std::chrono::milliseconds(0)));
     device.nas.script(fake::Fault::error("SYNO.FileStation.List", 408));
-    auto reply = scan_library(device.session, "/t", Library::Video);
+    auto reply = scan_library(device.session(), "/t", Library::Video);
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ((*reply)["total"], 4);
 
@@ -187,18 +196,18 @@ TEST(MediaScan, RefusedFoldersAreSkippedAndTransportFailuresEndTheScan)
     device.nas.clear_faults();
     device.nas.script(fake::Fault::delayed("SYNO.FileStation.List", std::chrono::milliseconds(0)).repeat(4));
     device.nas.script(fake::Fault::close("SYNO.FileStation.List").repeat(2));
-    auto failed = scan_library(device.session, "/t", Library::Video);
+    auto failed = scan_library(device.session(), "/t", Library::Video);
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().starts_with("Network error: ")) << failed.error();
 }
 
 TEST(MediaScan, EmptyPathRefusedAnswersNothingFound)
 {
-    Device device;
-    auto reply = scan_library(device.session, "", Library::Video);
+    SignedInDevice device;
+    auto reply = scan_library(device.session(), "", Library::Video);
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(reply->dump(), R"({"success":true,"total":0,"videos":[]})");
-    EXPECT_EQ(device.listed_folders(), (std::vector<std::string> { "" }));
+    EXPECT_EQ(listed_folders(device), (std::vector<std::string> { "" }));
 }
 
 }

@@ -4,13 +4,13 @@
 #include "fake_nas/photos/library.h"
 #include "command/app_state.h"
 #include "command/command.h"
+#include "support/patience.h"
 #include "support/signed_in_device.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
-#include <thread>
 
 namespace tarvelo {
 namespace {
@@ -225,8 +225,7 @@ TEST(PhotoThumbnails, AreFetchedWithoutHoldingTheSessionLock)
     auto thumbnail = std::async(std::launch::async, [&] {
         return run("photo_get_thumbnail", { { "request", { { "id", 12 }, { "cache_key", "12_1700000012" } } } }, device.state);
     });
-    while (gauge->in_flight.load() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(eventually([&] { return gauge->in_flight.load() > 0; })) << "the thumbnail never reached the device";
     // The picture is on its way; a command that needs the lock gets it meanwhile.
     auto count = run("photo_count", Json::object(), device.state);
     ASSERT_TRUE(count.has_value()) << count.error();

@@ -55,8 +55,7 @@ public:
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         // A stop() before the accept loop runs would be lost.
-        while (!m_server.is_running())
-            std::this_thread::yield();
+        EXPECT_TRUE(eventually([this] { return m_server.is_running(); })) << "the echo server did not start";
     }
     ~EchoServer()
     {
@@ -421,10 +420,7 @@ TEST(HttpClient, ARequestOnAConnectionTheDeviceClosedWhileIdleReachesItOnce)
         }
         for (auto& opener : openers)
             opener.join();
-        auto const until = std::chrono::steady_clock::now() + patience;
-        while (nas.open_connection_count() > 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(20ms);
-        ASSERT_EQ(nas.open_connection_count(), 0u) << "the fake did not close its idle connections";
+        ASSERT_TRUE(eventually([&] { return nas.open_connection_count() == 0; })) << "the fake did not close its idle connections";
         nas.clear_requests();
 
         http::Request request { .method = method, .url = base };
@@ -458,10 +454,7 @@ TEST(HttpClient, AWriteLeavesNoIdleConnectionBehind)
         ASSERT_TRUE(reply) << reply.error();
         EXPECT_EQ(reply->status, 200);
     }
-    auto const until = std::chrono::steady_clock::now() + patience;
-    while (nas.open_connection_count() > 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(nas.open_connection_count(), 0u);
+    EXPECT_TRUE(eventually([&] { return nas.open_connection_count() == 0; })) << nas.open_connection_count() << " connections open";
 }
 
 // A reply opened in the caller's thread: the body pieces that came with the head wait

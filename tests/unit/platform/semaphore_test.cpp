@@ -16,17 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool wait_for_waiters(Semaphore const& semaphore, std::size_t count)
-{
-    auto const deadline = Deadline::after(patience);
-    while (semaphore.waiting() < count) {
-        if (deadline.has_passed())
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 TEST(Semaphore, PermitsAreCountedAndGivenBack)
 {
     Semaphore semaphore(2);
@@ -60,7 +49,7 @@ TEST(Semaphore, WaitersAreServedInArrivalOrder)
             permit.release();
             finished.count_down();
         });
-        ASSERT_TRUE(wait_for_waiters(semaphore, i + 1));
+        ASSERT_TRUE(eventually([&] { return semaphore.waiting() >= std::size_t(i) + 1; }));
     }
     semaphore.release();
 
@@ -83,7 +72,7 @@ TEST(Semaphore, AReleasedPermitBelongsToTheFirstWaiterBeforeItWakes)
         }
         finished.count_down();
     });
-    ASSERT_TRUE(wait_for_waiters(semaphore, 1));
+    ASSERT_TRUE(eventually([&] { return semaphore.waiting() >= 1; }));
 
     semaphore.release();
     // A newcomer cannot take the permit that is on its way to the waiter.

@@ -3,6 +3,7 @@
 #include "signin/login.h"
 #include "support/commands.h"
 #include "fake_nas/quickconnect/fake_quickconnect.h"
+#include "support/patience.h"
 #include "support/sessions.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
-#include <thread>
 
 namespace tarvelo::signin {
 namespace {
@@ -456,13 +456,7 @@ TEST(NasLogin, StoresUnderTheSessionLockBeforeTheProxyLock)
     auto proxy_hold = state.proxy_session->lock();
     auto login = std::async(std::launch::async, [&] { return command("nas_login")(login_args(https_address(nas)), state); });
 
-    auto wait_for = [](auto condition) {
-        auto const deadline = std::chrono::steady_clock::now() + 30s;
-        while (!condition() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        return condition();
-    };
-    ASSERT_TRUE(wait_for([&] { return state.proxy_session->mutex().queue_length() == 2; }))
+    ASSERT_TRUE(eventually([&] { return state.proxy_session->mutex().queue_length() == 2; }))
         << "the sign-in asks for the proxy lock";
     EXPECT_EQ(state.session->mutex().queue_length(), 1u) << "and holds the session lock meanwhile";
     proxy_hold.release();
@@ -476,7 +470,7 @@ TEST(NasLogin, StoresUnderTheSessionLockBeforeTheProxyLock)
     // and the proxy lock is not touched: it is never taken first.
     auto session_hold = state.session->lock();
     auto second = std::async(std::launch::async, [&] { return command("nas_login")(login_args(https_address(nas)), state); });
-    ASSERT_TRUE(wait_for([&] { return state.session->mutex().queue_length() == 2; }));
+    ASSERT_TRUE(eventually([&] { return state.session->mutex().queue_length() == 2; }));
     EXPECT_EQ(state.proxy_session->mutex().queue_length(), 0u);
     session_hold.release();
     ASSERT_TRUE(second.get());

@@ -4,10 +4,10 @@
 
 #include "signin/quickconnect.h"
 #include "fake_nas/quickconnect/fake_quickconnect.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace tarvelo::quickconnect {
 namespace {
@@ -17,19 +17,6 @@ using fake::FakeDsmEndpoint;
 using fake::FakeQuickConnect;
 using fake::ServiceReply;
 using fake::SilentListener;
-
-// Waits for a condition that another thread makes true, up to a limit.
-template<typename Predicate>
-bool eventually(Predicate predicate, std::chrono::milliseconds limit = 3s)
-{
-    auto const deadline = std::chrono::steady_clock::now() + limit;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 // Two interfaces of one device share the service port: a hanging one and one that
 // answers, at two loopback addresses.

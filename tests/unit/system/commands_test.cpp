@@ -1,6 +1,7 @@
 // The system, log and connection commands against the fake device.
 
 #include "system/requests.h"
+#include "support/patience.h"
 #include "support/signed_in_device.h"
 #include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "support/sessions.h"
@@ -221,9 +222,7 @@ TEST(SystemInfo, HoldsTheSessionLockAcrossAllFourReads)
     // the whole first exchange instead of slipping its reads in between.
     device.nas.script(fake::Fault::delayed("SYNO.DSM.Info", 300ms));
     auto first = std::async(std::launch::async, [&] { return command("nas_get_system_info")(Json::object(), device.state); });
-    auto const deadline = std::chrono::steady_clock::now() + 30s;
-    while (device.state.session->mutex().queue_length() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    EXPECT_TRUE(eventually([&] { return device.state.session->mutex().queue_length() > 0; })) << "the first call never took the lock";
     auto second = std::async(std::launch::async, [&] { return command("nas_get_system_info")(Json::object(), device.state); });
     ASSERT_TRUE(first.get());
     ASSERT_TRUE(second.get());
