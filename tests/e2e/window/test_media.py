@@ -6,58 +6,35 @@ after the page starts again."""
 import json
 
 from desktop import wait_until
-from walk import WalkCase, main, module_window
+from walk import AUDIO, VIDEO, WalkCase, main, module_window
 
 window = None
-VIDEO = "[data-testid='media-player'] video"
-AUDIO = "[data-testid='mini-player'] audio"
-
-
-def element_state(selector):
-    return window.session.execute(
-        "const e = document.querySelector(arguments[0]);"
-        "return e && { time: e.currentTime, paused: e.paused, seeking: e.seeking, error: e.error && e.error.code };", selector)
-
-
-def playing_beyond(selector, seconds):
-    state = element_state(selector)
-    if state and state["error"]:
-        raise AssertionError(f"the element failed: {state}")
-    return state if state and not state["paused"] and not state["seeking"] and state["time"] > seconds else None
-
-
-def scan(kind):
-    s = window.session
-    s.click(f"button[aria-label='Select {kind}']", 60)
-    s.click_text("Start Scanning")
 
 
 class MediaWalk(WalkCase):
     def test_scan_posters_play_seek_mini_player_and_bookmark(self):
         s = window.session
-        window.open_view("Media")
-        scan("video")
-        s.wait_for("[aria-label='Movies'] .media-card", 60)
+        window.scan_videos()
         # Posters come from the movie service's picture address.
         base = window.device.movie_settings["TARVELO_TMDB_IMAGE_BASE"]
         wait_until(lambda: s.execute("return [...document.querySelectorAll('.media-card__poster img')].some((i) => i.src.startsWith(arguments[0]) && i.complete && i.naturalWidth > 0)", base),
                    60, "a poster from the movie service")
 
         s.click("[aria-label='Movies'] .media-card")
-        wait_until(lambda: playing_beyond(VIDEO, 0.5), 60, "the video to play")
+        wait_until(lambda: window.media_past(VIDEO, 0.5, playing=True), 60, "the video to play")
         s.execute("document.querySelector(arguments[0]).currentTime = 8", VIDEO)
-        wait_until(lambda: playing_beyond(VIDEO, 8.2), 60, "the video to play on from where it was sought")
+        wait_until(lambda: window.media_past(VIDEO, 8.2, playing=True), 60, "the video to play on from where it was sought")
         s.click("button[aria-label='Close player']")
 
         s.click_text("Music", tag="*[@role='tab']")
-        scan("music")
+        window.scan("music")
         s.click("[data-testid='music-song']", 60)
-        wait_until(lambda: playing_beyond(AUDIO, 0.5), 60, "the track to play")
+        wait_until(lambda: window.media_past(AUDIO, 0.5, playing=True), 60, "the track to play")
         # The mini player goes on playing in another view.
         window.open_view("Photos")
         s.wait_for(".photos__heading", 60)
-        position = element_state(AUDIO)["time"]
-        wait_until(lambda: playing_beyond(AUDIO, max(position + 1.0, 3.0)), 60, "the track to play on in Photos")
+        position = window.media_state(AUDIO)["time"]
+        wait_until(lambda: window.media_past(AUDIO, max(position + 1.0, 3.0), playing=True), 60, "the track to play on in Photos")
 
         s.click("[data-testid='mini-player'] button[title='Bookmark position']")
         s.click("[data-testid='mini-player'] button[title='Pause']")
@@ -76,7 +53,7 @@ class MediaWalk(WalkCase):
         window.open_view("Media")
         s.click_text("Music", tag="*[@role='tab']")
         s.click("[data-testid='music-song']", 60)
-        state = wait_until(lambda: playing_beyond(AUDIO, 0.0), 60, "the track to play again")
+        state = wait_until(lambda: window.media_past(AUDIO, 0.0, playing=True), 60, "the track to play again")
         self.assertGreaterEqual(state["time"], saved - 0.5)
 
 

@@ -7,7 +7,6 @@ import os
 import subprocess
 import tempfile
 
-from desktop import wait_until
 from walk import APP, WalkCase, main, module_window
 
 window = None
@@ -17,7 +16,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MAKE_MEDIA = os.path.join(HERE, "..", "..", "..", "tools", "make-test-media.sh")
 # The picture's delay after the sound for each clip the demo serves.
 DELAYS = {"clip.ts": "0.3", "clip.flv": "0.6"}
-VIDEO = "[data-testid='media-player'] video"
 CARDS = {"ts": ".media-card[title$='.ts']", "flv": ".media-card[title$='.flv']"}
 # Mostly the FLV file: mpegts.js starts this transport stream's timeline at its first
 # picture (the sound before it is dropped), so the gap stays in the FLV file alone;
@@ -38,40 +36,10 @@ def make_media():
     return media.name
 
 
-def player_state():
-    return window.session.execute(
-        "const e = document.querySelector(arguments[0]);"
-        "const note = document.querySelector(\"[data-testid='media-player'] [role='alert']\");"
-        "const b = e && e.buffered;"
-        "return e && { time: e.currentTime, ready: e.readyState, seeking: e.seeking, paused: e.paused,"
-        "  error: e.error && e.error.code, note: note && note.textContent,"
-        "  buffered: b && b.length ? [b.start(0), b.end(b.length - 1)] : null };", VIDEO, timeout=10)
-
-
 class StreamGaps(WalkCase):
     def test_streams_whose_sound_leads_their_picture_play_every_time(self):
-        s = window.session
         window.scan_videos()
-        for number, kind in enumerate(OPENINGS, 1):
-            with self.subTest(opening=number, kind=kind):
-                s.click(CARDS[kind])
-                last = {}
-
-                def played_a_second():
-                    # The failure line fails it; an element's error before playing is
-                    # answered by a fresh element first.
-                    last["state"] = state = player_state()
-                    if state and state["note"]:
-                        raise AssertionError(f"playback failed: {state}")
-                    return state if state and state["time"] >= 1.0 else None
-
-                try:
-                    wait_until(played_a_second, 12, f"opening {number} ({kind}) to play a second")
-                except Exception as error:
-                    raise AssertionError(f"{error}; last seen {last.get('state')}") from None
-                finally:
-                    s.click("button[aria-label='Close player']", 10)
-                    wait_until(lambda: not s.find_all("[data-testid='media-player']"), 10, "the player to close")
+        window.play_each(self, OPENINGS, CARDS)
 
 
 def tear_down():

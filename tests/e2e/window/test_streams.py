@@ -3,52 +3,29 @@ through mpegts.js (media source extensions on GStreamer) and the loopback media 
 mixed with the native element's .mp4, all in one run of the app. Every opening plays
 past its first second and closes, and the page still answers between them."""
 
-import time
-
-from desktop import Timeout, wait_until
 from walk import WalkCase, main, module_window
 
 window = None
 
-VIDEO = "[data-testid='media-player'] video"
 CARDS = {"ts": ".media-card[title$='.ts']", "flv": ".media-card[title$='.flv']", "mp4": ".media-card[title$='.mp4']"}
 # In the order a user might take them: each kind after itself and after the others.
 OPENINGS = ["ts", "ts", "mp4", "ts", "flv", "flv", "mp4", "flv", "ts"]
 
 
-def player_state():
-    return window.session.execute(
-        "const e = document.querySelector(arguments[0]);"
-        "const note = document.querySelector(\"[data-testid='media-player'] [role='alert']\");"
-        "return e && { time: e.currentTime, ready: e.readyState, error: e.error && e.error.code,"
-        "  note: note && note.textContent };", VIDEO, timeout=10)
-
-
-def played_a_second():
-    # The player's failure line is what fails: an element that fails before it has
-    # played is replaced once by a fresh one, whose error shows that line.
-    state = player_state()
-    if state and state["note"]:
-        raise AssertionError(f"playback failed: {state}")
-    return state if state and state["time"] >= 1.0 else None
-
-
 class Streams(WalkCase):
     def test_ts_flv_and_mp4_in_turn_each_play_and_close(self):
         s = window.session
+
+        def badge_names_the_player(kind):
+            badge = s.wait_for_content("[data-testid='media-player'] .media__player-badge", lambda text: bool(text), 10)
+            self.assertEqual(badge, "MP4" if kind == "mp4" else "MPEGTS")
+
+        def page_answers():
+            # A script round trip through the page's own thread.
+            self.assertEqual(s.execute("return new Promise((done) => setTimeout(() => done(1), 0))", timeout=10), 1)
+
         window.scan_videos()
-        for number, kind in enumerate(OPENINGS, 1):
-            with self.subTest(opening=number, kind=kind):
-                s.click(CARDS[kind])
-                badge = s.wait_for_content("[data-testid='media-player'] .media__player-badge", lambda text: bool(text), 10)
-                self.assertEqual(badge, "MP4" if kind == "mp4" else "MPEGTS")
-                try:
-                    wait_until(played_a_second, 12, f"opening {number} ({kind}) to play a second")
-                finally:
-                    s.click("button[aria-label='Close player']", 10)
-                wait_until(lambda: not s.find_all("[data-testid='media-player']"), 10, "the player to close")
-                # The page answers: a script round trip through the page's own thread.
-                self.assertEqual(s.execute("return new Promise((done) => setTimeout(() => done(1), 0))", timeout=10), 1)
+        window.play_each(self, OPENINGS, CARDS, on_open=badge_names_the_player, after_close=page_answers)
 
 
 setUpModule, tearDownModule = module_window(Streams)

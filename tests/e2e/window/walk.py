@@ -11,6 +11,9 @@ from device import FakeDevice
 APP = os.environ.get("TARVELO_APP")
 FAKE_NAS = os.environ.get("TARVELO_FAKE_NAS") or (os.path.join(os.path.dirname(APP), "fake-nas") if APP else None)
 
+VIDEO = "[data-testid='media-player'] video"
+AUDIO = "[data-testid='mini-player'] audio"
+
 
 class Window:
     """A desktop, the demo device (with its movie service unless told otherwise) and the app."""
@@ -86,13 +89,74 @@ class Window:
     def open_view(self, label):
         self.session.click(f"nav[aria-label='Navigation'] button.sidebar__item[title='{label}']")
 
+    def scan(self, kind):
+        """Picks the whole share of `kind` ("video" or "music") in the open Media tab and scans it."""
+        self.session.click(f"button[aria-label='Select {kind}']", 60)
+        self.session.click_text("Start Scanning")
+
     def scan_videos(self):
         """Opens Media, scans the whole video share and waits for the library's cards."""
-        s = self.session
         self.open_view("Media")
-        s.click("button[aria-label='Select video']")
-        s.click_text("Start Scanning")
-        s.wait_for("[aria-label='Movies'] .media-card", 60)
+        self.scan("video")
+        self.session.wait_for("[aria-label='Movies'] .media-card", 60)
+
+    def media_state(self, selector, timeout=30):
+        """The media element at `selector` as it plays, with the player's failure line
+        (`note`), or None while there is none."""
+        return self.session.execute(
+            "const e = document.querySelector(arguments[0]);"
+            "const note = document.querySelector(\"[data-testid='media-player'] [role='alert']\");"
+            "const b = e && e.buffered;"
+            "return e && { src: e.currentSrc, time: e.currentTime, ready: e.readyState, seeking: e.seeking,"
+            "  paused: e.paused, duration: e.duration, error: e.error && e.error.code, note: note && note.textContent,"
+            "  buffered: b && b.length ? [b.start(0), b.end(b.length - 1)] : null };", selector, timeout=timeout)
+
+    def media_past(self, selector, seconds, playing=False):
+        """The state of the media element at `selector` once its time is past `seconds`
+        (and, with `playing`, while it plays and does not seek), else None. An element's
+        error fails."""
+        state = self.media_state(selector)
+        if state and state["error"]:
+            raise AssertionError(f"the element failed: {state}")
+        if not state or state["time"] <= seconds or (playing and (state["paused"] or state["seeking"])):
+            return None
+        return state
+
+    def played_a_second(self, seen=None):
+        """The player's video state once it has played its first second, else None. The
+        player's failure line fails it: an element that fails before it has played is
+        replaced once by a fresh one, whose error shows that line. `seen`, a dict, keeps
+        the last state read under "state"."""
+        state = self.media_state(VIDEO, timeout=10)
+        if seen is not None:
+            seen["state"] = state
+        if state and state["note"]:
+            raise AssertionError(f"playback failed: {state}")
+        return state if state and state["time"] >= 1.0 else None
+
+    def play_each(self, case, openings, cards, on_open=None, after_close=None):
+        """Opens the card of each kind in `openings` in turn (`cards`: kind to selector), one
+        sub-test each: it plays its first second and closes. `on_open(kind)` runs once
+        the card is clicked, `after_close()` once its player has closed."""
+        for number, kind in enumerate(openings, 1):
+            with case.subTest(opening=number, kind=kind):
+                self.session.click(cards[kind])
+                if on_open:
+                    on_open(kind)
+                seen = {}
+                try:
+                    wait_until(lambda: self.played_a_second(seen), 12, f"opening {number} ({kind}) to play a second")
+                except Exception as error:
+                    raise AssertionError(f"{error}; last seen {seen.get('state')}") from None
+                finally:
+                    self.close_player()
+                if after_close:
+                    after_close()
+
+    def close_player(self):
+        """Closes the video player and waits until it is gone."""
+        self.session.click("button[aria-label='Close player']", 10)
+        wait_until(lambda: not self.session.find_all("[data-testid='media-player']"), 10, "the player to close")
 
     def open_route(self, path):
         """Goes to a route the navigation does not offer, as the page's router does."""

@@ -1,7 +1,21 @@
-import { CircleCheck, Eye, EyeOff, FlaskConical, Globe, KeyRound, Lock, Server, User, Wifi } from 'lucide-react';
-import type { FormEvent } from 'react';
+import { CircleCheck, Eye, EyeOff, FlaskConical, Globe, KeyRound, Lock, Server, User, Wifi, type LucideIcon } from 'lucide-react';
+import type { FormEvent, ReactNode } from 'react';
 import { modelPicture } from '../modelPictures';
 import type { AddServerModalControl, DiscoveredNas } from './AddServerModalState';
+
+/** One labelled field of the form: its icon in the box, the input (and any button beside it), a hint below. */
+function Field({ id, label, Icon, hint, children }: { id: string; label: string; Icon: LucideIcon; hint?: string; children: ReactNode }) {
+  return (
+    <div className="input-group">
+      <label htmlFor={id}>{label}</label>
+      <div className="input-wrapper">
+        <Icon size={14} className="input-icon" />
+        {children}
+      </div>
+      {hint && <div className="input-hint">{hint}</div>}
+    </div>
+  );
+}
 
 function PickedDevice({ device }: { device: DiscoveredNas }) {
   const picture = modelPicture(device.model);
@@ -35,88 +49,71 @@ export function AddServerModalCredentials({ modal }: { modal: AddServerModalCont
       {state.picked ? (
         <PickedDevice device={state.picked} />
       ) : (
-        <div className="input-group">
-          <label htmlFor="m-addr">Server Address</label>
-          <div className="input-wrapper">
-            <Globe size={14} className="input-icon" />
-            <input
-              id="m-addr"
-              className="input"
-              placeholder="IP, domain, or QuickConnect ID"
-              autoFocus
-              autoComplete="off"
-              spellCheck={false}
-              value={state.address}
-              onChange={(event) => modal.setField('address', event.target.value)}
-            />
-          </div>
-          <div className="input-hint">e.g. 192.168.1.100:5001 • nas.example.com • myQCID</div>
-        </div>
+        <Field id="m-addr" label="Server Address" Icon={Globe} hint="e.g. 192.168.1.100:5001 • nas.example.com • myQCID">
+          <input
+            id="m-addr"
+            className="input"
+            placeholder="IP, domain, or QuickConnect ID"
+            autoFocus
+            autoComplete="off"
+            spellCheck={false}
+            value={state.address}
+            onChange={(event) => modal.setField('address', event.target.value)}
+          />
+        </Field>
       )}
 
       <div className="nas-credentials__hint">
         <Lock size={13} /> Use the DSM account credentials for this server. They are encrypted on this computer.
       </div>
 
-      <div className="input-group">
-        <label htmlFor="m-user">Username</label>
-        <div className="input-wrapper">
-          <User size={14} className="input-icon" />
-          <input
-            id="m-user"
-            className="input"
-            placeholder="DSM username"
-            autoFocus={state.picked !== null}
-            autoComplete="off"
-            spellCheck={false}
-            value={state.username}
-            onChange={(event) => modal.setField('username', event.target.value)}
-          />
-        </div>
-      </div>
+      <Field id="m-user" label="Username" Icon={User}>
+        <input
+          id="m-user"
+          className="input"
+          placeholder="DSM username"
+          autoFocus={state.picked !== null}
+          autoComplete="off"
+          spellCheck={false}
+          value={state.username}
+          onChange={(event) => modal.setField('username', event.target.value)}
+        />
+      </Field>
 
-      <div className="input-group">
-        <label htmlFor="m-pass">Password</label>
-        <div className="input-wrapper">
-          <Lock size={14} className="input-icon" />
-          <input
-            id="m-pass"
-            className="input"
-            type={state.passwordShown ? 'text' : 'password'}
-            placeholder="DSM password"
-            autoComplete="off"
-            value={state.password}
-            onChange={(event) => modal.setField('password', event.target.value)}
-          />
-          <button
-            type="button"
-            className="input-action"
-            aria-label={state.passwordShown ? 'Hide password' : 'Show password'}
-            onClick={modal.togglePassword}
-          >
-            {state.passwordShown ? <EyeOff size={14} /> : <Eye size={14} />}
-          </button>
-        </div>
-      </div>
+      <Field id="m-pass" label="Password" Icon={Lock}>
+        <input
+          id="m-pass"
+          className="input"
+          type={state.passwordShown ? 'text' : 'password'}
+          placeholder="DSM password"
+          autoComplete="off"
+          value={state.password}
+          onChange={(event) => modal.setField('password', event.target.value)}
+        />
+        <button
+          type="button"
+          className="input-action"
+          aria-label={state.passwordShown ? 'Hide password' : 'Show password'}
+          onClick={modal.togglePassword}
+        >
+          {state.passwordShown ? <EyeOff size={14} /> : <Eye size={14} />}
+        </button>
+      </Field>
 
       {state.codeNeeded && (
-        <div className="input-group">
-          <label htmlFor="m-otp">2FA Code</label>
-          <div className="input-wrapper">
-            <KeyRound size={14} className="input-icon" />
-            <input
-              id="m-otp"
-              className="input"
-              placeholder="6-digit code"
-              maxLength={6}
-              autoFocus
-              autoComplete="one-time-code"
-              inputMode="numeric"
-              value={state.otpCode}
-              onChange={(event) => modal.setField('otpCode', event.target.value)}
-            />
-          </div>
-        </div>
+        <Field id="m-otp" label="2FA Code" Icon={KeyRound}>
+          <input
+            id="m-otp"
+            className="input"
+            placeholder="6-digit code"
+            maxLength={6}
+            autoFocus
+            autoComplete="one-time-code"
+            inputMode="numeric"
+            value={state.otpCode}
+            onChange={(event) => modal.setField('otpCode', event.target.value)}
+          />
+        </Field>
       )}
 
       {/* The line's room is kept while it is empty, so the dialog never jumps. */}

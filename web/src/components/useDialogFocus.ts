@@ -17,6 +17,18 @@ function focusables(container: HTMLElement): HTMLElement[] {
   );
 }
 
+/**
+ * Notes what has focus now; the function it gives puts focus back there, if that is
+ * still in the document and focus is still inside `root` (or was lost with it).
+ */
+export function rememberFocus(root: HTMLElement): () => void {
+  const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  return () => {
+    const active = document.activeElement;
+    if (before?.isConnected && (!active || active === document.body || root.contains(active))) before.focus();
+  };
+}
+
 // Open dialogs, innermost last: only the innermost one answers keys.
 const openDialogs: HTMLElement[] = [];
 
@@ -33,7 +45,7 @@ export function useDialogFocus(container: RefObject<HTMLElement | null>, onEscap
   useEffect(() => {
     const root = container.current;
     if (!open || !root) return undefined;
-    const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const giveBack = rememberFocus(root);
     if (!root.contains(document.activeElement)) {
       const first = focusables(root).find((element) => element.matches('input, select, textarea')) ?? focusables(root)[0];
       if (first) first.focus();
@@ -73,9 +85,7 @@ export function useDialogFocus(container: RefObject<HTMLElement | null>, onEscap
     return () => {
       document.removeEventListener('keydown', onKeyDown, true);
       openDialogs.splice(openDialogs.indexOf(root), 1);
-      // Give focus back only if it is still inside (or was lost with) the dialog.
-      const active = document.activeElement;
-      if (before && before.isConnected && (!active || active === document.body || root.contains(active))) before.focus();
+      giveBack();
     };
   }, [container, open]);
 }

@@ -1,4 +1,5 @@
 import { type RefObject, useEffect, useRef } from 'react';
+import { rememberFocus } from './useDialogFocus';
 
 /** Where a context menu opens: a pointer position, or below an element for a menu opened by keyboard. */
 export type MenuPlace = { x: number; y: number; from?: HTMLElement };
@@ -27,7 +28,7 @@ export function useMenuKeys(menu: RefObject<HTMLElement | null>, open: boolean, 
   useEffect(() => {
     const root = menu.current;
     if (!open || !root) return undefined;
-    const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const giveBack = rememberFocus(root);
     const items = () => [...root.querySelectorAll<HTMLElement>(ITEMS)];
     items()[0]?.focus();
 
@@ -51,8 +52,7 @@ export function useMenuKeys(menu: RefObject<HTMLElement | null>, open: boolean, 
     document.addEventListener('keydown', onKeyDown, true);
     return () => {
       document.removeEventListener('keydown', onKeyDown, true);
-      const active = document.activeElement;
-      if (before?.isConnected && (!active || active === document.body || root.contains(active))) before.focus();
+      giveBack();
     };
   }, [menu, open]);
 }

@@ -1,18 +1,9 @@
 import { Gate } from './dashboard-fixtures.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
+import { usersWith } from './users-replies.mjs';
 
-const USERS = {
-  ok: {
-    success: true,
-    data: {
-      users: [
-        { name: 'admin', description: 'System default user', expired: 'now' },
-        { name: 'alice', email: 'alice@x.test', expired: 'normal' },
-        { name: 'bob', description: 'Bob Smith', expired: 'now' },
-      ],
-    },
-  },
-};
+// Bob's account is disabled here as well as the administrator's.
+const USERS = { ok: usersWith({ bob: { expired: 'now' } }) };
 const profile = (name) => ({ ok: { success: true, data: { users: [{ name, uid: 1029, email: `${name}@x.test`, groups: ['users'] }] } } });
 const SHARES = { ok: { success: true, data: { shares: [{ name: 'photo', is_writable: true }, { name: 'video' }] } } };
 

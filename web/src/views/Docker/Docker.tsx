@@ -19,6 +19,7 @@ import {
   type ContainerRecord,
   type ListOutcome,
 } from './dockerValues';
+import { StatBox } from '../../components/StatBox';
 import { useDeviceQuery } from '../../components/useDeviceQuery';
 import './Docker.css';
 
@@ -48,6 +49,18 @@ interface DockerCardProps {
   pending: boolean;
 }
 
+/** One of a running container's figures. */
+function Resource({ Icon, value, label }: { Icon: typeof Cpu; value: string; label: string }) {
+  return (
+    <div className="docker-card__resource">
+      <span className="docker-card__resource-value">
+        <Icon size={11} /> {value}
+      </span>
+      <span className="docker-card__resource-label">{label}</span>
+    </div>
+  );
+}
+
 function DockerCard({ container, onAction, pending }: DockerCardProps) {
   const running = isRunning(container);
   const seconds = runningSeconds(container.up_time, Date.now() / 1000);
@@ -68,18 +81,8 @@ function DockerCard({ container, onAction, pending }: DockerCardProps) {
       </div>
       {running && hasFigures && (
         <>
-          <div className="docker-card__resource">
-            <span className="docker-card__resource-value">
-              <Cpu size={11} /> {formatCpu(container.cpu)}
-            </span>
-            <span className="docker-card__resource-label">CPU</span>
-          </div>
-          <div className="docker-card__resource">
-            <span className="docker-card__resource-value">
-              <MemoryStick size={11} /> {formatMemory(container.memory)}
-            </span>
-            <span className="docker-card__resource-label">MEM</span>
-          </div>
+          <Resource Icon={Cpu} value={formatCpu(container.cpu)} label="CPU" />
+          <Resource Icon={MemoryStick} value={formatMemory(container.memory)} label="MEM" />
         </>
       )}
       <span className={`docker-card__badge${running ? ' docker-card__badge--running' : ''}`}>
@@ -167,15 +170,35 @@ export default function Docker() {
   const running = shown.filter(isRunning);
   const stopped = shown.filter((c) => !isRunning(c));
   const runningTotal = containers.filter(isRunning).length;
+  const groups = [
+    ['Running', running],
+    ['Stopped', stopped],
+  ] as const;
 
-  if (!available && !loading) {
-    return (
-      <section className="docker" data-view="Docker">
-        <header className="docker__header">
-          <h1 className="docker__title">
-            <Container size={18} /> Docker
-          </h1>
-        </header>
+  const card = (container: ContainerRecord) => (
+    <DockerCard key={container.name} container={container} onAction={onAction} pending={pending === container.name} />
+  );
+
+  const unavailable = !available && !loading;
+  return (
+    <section className="docker" data-view="Docker">
+      <header className="docker__header">
+        <h1 className="docker__title">
+          <Container size={18} /> Docker
+        </h1>
+        {!unavailable && (
+          <div className="docker__tools">
+            <label className="search-box docker__search">
+              <Search size={12} />
+              <input value={search} placeholder="Search containers..." onChange={(event) => setSearch(event.target.value)} />
+            </label>
+            <button type="button" className="btn btn-ghost btn-icon" title="Refresh" onClick={() => void reload()}>
+              <RefreshCw size={15} className={loading ? 'animate-spin' : undefined} />
+            </button>
+          </div>
+        )}
+      </header>
+      {unavailable ? (
         <div className="docker__not-installed">
           <Container size={56} />
           <h2>Docker Not Available</h2>
@@ -184,66 +207,36 @@ export default function Docker() {
             manage containers.
           </p>
         </div>
-      </section>
-    );
-  }
-
-  const card = (container: ContainerRecord) => (
-    <DockerCard key={container.name} container={container} onAction={onAction} pending={pending === container.name} />
-  );
-
-  return (
-    <section className="docker" data-view="Docker">
-      <header className="docker__header">
-        <h1 className="docker__title">
-          <Container size={18} /> Docker
-        </h1>
-        <div className="docker__tools">
-          <label className="search-box docker__search">
-            <Search size={12} />
-            <input value={search} placeholder="Search containers..." onChange={(event) => setSearch(event.target.value)} />
-          </label>
-          <button type="button" className="btn btn-ghost btn-icon" title="Refresh" onClick={() => void reload()}>
-            <RefreshCw size={15} className={loading ? 'animate-spin' : undefined} />
-          </button>
-        </div>
-      </header>
-      {error && (
-        <div className="docker__error" role="alert">
-          <CircleAlert size={14} /> {error}
-        </div>
-      )}
-      <div className="docker__stats">
-        <div className="stat-box docker__stat">
-          <span className="stat-box__value docker__stat-value">{containers.length}</span>
-          <span className="docker__stat-label">Total</span>
-        </div>
-        <div className="stat-box docker__stat">
-          <span className="stat-box__value docker__stat-value docker__stat-value--running">{runningTotal}</span>
-          <span className="docker__stat-label">Running</span>
-        </div>
-        <div className="stat-box docker__stat">
-          <span className="stat-box__value docker__stat-value">{containers.length - runningTotal}</span>
-          <span className="docker__stat-label">Stopped</span>
-        </div>
-      </div>
-      {running.length > 0 && (
-        <div className="docker__section">
-          <div className="docker__section-label">Running ({running.length})</div>
-          <div className="docker__list">{running.map(card)}</div>
-        </div>
-      )}
-      {stopped.length > 0 && (
-        <div className="docker__section">
-          <div className="docker__section-label">Stopped ({stopped.length})</div>
-          <div className="docker__list">{stopped.map(card)}</div>
-        </div>
-      )}
-      {!loading && shown.length === 0 && (
-        <div className="docker__empty">
-          <Container size={40} />
-          <p>{search ? 'No containers match your search' : 'No Docker containers found'}</p>
-        </div>
+      ) : (
+        <>
+          {error && (
+            <div className="docker__error" role="alert">
+              <CircleAlert size={14} /> {error}
+            </div>
+          )}
+          <div className="docker__stats">
+            <StatBox view="docker" value={containers.length} label="Total" />
+            <StatBox view="docker" value={runningTotal} label="Running" tone="running" />
+            <StatBox view="docker" value={containers.length - runningTotal} label="Stopped" />
+          </div>
+          {groups.map(
+            ([label, group]) =>
+              group.length > 0 && (
+                <div key={label} className="docker__section">
+                  <div className="docker__section-label">
+                    {label} ({group.length})
+                  </div>
+                  <div className="docker__list">{group.map(card)}</div>
+                </div>
+              ),
+          )}
+          {!loading && shown.length === 0 && (
+            <div className="docker__empty">
+              <Container size={40} />
+              <p>{search ? 'No containers match your search' : 'No Docker containers found'}</p>
+            </div>
+          )}
+        </>
       )}
     </section>
   );

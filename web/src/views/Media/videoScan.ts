@@ -1,27 +1,14 @@
 // The video library scan: the folders' files, their titles and categories, the
 // movie service's posters, and device thumbnails for the rest.
 
-import type { ArgsOf, CommandName } from '../../commands';
 import { asObject } from '../../lib/formatSystemInfo';
-import { isSafeImagePath, keptFrom, type MediaItem, type ScanOutcome } from './libraryLogic';
-import { cleanMediaName, getMediaCategory, lastSegment } from './mediaNames';
+import { number, scanFolders, text, type ScanSteps } from './folderScan';
+import { isSafeImagePath, type MediaItem, type ScanOutcome } from './libraryLogic';
+import { cleanMediaName, getMediaCategory } from './mediaNames';
 
-/**
- * `call` of the command map, or a stand-in for it. A scan checks every member
- * of a reply before it uses it, so it takes each reply as any value.
- */
-export type CallCommand = <Name extends CommandName>(name: Name, args: ArgsOf<Name>) => Promise<unknown>;
-
-export interface VideoScanSteps {
-  call: CallCommand;
-  progress(text: string): void;
+export interface VideoScanSteps extends ScanSteps<MediaItem> {
   wait(ms: number): Promise<void>;
-  /** False once the scan no longer belongs to the loaded device: it stops there. */
-  stillWanted(): boolean;
   imageBase: string;
-  log(...parts: unknown[]): void;
-  /** The library before this scan: a folder whose listing fails keeps its items from it. */
-  previous?: readonly MediaItem[];
 }
 
 interface ScanRecord {
@@ -40,9 +27,6 @@ interface MovieHit {
   vote_average?: unknown;
   release_date?: unknown;
 }
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const number = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 
 export function itemOf(record: ScanRecord, folders: readonly string[]): MediaItem {
   const path = text(record.path);
@@ -80,31 +64,15 @@ export function decorate(item: MediaItem, hit: MovieHit, imageBase: string): Med
  * as they were (with the category of the folders chosen now) and are not looked up again.
  */
 export async function scanVideoFolders(folders: readonly string[], steps: VideoScanSteps): Promise<ScanOutcome<MediaItem> | null> {
-  let items: MediaItem[] = [];
-  const unread: string[] = [];
-  const kept = new Set<number>();
-  for (const [index, folder] of folders.entries()) {
-    steps.progress(`Scanning ${lastSegment(folder)} (${index + 1}/${folders.length})...`);
-    let listed = false;
-    try {
-      const reply = asObject(await steps.call('media_scan_folder', { folderPath: folder }));
-      if (!steps.stillWanted()) return null;
-      if (reply?.success === true && Array.isArray(reply.videos)) {
-        items.push(...(reply.videos as ScanRecord[]).map((record) => itemOf(record, folders)));
-        listed = true;
-      }
-    } catch (error) {
-      if (!steps.stillWanted()) return null;
-      steps.log(`Scan error for ${folder}:`, error);
-    }
-    if (!listed) {
-      unread.push(folder);
-      for (const item of keptFrom(steps.previous ?? [], folder, new Set(items.map((entry) => entry.path)))) {
-        kept.add(items.length);
-        items.push({ ...item, category: getMediaCategory(item.path, folders) });
-      }
-    }
-  }
+  const scan = await scanFolders(folders, steps, {
+    command: 'media_scan_folder',
+    member: 'videos',
+    entryOf: (record) => itemOf(record, folders),
+    kept: (item) => ({ ...item, category: getMediaCategory(item.path, folders) }),
+  });
+  if (!scan) return null;
+  let items = scan.items;
+  const { unread, kept } = scan;
 
   steps.progress('Fetching movie metadata...');
   const groups = new Map<string, number[]>();

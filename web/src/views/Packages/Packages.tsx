@@ -15,6 +15,7 @@ import {
   Trash2,
 } from 'lucide-react';
 import { call } from '../../commands';
+import { StatBox } from '../../components/StatBox';
 import { useDeviceQuery } from '../../components/useDeviceQuery';
 import { refusedListText } from '../../lib/deviceRefusal';
 import { errorText } from '../../lib/invoke';
@@ -353,18 +354,9 @@ export default function Packages() {
       {tab === 'installed' ? (
         <div className="packages__list">
           <div className="packages__stats">
-            <div className="stat-box packages__stat">
-              <span className="stat-box__value packages__stat-value">{shownInstalled.length}</span>
-              <span className="packages__stat-label">Total</span>
-            </div>
-            <div className="stat-box packages__stat">
-              <span className="stat-box__value packages__stat-value packages__stat-value--running">{running.length}</span>
-              <span className="packages__stat-label">Running</span>
-            </div>
-            <div className="stat-box packages__stat">
-              <span className="stat-box__value packages__stat-value packages__stat-value--stopped">{stopped.length}</span>
-              <span className="packages__stat-label">Stopped</span>
-            </div>
+            <StatBox view="packages" value={shownInstalled.length} label="Total" />
+            <StatBox view="packages" value={running.length} label="Running" tone="running" />
+            <StatBox view="packages" value={stopped.length} label="Stopped" tone="stopped" />
           </div>
           {running.length > 0 && (
             <>

@@ -4,7 +4,7 @@ import { call } from '../../commands';
 import { albumsNow, dropAlbum, loadAlbums, setAlbums } from './albumsStore';
 import { browse, sourceKey } from './browseStore';
 import { removeItems } from './itemsStore';
-import { ask, attempt, isBusy, showToast, type Confirm } from './noticeStore';
+import { attempt, attemptConfirmed, isBusy, showToast, type Confirm } from './noticeStore';
 import { checkPhotoResult, type PhotoAlbum } from './photoModel';
 import { clearSelection, selectedIds } from './selectionStore';
 import { TEXTS } from './texts';
@@ -25,15 +25,13 @@ export async function removeFromAlbum(confirm: Confirm): Promise<void> {
   const { currentAlbum: album, space } = browse();
   const ids = selectedIds();
   if (!album || ids.length === 0 || space !== 'personal') return;
-  const confirmed = await ask(confirm, {
+  await attemptConfirmed(confirm, {
     title: TEXTS.dialogs.removeTitle,
     message: TEXTS.dialogs.removeMessage(ids.length, album.name),
     variant: 'warning',
     confirmText: TEXTS.dialogs.removeConfirm,
-  });
-  if (!confirmed) return;
-  const key = sourceKey();
-  await attempt(async () => {
+  }, async () => {
+    const key = sourceKey();
     checkPhotoResult(await call('photo_remove_from_album', { request: { album_id: album.id, item_ids: ids } }), TEXTS.labels.removeItems);
     if (sourceKey() === key) {
       removeItems(ids);
@@ -61,14 +59,12 @@ export async function submitAlbumDialog(): Promise<void> {
 }
 
 export async function deleteAlbum(confirm: Confirm, album: PhotoAlbum): Promise<void> {
-  const confirmed = await ask(confirm, {
+  await attemptConfirmed(confirm, {
     title: TEXTS.dialogs.deleteAlbumTitle(album.name),
     message: TEXTS.dialogs.deleteAlbumMessage,
     variant: 'danger',
     confirmText: TEXTS.dialogs.deleteAlbumConfirm,
-  });
-  if (!confirmed) return;
-  await attempt(async () => {
+  }, async () => {
     checkPhotoResult(await call('photo_delete_album', { id: album.id }), TEXTS.labels.deleteAlbum);
     dropAlbum(album.id);
     showToast(TEXTS.toasts.albumDeleted);

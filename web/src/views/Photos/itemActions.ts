@@ -3,7 +3,7 @@ import { call } from '../../commands';
 import { errorText } from '../../lib/invoke';
 import { browse, isShared } from './browseStore';
 import { removeItems, setRating } from './itemsStore';
-import { ask, attempt, setError, showToast, type Confirm } from './noticeStore';
+import { attempt, attemptConfirmed, setError, showToast, type Confirm } from './noticeStore';
 import { checkPhotoResult, shareLinkFrom, type PhotoItem } from './photoModel';
 import { clearSelection } from './selectionStore';
 import { TEXTS } from './texts';
@@ -50,15 +50,13 @@ export async function toggleFavorite(item: PhotoItem): Promise<void> {
 
 export async function deleteItems(confirm: Confirm, ids: number[]): Promise<void> {
   if (ids.length === 0) return;
-  const confirmed = await ask(confirm, {
+  await attemptConfirmed(confirm, {
     title: TEXTS.dialogs.deleteTitle(ids.length),
     message: TEXTS.dialogs.deleteMessage,
     variant: 'danger',
     confirmText: TEXTS.dialogs.deleteConfirm,
-  });
-  if (!confirmed) return;
-  const forSpace = browse().space;
-  await attempt(async () => {
+  }, async () => {
+    const forSpace = browse().space;
     const reply = await call('photo_delete_items', { request: { ids, shared: forSpace === 'shared' } });
     checkPhotoResult(reply, TEXTS.labels.deleteItems);
     if (browse().space === forSpace) {

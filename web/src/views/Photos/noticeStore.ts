@@ -48,13 +48,18 @@ export const clearToast = (): void => set({ toast: null });
 export type Confirm = (config: DialogConfig) => Promise<boolean>;
 
 /** A confirmation; the viewer's keys rest while it is open. */
-export async function ask(confirm: Confirm, config: DialogConfig): Promise<boolean> {
+async function ask(confirm: Confirm, config: DialogConfig): Promise<boolean> {
   set({ confirming: true });
   try {
     return await confirm(config);
   } finally {
     if (visit.current()) set({ confirming: false });
   }
+}
+
+/** Asks first; once the user goes on, runs `run` as `attempt` does. */
+export async function attemptConfirmed(confirm: Confirm, config: DialogConfig, run: () => Promise<void>): Promise<void> {
+  if (await ask(confirm, config)) await attempt(run);
 }
 
 /** Runs one action under the busy marker. */

@@ -1,5 +1,5 @@
-import { useState } from 'react';
-import { Activity, ArrowDown, ArrowUp, CircleAlert, Cpu, Disc, HardDrive, MemoryStick, RefreshCw, Server, Thermometer, Wifi } from 'lucide-react';
+import { useState, type ReactNode } from 'react';
+import { Activity, ArrowDown, ArrowUp, CircleAlert, Cpu, Disc, HardDrive, MemoryStick, RefreshCw, Server, Thermometer, Wifi, type LucideIcon } from 'lucide-react';
 import { formatMonitorRate, formatMonitorSize } from '../../lib/format';
 import { asObject, cpuLoad, memoryFigures, numberOf, swapFigures } from '../../lib/formatSystemInfo';
 import { call } from '../../commands';
@@ -13,6 +13,18 @@ import { diskActivityRows, HOT_DISK_TEMPERATURE, interfaceRows, physicalDiskRows
 import { VolCard } from './VolCard';
 import './status-tag.css';
 import './ResourceMonitor.css';
+
+/** A titled part of the details below the charts (`kind` names its own layout). */
+function Section({ Icon, title, kind, children }: { Icon: LucideIcon; title: string; kind?: 'volumes' | 'disks'; children: ReactNode }) {
+  return (
+    <section className={kind ? `resmon__section resmon__section--${kind}` : 'resmon__section'}>
+      <h2 className="resmon__section-title">
+        <Icon size={14} /> {title}
+      </h2>
+      {children}
+    </section>
+  );
+}
 
 const CPU_COLOR = 'var(--tone-sky)';
 const MEMORY_COLOR = 'var(--tone-violet)';
@@ -114,10 +126,7 @@ export default function ResourceMonitor() {
       </div>
 
       <div className="resmon__details">
-        <section className="resmon__section">
-          <h2 className="resmon__section-title">
-            <Wifi size={14} /> Network Interfaces
-          </h2>
+        <Section Icon={Wifi} title="Network Interfaces">
           {interfaces.length === 0 ? (
             <div className="resmon__empty">No network data</div>
           ) : (
@@ -137,12 +146,9 @@ export default function ResourceMonitor() {
               ))}
             </div>
           )}
-        </section>
+        </Section>
 
-        <section className="resmon__section">
-          <h2 className="resmon__section-title">
-            <HardDrive size={14} /> Disk Activity
-          </h2>
+        <Section Icon={HardDrive} title="Disk Activity">
           {disks.length === 0 ? (
             <div className="resmon__empty">No disk I/O data</div>
           ) : (
@@ -172,27 +178,21 @@ export default function ResourceMonitor() {
               ))}
             </div>
           )}
-        </section>
+        </Section>
       </div>
 
       {volumes.length > 0 && (
-        <section className="resmon__section resmon__section--volumes">
-          <h2 className="resmon__section-title">
-            <Server size={14} /> Storage Volumes
-          </h2>
+        <Section Icon={Server} title="Storage Volumes" kind="volumes">
           <div className="resmon__vol-grid">
             {volumes.map((volume, index) => (
               <VolCard key={`${index}:${volume.name}`} {...volume} />
             ))}
           </div>
-        </section>
+        </Section>
       )}
 
       {physical.length > 0 && (
-        <section className="resmon__section resmon__section--disks">
-          <h2 className="resmon__section-title">
-            <HardDrive size={14} /> Physical Disks
-          </h2>
+        <Section Icon={HardDrive} title="Physical Disks" kind="disks">
           <div className="resmon__phys-grid">
             {physical.map((disk, index) => (
               <div key={`${index}:${disk.name}`} className="resmon__phys-card">
@@ -225,7 +225,7 @@ export default function ResourceMonitor() {
               </div>
             ))}
           </div>
-        </section>
+        </Section>
       )}
     </div>
   );

@@ -1,6 +1,6 @@
-import { useRef, useState, type FormEvent } from 'react';
+import { useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { Eye, EyeOff, LoaderCircle, PenLine, UserPlus, X } from 'lucide-react';
+import { Eye, EyeOff, LoaderCircle, PenLine, UserPlus, X, type LucideIcon } from 'lucide-react';
 import { useDialogFocus } from '../../components/useDialogFocus';
 
 export interface CreateFields {
@@ -15,6 +15,64 @@ export const EMPTY_CREATE: CreateFields = { name: '', password: '', email: '', d
 // Both dialogs lie over the whole window, footer and mini player included: they are
 // drawn into the document's body, outside the content area's stacking level.
 
+interface UserFormProps {
+  title: string;
+  Icon: LucideIcon;
+  /** The request is under way: the submit button says `busyText`. */
+  busy: boolean;
+  blocked: boolean;
+  busyText: string;
+  submitText: string;
+  onClose: () => void;
+  /** Enter in a field or the submit button. */
+  onSubmit: () => void;
+  children: ReactNode;
+}
+
+/** A user dialog's frame: title, close button, the fields, Cancel and the submit button. */
+function UserForm({ title, Icon, busy, blocked, busyText, submitText, onClose, onSubmit, children }: UserFormProps) {
+  const form = useRef<HTMLFormElement>(null);
+  useDialogFocus(form, onClose);
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    onSubmit();
+  };
+  return createPortal(
+    <div className="ug__modal-overlay" onClick={onClose}>
+      <form ref={form} className="ug__modal" role="dialog" aria-label={title} noValidate onClick={(event) => event.stopPropagation()} onSubmit={submit}>
+        <div className="ug__modal-header">
+          <h3>
+            <Icon size={15} /> {title}
+          </h3>
+          <button type="button" className="ug__modal-close" onClick={onClose} aria-label="Close">
+            <X size={14} />
+          </button>
+        </div>
+        {children}
+        <div className="ug__modal-actions">
+          <button type="button" className="btn btn-ghost" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="ug__btn-primary" disabled={blocked}>
+            {busy ? <LoaderCircle size={13} className="animate-spin" /> : <Icon size={13} />}
+            {busy ? busyText : submitText}
+          </button>
+        </div>
+      </form>
+    </div>,
+    document.body,
+  );
+}
+
+function DescriptionField({ value, onChange }: { value: string; onChange: (value: string) => void }) {
+  return (
+    <label className="ug__field">
+      <span>Description</span>
+      <input placeholder="Full name or description" value={value} onChange={(event) => onChange(event.target.value)} />
+    </label>
+  );
+}
+
 const EMAIL_REFUSED = 'Enter a valid e-mail address, such as user@example.com.';
 
 interface CreateDialogProps {
@@ -28,14 +86,11 @@ interface CreateDialogProps {
 export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit }: CreateDialogProps) {
   const [shown, setShown] = useState(false);
   const [emailRefused, setEmailRefused] = useState(false);
-  const form = useRef<HTMLFormElement>(null);
   const email = useRef<HTMLInputElement>(null);
-  useDialogFocus(form, onClose);
   const blocked = creating || !fields.name.trim() || !fields.password.trim();
   // The page checks the e-mail itself (the field's own e-mail syntax) and says
   // why under the field: the web view shows no message of its own for a refused field.
-  const submit = (event: FormEvent) => {
-    event.preventDefault();
+  const submit = () => {
     if (blocked) return;
     if (email.current && !email.current.validity.valid) {
       setEmailRefused(true);
@@ -44,81 +99,54 @@ export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit
     }
     onSubmit();
   };
-  return createPortal(
-    <div className="ug__modal-overlay" onClick={onClose}>
-      <form ref={form} className="ug__modal" role="dialog" aria-label="Create New User" noValidate onClick={(event) => event.stopPropagation()} onSubmit={submit}>
-        <div className="ug__modal-header">
-          <h3>
-            <UserPlus size={15} /> Create New User
-          </h3>
-          <button type="button" className="ug__modal-close" onClick={onClose} aria-label="Close">
-            <X size={14} />
-          </button>
-        </div>
-        <label className="ug__field">
-          <span>Username *</span>
+  return (
+    <UserForm title="Create New User" Icon={UserPlus} busy={creating} blocked={blocked} busyText="Creating..." submitText="Create User" onClose={onClose} onSubmit={submit}>
+      <label className="ug__field">
+        <span>Username *</span>
+        <input
+          required
+          placeholder="username"
+          value={fields.name}
+          onChange={(event) => onChange({ ...fields, name: event.target.value })}
+        />
+      </label>
+      <label className="ug__field">
+        <span>Password *</span>
+        <div className="ug__pwd">
           <input
             required
-            placeholder="username"
-            value={fields.name}
-            onChange={(event) => onChange({ ...fields, name: event.target.value })}
+            type={shown ? 'text' : 'password'}
+            placeholder="Min 8 chars, mixed case + number"
+            value={fields.password}
+            onChange={(event) => onChange({ ...fields, password: event.target.value })}
           />
-        </label>
-        <label className="ug__field">
-          <span>Password *</span>
-          <div className="ug__pwd">
-            <input
-              required
-              type={shown ? 'text' : 'password'}
-              placeholder="Min 8 chars, mixed case + number"
-              value={fields.password}
-              onChange={(event) => onChange({ ...fields, password: event.target.value })}
-            />
-            <button type="button" className="ug__pwd-toggle" onClick={() => setShown(!shown)} aria-label={shown ? 'Hide password' : 'Show password'}>
-              {shown ? <EyeOff size={13} /> : <Eye size={13} />}
-            </button>
-          </div>
-        </label>
-        <label className="ug__field">
-          <span>Email</span>
-          <input
-            ref={email}
-            type="email"
-            placeholder="user@example.com"
-            value={fields.email}
-            aria-invalid={emailRefused || undefined}
-            aria-describedby={emailRefused ? 'ug-create-email-refused' : undefined}
-            onChange={(event) => {
-              setEmailRefused(false);
-              onChange({ ...fields, email: event.target.value });
-            }}
-          />
-          {emailRefused && (
-            <em id="ug-create-email-refused" className="ug__field-refused" role="alert">
-              {EMAIL_REFUSED}
-            </em>
-          )}
-        </label>
-        <label className="ug__field">
-          <span>Description</span>
-          <input
-            placeholder="Full name or description"
-            value={fields.description}
-            onChange={(event) => onChange({ ...fields, description: event.target.value })}
-          />
-        </label>
-        <div className="ug__modal-actions">
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="submit" className="ug__btn-primary" disabled={blocked}>
-            {creating ? <LoaderCircle size={13} className="animate-spin" /> : <UserPlus size={13} />}
-            {creating ? 'Creating...' : 'Create User'}
+          <button type="button" className="ug__pwd-toggle" onClick={() => setShown(!shown)} aria-label={shown ? 'Hide password' : 'Show password'}>
+            {shown ? <EyeOff size={13} /> : <Eye size={13} />}
           </button>
         </div>
-      </form>
-    </div>,
-    document.body,
+      </label>
+      <label className="ug__field">
+        <span>Email</span>
+        <input
+          ref={email}
+          type="email"
+          placeholder="user@example.com"
+          value={fields.email}
+          aria-invalid={emailRefused || undefined}
+          aria-describedby={emailRefused ? 'ug-create-email-refused' : undefined}
+          onChange={(event) => {
+            setEmailRefused(false);
+            onChange({ ...fields, email: event.target.value });
+          }}
+        />
+        {emailRefused && (
+          <em id="ug-create-email-refused" className="ug__field-refused" role="alert">
+            {EMAIL_REFUSED}
+          </em>
+        )}
+      </label>
+      <DescriptionField value={fields.description} onChange={(description) => onChange({ ...fields, description })} />
+    </UserForm>
   );
 }
 
@@ -133,43 +161,17 @@ interface EditDialogProps {
 }
 
 export function EditUserDialog({ name, email, description, saving, onChange, onClose, onSave }: EditDialogProps) {
-  const dialog = useRef<HTMLFormElement>(null);
-  useDialogFocus(dialog, onClose);
   // Enter in a field saves; the fields go to the device as typed, unchecked.
-  const submit = (event: FormEvent) => {
-    event.preventDefault();
+  const submit = () => {
     if (!saving) onSave();
   };
-  return createPortal(
-    <div className="ug__modal-overlay" onClick={onClose}>
-      <form ref={dialog} className="ug__modal" role="dialog" aria-label={`Edit — ${name}`} noValidate onClick={(event) => event.stopPropagation()} onSubmit={submit}>
-        <div className="ug__modal-header">
-          <h3>
-            <PenLine size={15} /> Edit — {name}
-          </h3>
-          <button type="button" className="ug__modal-close" onClick={onClose} aria-label="Close">
-            <X size={14} />
-          </button>
-        </div>
-        <label className="ug__field">
-          <span>Email</span>
-          <input type="email" placeholder="user@example.com" value={email} onChange={(event) => onChange(event.target.value, description)} />
-        </label>
-        <label className="ug__field">
-          <span>Description</span>
-          <input placeholder="Full name or description" value={description} onChange={(event) => onChange(email, event.target.value)} />
-        </label>
-        <div className="ug__modal-actions">
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="submit" className="ug__btn-primary" disabled={saving}>
-            {saving ? <LoaderCircle size={13} className="animate-spin" /> : <PenLine size={13} />}
-            {saving ? 'Saving...' : 'Save Changes'}
-          </button>
-        </div>
-      </form>
-    </div>,
-    document.body,
+  return (
+    <UserForm title={`Edit — ${name}`} Icon={PenLine} busy={saving} blocked={saving} busyText="Saving..." submitText="Save Changes" onClose={onClose} onSubmit={submit}>
+      <label className="ug__field">
+        <span>Email</span>
+        <input type="email" placeholder="user@example.com" value={email} onChange={(event) => onChange(event.target.value, description)} />
+      </label>
+      <DescriptionField value={description} onChange={(text) => onChange(email, text)} />
+    </UserForm>
   );
 }
