@@ -90,7 +90,9 @@ TEST(ReplyBounds, EachCommandIsRefusedAtItsBoundAndCostsNoMore)
     eight_thumbnails();
     testing::PeakMemory peak;
     EXPECT_EQ(eight_thumbnails(), std::vector<std::string>(at_once, "reply larger than 16 MiB"));
-    EXPECT_TRUE(peak.rise() <= at_once * (16 * mib + overhead) || !testing::peaks_are_the_codes) << peak.rise();
+    // Each costs what one alone costs, and its own thread: the stack it touches and the
+    // client's transfer buffers, well under 1 MiB.
+    EXPECT_TRUE(peak.rise() <= at_once * (16 * mib + overhead + mib) || !testing::peaks_are_the_codes) << peak.rise();
     std::printf("eight photo_get_thumbnail at once: %zu KiB at their peak\n", peak.rise() >> 10);
 }
 
