@@ -15,12 +15,12 @@ namespace tarvelo::media {
 
 namespace {
 
-// GET with a client of its own (device certificates accepted); the body, at most
-// `limit` bytes, as a data URL.
-ErrorOr<std::string> fetch_data_url(std::string const& url, std::chrono::seconds timeout, std::size_t limit,
-    std::string_view fallback_type, std::string_view failure)
+// GET with a client of its own (the device's certificate as the session trusts it);
+// the body, at most `limit` bytes, as a data URL.
+ErrorOr<std::string> fetch_data_url(DeviceAddress const& device, std::string const& url, std::chrono::seconds timeout,
+    std::size_t limit, std::string_view fallback_type, std::string_view failure)
 {
-    http::Client client({ timeout, std::chrono::milliseconds(0), http::TlsCheck::AcceptAny });
+    http::Client client(device_client_options(device, timeout));
     auto fetched = http::fetch_data_url(client, { "GET", url, {}, {} }, limit, fallback_type);
     if (fetched)
         return std::move(*fetched);
@@ -51,8 +51,9 @@ CommandResult media_get_thumbnail_url(Call const& call)
     auto path = TRY(args::text(call, "path"));
     // The session lock is held across the fetch.
     auto session = TRY(open_session(call));
-    auto url = thumbnail_url(session->address(), path, "medium");
-    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(5), thumbnail_limit, "image/jpeg", texts::thumbnail_failed))));
+    auto device = session->address();
+    auto url = thumbnail_url(device, path, "medium");
+    return Value(Json(TRY(fetch_data_url(device, url, std::chrono::seconds(5), thumbnail_limit, "image/jpeg", texts::thumbnail_failed))));
 }
 
 CommandResult media_get_stream_url(Call const& call)
@@ -66,9 +67,10 @@ CommandResult media_proxy_stream(Call const& call)
 {
     auto path = TRY(args::text(call, "path"));
     auto session = TRY(open_session(call));
-    auto url = download_url(session->address(), path);
+    auto device = session->address();
+    auto url = download_url(device, path);
     session.release(); // the download runs beside other commands
-    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(120), whole_file_limit, "video/mp4", texts::download_failed))));
+    return Value(Json(TRY(fetch_data_url(device, url, std::chrono::seconds(120), whole_file_limit, "video/mp4", texts::download_failed))));
 }
 
 CommandResult get_proxy_port(Call const& call)

@@ -6,6 +6,7 @@
 #include "platform/crypto.h"
 #include "platform/data_url.h"
 #include "session/files.h"
+#include "session/synology_api.h"
 
 #include <algorithm>
 #include <atomic>
@@ -113,10 +114,24 @@ struct MediaProxy::Impl {
 
     ProxyTarget target;
     ProxyOptions options;
-    // Every device request goes through this one client, so that a request finds a
+    // Every device request goes through one client, so that a request finds a
     // kept-alive connection or a TLS session to resume where an earlier one left it.
-    // Streams have no time-out; thumbnails have their own.
-    http::Client device_client { { std::chrono::milliseconds(0), std::chrono::milliseconds(0), http::TlsCheck::AcceptAny } };
+    // Streams have no time-out; thumbnails have their own. The client holds the device
+    // to the certificate its session trusts: a sign-in that trusts another one gets a
+    // client of its own, which never rides a connection made under the old trust.
+    mutable std::mutex client_lock;
+    mutable std::optional<std::string> client_pin;
+    mutable http::Client current_client { device_client_options({}, std::chrono::milliseconds(0)) };
+
+    http::Client device_client(DeviceAddress const& device) const
+    {
+        std::lock_guard guard(client_lock);
+        if (client_pin != device.certificate_sha256) {
+            current_client = http::Client(device_client_options(device, std::chrono::milliseconds(0)));
+            client_pin = device.certificate_sha256;
+        }
+        return current_client;
+    }
     http::HttpServer server;
     // Set once listening has begun, so a request may arrive before it is stored (a
     // client that guessed the port): the server's threads read it as it stands.
@@ -163,7 +178,7 @@ struct MediaProxy::Impl {
         std::size_t size = 0;
         bool has_head = false;
         bool too_large = false;
-        auto outcome = device_client.stream({ "GET", url, {}, {}, std::chrono::seconds(5) },
+        auto outcome = device_client(*address).stream({ "GET", url, {}, {}, std::chrono::seconds(5) },
             [&](long code, http::Headers const& received) {
                 has_head = true;
                 status = code;
@@ -219,7 +234,7 @@ struct MediaProxy::Impl {
         // arrives. A page that stops reading holds the device back; a page that leaves
         // ends the device request at the next piece, and a reply dropped unsent ends it
         // at once.
-        auto opened = device_client.open(std::move(download));
+        auto opened = device_client(*address).open(std::move(download));
         if (!opened)
             return plain(502, texts::proxy_error + opened.error());
         std::shared_ptr<http::ReplyStream> device_reply = std::move(*opened);

@@ -16,9 +16,15 @@
 
 #include <curl/curl.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <array>
@@ -38,24 +44,138 @@ void initialise_curl_once()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Adds the certificates of the file named by TARVELO_CA_FILE to the trust store that
-// libcurl already filled from the system bundle (CURLOPT_CAINFO would replace it).
-CURLcode add_extra_certificates(CURL*, void* ssl_context, void*)
+// Adds the certificates of the file named by TARVELO_CA_FILE to `store`.
+void add_certificates_of_extra_file(X509_STORE* store)
 {
     char const* path = std::getenv("TARVELO_CA_FILE");
     if (!path || !*path)
-        return CURLE_OK;
+        return;
     BIO* file = BIO_new_file(path, "r");
     if (!file)
-        return CURLE_OK;
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_context));
+        return;
     while (X509* certificate = PEM_read_bio_X509(file, nullptr, nullptr, nullptr)) {
         X509_STORE_add_cert(store, certificate);
         X509_free(certificate);
     }
     ERR_clear_error(); // the end of the file reads as an error
     BIO_free(file);
+}
+
+// Adds the certificates of the file named by TARVELO_CA_FILE to the trust store that
+// libcurl already filled from the system bundle (CURLOPT_CAINFO would replace it).
+CURLcode add_extra_certificates(CURL*, void* ssl_context, void*)
+{
+    add_certificates_of_extra_file(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_context)));
     return CURLE_OK;
+}
+
+// What an AcceptAny client trusts of a device's certificate, and what it saw.
+struct CertificateTrust {
+    mutable std::mutex lock;
+    std::string pin;
+    std::string presented;
+    std::string refused;
+};
+
+// The certificate refused in this thread's latest handshake, for the transfer's text.
+thread_local std::string refused_in_this_thread;
+
+std::string fingerprint_of(X509* certificate)
+{
+    unsigned char* der = nullptr;
+    int size = i2d_X509(certificate, &der);
+    if (size <= 0)
+        return {};
+    auto fingerprint = certificate_fingerprint(der, static_cast<std::size_t>(size));
+    OPENSSL_free(der);
+    return fingerprint;
+}
+
+// The host of the request whose handshake runs in this thread: libcurl makes a
+// connection in the thread that runs the transfer.
+thread_local std::string host_in_this_thread;
+
+// The host of a URL as it names it: no brackets around an IPv6 address, no port.
+std::string host_of(std::string_view url)
+{
+    auto scheme_end = url.find("://");
+    if (scheme_end == std::string_view::npos)
+        return {};
+    auto authority = url.substr(scheme_end + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (authority.starts_with('[')) {
+        auto close = authority.find(']');
+        return close == std::string_view::npos ? std::string() : std::string(authority.substr(1, close - 1));
+    }
+    return std::string(authority.substr(0, authority.find(':')));
+}
+
+// Whether the presented chain verifies against the system store (and TARVELO_CA_FILE)
+// for the name or address reached, as a verifying client would check it.
+bool verifies_for_host(X509_STORE_CTX* presented)
+{
+    std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
+    std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> check(X509_STORE_CTX_new(), X509_STORE_CTX_free);
+    if (!store || !check || X509_STORE_set_default_paths(store.get()) != 1)
+        return false;
+    add_certificates_of_extra_file(store.get());
+    if (X509_STORE_CTX_init(check.get(), store.get(), X509_STORE_CTX_get0_cert(presented), X509_STORE_CTX_get0_untrusted(presented)) != 1)
+        return false;
+    X509_STORE_CTX_set_purpose(check.get(), X509_PURPOSE_SSL_SERVER);
+    X509_VERIFY_PARAM* parameters = X509_STORE_CTX_get0_param(check.get());
+    auto const& host = host_in_this_thread;
+    in6_addr ip6 {};
+    in_addr ip4 {};
+    bool is_address = inet_pton(AF_INET, host.c_str(), &ip4) == 1 || inet_pton(AF_INET6, host.c_str(), &ip6) == 1;
+    if (host.empty()
+        || (is_address ? X509_VERIFY_PARAM_set1_ip_asc(parameters, host.c_str()) : X509_VERIFY_PARAM_set1_host(parameters, host.c_str(), host.size())) != 1)
+        return false;
+    bool verified = X509_verify_cert(check.get()) == 1;
+    ERR_clear_error();
+    return verified;
+}
+
+// Judges a device's certificate during the handshake: failing here ends it with an
+// alert, so nothing of the request (its URL, a password) has been sent yet.
+int check_device_certificate(X509_STORE_CTX* context, void* user)
+{
+    auto& trust = *static_cast<CertificateTrust*>(user);
+    X509* leaf = X509_STORE_CTX_get0_cert(context);
+    auto fingerprint = leaf ? fingerprint_of(leaf) : std::string();
+    std::string pin;
+    {
+        std::lock_guard guard(trust.lock);
+        trust.presented = fingerprint;
+        pin = trust.pin;
+    }
+    if (!fingerprint.empty() && (pin.empty() || pin == fingerprint))
+        return 1;
+    if (!fingerprint.empty() && verifies_for_host(context))
+        return 1;
+    {
+        std::lock_guard guard(trust.lock);
+        trust.refused = fingerprint;
+    }
+    refused_in_this_thread = fingerprint.empty() ? std::string("(unreadable)") : fingerprint;
+    X509_STORE_CTX_set_error(context, X509_V_ERR_APPLICATION_VERIFICATION);
+    return 0;
+}
+
+// libcurl checks no device certificate (peer verification is off for them); this
+// check, made by OpenSSL in the handshake, takes its place.
+CURLcode check_device_certificates(CURL*, void* ssl_context, void* user)
+{
+    auto* context = static_cast<SSL_CTX*>(ssl_context);
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_cert_verify_callback(context, &check_device_certificate, user);
+    return CURLE_OK;
+}
+
+std::string certificate_refused_text(std::string const& refused, std::string const& pin)
+{
+    return "the device's certificate has changed: it presented " + refused + ", not the trusted " + pin;
 }
 
 // Describes a failure without the URL: libcurl's detail line names at most the host
@@ -216,6 +336,7 @@ struct Client::Impl {
     };
 
     ClientOptions options;
+    CertificateTrust trust;
     CURLSH* share { nullptr };
     std::array<std::mutex, CURL_LOCK_DATA_LAST> share_locks;
     std::mutex idle_lock;
@@ -225,6 +346,7 @@ struct Client::Impl {
     explicit Impl(ClientOptions const& given)
         : options(given)
     {
+        trust.pin = options.certificate_pin;
         initialise_curl_once();
         share = curl_share_init();
         if (share) {
@@ -307,6 +429,7 @@ struct Client::Impl {
     curl_slist* prepare(CURL* easy, Request const& request, Transfer& transfer, char* detail)
     {
         transfer.easy = easy;
+        host_in_this_thread = host_of(request.url);
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
@@ -330,6 +453,8 @@ struct Client::Impl {
         if (options.tls == TlsCheck::AcceptAny) {
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &check_device_certificates);
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &trust);
         } else {
             curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &add_extra_certificates);
         }
@@ -372,8 +497,11 @@ struct Client::Impl {
         std::string failure;
         if (transfer.too_large)
             failure = reply_too_large_text(transfer.body_limit);
+        else if (!refused_in_this_thread.empty() && code != CURLE_OK)
+            failure = certificate_refused_text(refused_in_this_thread, certificate_pin());
         else if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.stopped_by_reader))
             failure = describe_failure(code, detail, request.url);
+        refused_in_this_thread.clear();
         // Detach the per-request pointers before the handle waits in the pool.
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
@@ -381,8 +509,15 @@ struct Client::Impl {
         return failure;
     }
 
+    std::string certificate_pin() const
+    {
+        std::lock_guard guard(trust.lock);
+        return trust.pin;
+    }
+
     ErrorOr<long> perform(Request const& request, Transfer& transfer)
     {
+        refused_in_this_thread.clear();
         CURL* easy = take_handle();
         if (!easy)
             return std::unexpected(std::string("could not start a transfer"));
@@ -623,6 +758,23 @@ bool make_room_for_announced_body(std::string& body, Headers const& headers, std
     return true;
 }
 
+std::string certificate_fingerprint(unsigned char const* der, std::size_t size)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(der, size, digest, &length, EVP_sha256(), nullptr) != 1)
+        return {};
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned int index = 0; index < length; ++index) {
+        if (index)
+            text += ':';
+        text += digits[digest[index] >> 4];
+        text += digits[digest[index] & 0x0F];
+    }
+    return text;
+}
+
 std::string Response::header(std::string_view name) const
 {
     auto const* value = find_header(headers, name);
@@ -652,6 +804,7 @@ ErrorOr<std::unique_ptr<ReplyStream>> Client::open(Request request) const
     auto opener = m_impl->take_opener();
     if (!opener.multi)
         return std::unexpected(std::string("could not start a transfer"));
+    refused_in_this_thread.clear();
     auto state = std::make_unique<ReplyStream::State>();
     state->impl = m_impl;
     state->request = std::move(request);
@@ -677,6 +830,29 @@ ErrorOr<std::unique_ptr<ReplyStream>> Client::open(Request request) const
             return std::unexpected(std::move(failure));
     }
     return std::make_unique<ReplyStream>(std::move(state));
+}
+
+void Client::pin_certificate(std::string fingerprint) const
+{
+    std::lock_guard guard(m_impl->trust.lock);
+    m_impl->trust.pin = std::move(fingerprint);
+}
+
+std::string Client::certificate_pin() const
+{
+    return m_impl->certificate_pin();
+}
+
+std::string Client::presented_certificate() const
+{
+    std::lock_guard guard(m_impl->trust.lock);
+    return m_impl->trust.presented;
+}
+
+std::string Client::refused_certificate() const
+{
+    std::lock_guard guard(m_impl->trust.lock);
+    return m_impl->trust.refused;
 }
 
 ErrorOr<long> Client::stream(Request const& request,

@@ -20,8 +20,15 @@ namespace tarvelo::http {
 
 enum class TlsCheck {
     Verify,    // system CA store, plus the file named by TARVELO_CA_FILE when set
-    AcceptAny, // NAS devices present self-signed certificates
+    // NAS devices present self-signed certificates. Once a certificate is pinned, the
+    // handshake refuses any other one that does not verify against the system store for
+    // the host reached, before a byte of the request is sent.
+    AcceptAny,
 };
+
+// "AB:CD:...": the SHA-256 of a DER certificate in upper-case hexadecimal pairs joined
+// by colons, as `openssl x509 -noout -fingerprint -sha256` prints it.
+std::string certificate_fingerprint(unsigned char const* der, std::size_t size);
 
 // Every reply body kept whole in memory has a bound chosen by what it carries (the
 // table in docs/reliability.md); this one is the session's JSON replies': far more
@@ -50,6 +57,8 @@ struct ClientOptions {
     std::chrono::milliseconds timeout { 0 };         // whole request; 0 means none
     std::chrono::milliseconds connect_timeout { 0 }; // 0 means libcurl's default
     TlsCheck tls { TlsCheck::Verify };
+    // With AcceptAny: the fingerprint of the one certificate trusted; empty: any.
+    std::string certificate_pin {};
 };
 
 struct Request {
@@ -119,6 +128,15 @@ public:
     // thread and with no thread of its own; the body waits for `ReplyStream::read`.
     // A failure before the head answers the client's text.
     ErrorOr<std::unique_ptr<ReplyStream>> open(Request request) const;
+
+    // The certificate pin of an AcceptAny client (copies share it): set, it holds for
+    // every connection made from then on; empty, any certificate is accepted.
+    void pin_certificate(std::string fingerprint) const;
+    std::string certificate_pin() const;
+    // The fingerprint of the certificate presented at this client's latest handshake,
+    // and of the latest one refused for not being the pinned one; empty when none.
+    std::string presented_certificate() const;
+    std::string refused_certificate() const;
 
     struct Impl;
 

@@ -17,6 +17,10 @@ struct DeviceAddress {
     std::uint16_t port { 5001 };
     bool https { true };
     std::optional<std::string> sid; // none when the session holds none
+    // The fingerprint of the device certificate the session holds the device to
+    // (http::certificate_fingerprint); none over plain HTTP. Every client that talks to
+    // the device with this session's id refuses any other certificate.
+    std::optional<std::string> certificate_sha256 {};
 
     bool operator==(DeviceAddress const&) const = default;
 };

@@ -55,6 +55,14 @@ http::ClientOptions session_client_options()
     return http::ClientOptions { .timeout = session_timeout, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny };
 }
 
+http::ClientOptions device_client_options(DeviceAddress const& device, std::chrono::milliseconds timeout)
+{
+    return http::ClientOptions { .timeout = timeout,
+        .connect_timeout = {},
+        .tls = http::TlsCheck::AcceptAny,
+        .certificate_pin = device.certificate_sha256.value_or("") };
+}
+
 bool is_success(Json const& reply)
 {
     if (!reply.is_object())
@@ -138,7 +146,12 @@ SynologyApi SynologyApi::create(std::string host, std::uint16_t port, Scheme sch
 
 DeviceAddress SynologyApi::address() const
 {
-    return { host, port, https, sid };
+    std::optional<std::string> pin;
+    if (https) {
+        if (auto pinned = client.certificate_pin(); !pinned.empty())
+            pin = std::move(pinned);
+    }
+    return { host, port, https, sid, pin };
 }
 
 std::string SynologyApi::webapi_url(std::string_view path) const

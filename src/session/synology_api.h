@@ -15,6 +15,7 @@
 #include "session/device_address.h"
 #include "session/request.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ namespace tarvelo {
 // The client of a session: whole-request time-out 180 s, any certificate accepted
 // (devices present self-signed ones).
 http::ClientOptions session_client_options();
+
+// A client of its own for requests to `device` outside its session client
+// (thumbnails, streams): any certificate while none is pinned, else the pinned one.
+http::ClientOptions device_client_options(DeviceAddress const& device, std::chrono::milliseconds timeout);
 
 class SynologyApi {
 public:
@@ -44,7 +49,8 @@ public:
     std::uint16_t port { 5001 };
     bool https { true };
 
-    // The device's address and the session id, for the URLs built outside the client.
+    // The device's address, the session id and the certificate pinned on the client,
+    // for the URLs built and the clients made outside the session client.
     DeviceAddress address() const;
     // "{scheme}://{host}:{port}/webapi/{path}"
     std::string webapi_url(std::string_view path) const;

@@ -9,7 +9,8 @@ namespace tarvelo::session_text {
 
 inline constexpr char const* not_connected = "Not connected";
 
-inline std::string network_error(std::string_view description) { return "Network error: " + std::string(description); }
+inline constexpr std::string_view network_error_prefix = "Network error: ";
+inline std::string network_error(std::string_view description) { return std::string(network_error_prefix) + std::string(description); }
 inline std::string json_parse_error(std::string_view description) { return "JSON parse error: " + std::string(description); }
 inline std::string json_encode_error(std::string_view description) { return "JSON encode: " + std::string(description); }
 

@@ -3,6 +3,7 @@
 #include "base/diagnostics.h"
 #include "base/utf8.h"
 #include "signin/quickconnect.h"
+#include "session/texts.h"
 #include "signin/texts.h"
 
 #include <cctype>
@@ -50,10 +51,15 @@ LoginResponse refused(std::string error, std::optional<std::int64_t> error_code 
     return response;
 }
 
-SynologyApi new_session(ParsedAddress const& address)
+// A session whose client refuses any certificate but `pin` (unless it verifies), or
+// takes any while no pin is given.
+SynologyApi new_session(ParsedAddress const& address, std::optional<std::string> const& pin)
 {
-    return SynologyApi::create(address.host, address.port,
+    auto session = SynologyApi::create(address.host, address.port,
         address.https ? SynologyApi::Scheme::Https : SynologyApi::Scheme::Http);
+    if (address.https && pin && !pin->empty())
+        session.client.pin_certificate(*pin);
+    return session;
 }
 
 bool answers_administrator_calls(SynologyApi const& session)
@@ -154,21 +160,38 @@ LoginResponse sign_in(LoginRequest const& request, AppState& state)
     bool const scheme_typed = typed.starts_with("https://") || typed.starts_with("http://");
 
     Credentials const credentials { request.username, request.password, request.otp_code, request.device_id };
-    auto session = new_session(address);
+    auto pin = address.https ? request.certificate_sha256 : std::nullopt;
+    auto session = new_session(address, pin);
     auto outcome = sign_in_session(session, credentials);
 
-    // HTTPS did not answer like DSM and the user chose no scheme: try plain HTTP on
-    // the same port, once.
-    if (!outcome && address.https && !scheme_typed) {
-        address.https = false;
-        session = new_session(address);
-        outcome = sign_in_session(session, credentials);
+    // The handshake refused a certificate that is not the trusted one: the login
+    // request never went out. The reply names it, for the user to trust or not.
+    if (!outcome && pin) {
+        if (auto presented = session.client.refused_certificate(); !presented.empty()) {
+            auto response = refused(texts::certificate_changed(*pin, presented));
+            response.certificate_sha256 = presented;
+            return response;
+        }
+    }
+    // No scheme typed and HTTPS out of reach: no retry over plain HTTP, which would
+    // send the password in clear without the user's word.
+    if (!outcome && address.https && !scheme_typed && outcome.error().starts_with(session_text::network_error_prefix))
+        return refused(texts::https_unreachable(address.host, address.port, outcome.error()));
+
+    // From here on the session holds the device to the certificate it presented.
+    std::optional<std::string> presented;
+    if (address.https) {
+        if (auto seen = session.client.presented_certificate(); !seen.empty()) {
+            presented = seen;
+            session.client.pin_certificate(seen);
+            pin = seen;
+        }
     }
 
     bool through_file_station = false;
     if (outcome && !is_success(*outcome) && error_code_of(*outcome) == 402) {
         write_diagnostic(texts::file_station_fallback_line());
-        auto fallback = new_session(address);
+        auto fallback = new_session(address, pin);
         auto fallback_outcome = sign_in_session(fallback, credentials, file_station_session());
         if (fallback_outcome && is_success(*fallback_outcome)) {
             session = std::move(fallback);
@@ -202,6 +225,7 @@ LoginResponse sign_in(LoginRequest const& request, AppState& state)
     response.did = text_member(data, "did");
     if (!response.did)
         response.did = text_member(data, "device_id");
+    response.certificate_sha256 = presented;
     return response;
 }
 
@@ -211,12 +235,9 @@ void update_proxy_state(AppState& state)
     if (!*current)
         return;
     auto target = state.proxy_session->lock();
-    *target = ProxySession {
-        .host = (*current)->host,
-        .port = (*current)->port,
-        .https = (*current)->https,
-        .sid = (*current)->sid.value_or(""),
-    };
+    auto device = (*current)->address();
+    device.sid = device.sid.value_or(""); // the proxy's target always names one, empty when none
+    *target = std::move(device);
 }
 
 void sign_out(AppState& state)

@@ -44,9 +44,10 @@ struct ParsedAddress {
 // valid one is given). Never fails.
 ParsedAddress parse_address(std::string_view text);
 
-// nas_login: the typed address (or QuickConnect ID) resolved, a sign-in over HTTPS
-// then plain HTTP when no scheme was typed, the FileStation session when Core is
-// denied, and the signed-in session stored.
+// nas_login: the typed address (or QuickConnect ID) resolved, a sign-in (over HTTPS
+// only unless http:// is typed), the device held to its certificate (the one given,
+// else the one it presents now), the FileStation session when Core is denied, and the
+// signed-in session stored.
 LoginResponse sign_in(LoginRequest const& request, AppState& state);
 
 // Model, DSM version, serial and host name from the device information reply; a

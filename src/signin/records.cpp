@@ -19,6 +19,7 @@ std::string write_login_response(LoginResponse const& response)
         .member("hostname", response.hostname)
         .member("is_admin", response.is_admin)
         .member("did", response.did)
+        .member("certificate_sha256", response.certificate_sha256)
         .finish();
 }
 

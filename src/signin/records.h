@@ -16,9 +16,12 @@ struct LoginRequest {
     std::string password;
     std::optional<std::string> otp_code;
     std::optional<std::string> device_id;
+    // The fingerprint of the certificate trusted for the device (pinned at an earlier
+    // sign-in); another certificate stops the sign-in before anything is sent.
+    std::optional<std::string> certificate_sha256;
 };
 
-// The reply of nas_login; written with all twelve keys in this order, absent values as null.
+// The reply of nas_login; written with all thirteen keys in this order, absent values as null.
 struct LoginResponse {
     bool success { false };
     std::optional<std::string> error;
@@ -32,6 +35,9 @@ struct LoginResponse {
     std::optional<std::string> hostname;
     std::optional<bool> is_admin;
     std::optional<std::string> did;
+    // The certificate the device presented (null over plain HTTP); also on a refusal
+    // because it is not the trusted one, so that the user can choose to trust it.
+    std::optional<std::string> certificate_sha256;
 };
 
 std::string write_login_response(LoginResponse const&);
@@ -49,6 +55,7 @@ struct RecordFields<signin::LoginRequest> {
         field("password", &signin::LoginRequest::password),
         field("otp_code", &signin::LoginRequest::otp_code),
         field("device_id", &signin::LoginRequest::device_id),
+        field("certificate_sha256", &signin::LoginRequest::certificate_sha256),
     };
 };
 

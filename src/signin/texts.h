@@ -40,6 +40,20 @@ inline std::string sign_in_refusal(std::optional<std::int64_t> code)
     }
 }
 
+// A device whose certificate is not the one trusted for it: nothing was sent.
+inline std::string certificate_changed(std::string_view pinned, std::string_view presented)
+{
+    return "The device's certificate has changed: it presented " + std::string(presented) + ", but the certificate trusted for it is "
+        + std::string(pinned) + ". Nothing was sent to it. Trust the new certificate only if you know why it changed.";
+}
+
+// No scheme typed and HTTPS not reachable: plain HTTP only when the user types it.
+inline std::string https_unreachable(std::string_view host, std::uint16_t port, std::string_view description)
+{
+    return "Could not reach " + std::string(host) + ":" + std::to_string(port) + " over HTTPS (" + std::string(description)
+        + "). To sign in over plain HTTP, which sends the password unencrypted, type http:// before the address.";
+}
+
 inline std::string file_station_fallback_line()
 {
     return std::string(diagnostic_prefix) + "Core session denied (402), trying FileStation fallback...";

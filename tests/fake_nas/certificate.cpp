@@ -1,11 +1,13 @@
 #include "fake_nas/certificate.h"
 
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <stdexcept>
 
 namespace tarvelo::fake {
@@ -62,6 +64,35 @@ SelfSigned make_self_signed(std::string const& address)
 
     check(X509_sign(certificate.get(), key.get(), EVP_sha256()) > 0, "signature");
     return { certificate, key };
+}
+
+std::string certificate_fingerprint(SelfSigned const& identity)
+{
+    if (!identity.certificate)
+        return {};
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    check(X509_digest(identity.certificate.get(), EVP_sha256(), digest, &length) == 1, "digest");
+    std::string text;
+    char pair[3];
+    for (unsigned int index = 0; index < length; ++index) {
+        std::snprintf(pair, sizeof pair, "%02X", digest[index]);
+        text += (index ? ":" : "") + std::string(pair);
+    }
+    return text;
+}
+
+std::string certificate_text(SelfSigned const& identity)
+{
+    if (!identity.certificate)
+        return {};
+    BIO* memory = BIO_new(BIO_s_mem());
+    check(memory != nullptr && PEM_write_bio_X509(memory, identity.certificate.get()) == 1, "PEM");
+    char* data = nullptr;
+    long size = BIO_get_mem_data(memory, &data);
+    std::string text(data, static_cast<std::size_t>(size));
+    BIO_free(memory);
+    return text;
 }
 
 }

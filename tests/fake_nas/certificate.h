@@ -19,4 +19,9 @@ struct SelfSigned {
 // valid from a day ago for ten years. Throws std::runtime_error when OpenSSL fails.
 SelfSigned make_self_signed(std::string const& address);
 
+// The SHA-256 of the DER certificate in upper-case hexadecimal pairs joined by colons,
+// and the certificate in PEM; empty for an empty identity.
+std::string certificate_fingerprint(SelfSigned const& identity);
+std::string certificate_text(SelfSigned const& identity);
+
 }

@@ -168,6 +168,7 @@ constexpr char const* json_type = "application/json; charset=\"UTF-8\"";
 
 struct FakeNas::Impl {
     std::string address;
+    SelfSigned identity; // empty when not serving HTTPS
     std::function<void(RecordedRequest const&)> on_request;
     std::mutex state_mutex;
     NasState state;
@@ -420,7 +421,8 @@ FakeNas::FakeNas(Options options)
             m_impl->http_port = m_impl->start(*m_impl->http_server, m_impl->http_thread, options.http_port, Scheme::Http);
         }
         if (options.serve_https) {
-            auto identity = make_self_signed(options.address);
+            m_impl->identity = make_self_signed(options.address);
+            auto const& identity = m_impl->identity;
             m_impl->https_server = std::make_unique<httplib::SSLServer>(identity.certificate.get(), identity.key.get());
             if (!m_impl->https_server->is_valid())
                 throw std::runtime_error("fake device: TLS setup failed");
@@ -439,6 +441,8 @@ FakeNas::~FakeNas()
 
 std::string const& FakeNas::address() const { return m_impl->address; }
 std::uint16_t FakeNas::https_port() const { return m_impl->https_port; }
+std::string FakeNas::certificate_sha256() const { return certificate_fingerprint(m_impl->identity); }
+std::string FakeNas::certificate_pem() const { return certificate_text(m_impl->identity); }
 std::uint16_t FakeNas::http_port() const { return m_impl->http_port; }
 
 std::string FakeNas::https_url() const

@@ -169,6 +169,10 @@ public:
     std::string const& address() const;
     std::uint16_t https_port() const; // 0 when not serving HTTPS
     std::uint16_t http_port() const;  // 0 when not serving HTTP
+    // Each fake makes a certificate of its own: two fakes on one address are two
+    // devices, or one device whose certificate was replaced.
+    std::string certificate_sha256() const; // "AB:CD:...", as openssl's -fingerprint -sha256 prints it; empty without HTTPS
+    std::string certificate_pem() const;    // the certificate in PEM; empty without HTTPS
     std::string https_url() const;    // "https://127.0.0.1:5001"
     std::string http_url() const;
 

@@ -54,7 +54,7 @@ void expect_failure(Json const& response, std::string const& error, Json error_c
     EXPECT_EQ(response["success"], false);
     EXPECT_EQ(response["error"], error);
     EXPECT_EQ(response["error_code"], error_code);
-    for (char const* key : { "host", "port", "use_https", "model", "dsm_version", "serial", "hostname", "is_admin", "did" })
+    for (char const* key : { "host", "port", "use_https", "model", "dsm_version", "serial", "hostname", "is_admin", "did", "certificate_sha256" })
         EXPECT_TRUE(response[key].is_null()) << key;
 }
 
@@ -122,15 +122,16 @@ TEST(NasLogin, SignsInStoresTheSessionAndPointsTheProxyAtIt)
     EXPECT_EQ(response["hostname"], "tarvelo-nas");
     EXPECT_EQ(response["is_admin"], true);
     EXPECT_TRUE(response["did"].is_null());
-    // All twelve keys, in the record's order.
+    // All thirteen keys, in the record's order.
     EXPECT_TRUE(outcome.text.starts_with(R"({"success":true,"error":null,"error_code":null,"host":"127.0.0.1","port":)")) << outcome.text;
-    EXPECT_NE(outcome.text.find(R"("is_admin":true,"did":null})"), std::string::npos) << outcome.text;
+    EXPECT_NE(outcome.text.find(R"("is_admin":true,"did":null,"certificate_sha256":")" + nas.certificate_sha256() + "\"}"), std::string::npos)
+        << outcome.text;
 
     auto session = current_session(state);
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->sid);
     EXPECT_EQ(session->session_name, "Core");
-    EXPECT_EQ(proxy_target(state), (ProxySession { "127.0.0.1", nas.https_port(), true, *session->sid }));
+    EXPECT_EQ(proxy_target(state), (ProxySession { "127.0.0.1", nas.https_port(), true, *session->sid, nas.certificate_sha256() }));
     EXPECT_EQ(outcome.diagnostics, "[Tarvelo Pro] Login success (session=Core), device_token=false, syno_token=true\n");
 
     // Sign-in, the administrator probe, the device information; in that order.
@@ -285,7 +286,7 @@ TEST(NasLogin, FailedFallbackAnswersTheCoreRefusal)
     EXPECT_FALSE(current_session(state));
 }
 
-TEST(NasLogin, RetriesOverPlainHttpOnlyWhenNoSchemeWasTyped)
+TEST(NasLogin, NeverFallsBackToPlainHttpWithoutTheUsersWord)
 {
     fake::FakeNas::Options options;
     options.serve_https = false;
@@ -295,7 +296,7 @@ TEST(NasLogin, RetriesOverPlainHttpOnlyWhenNoSchemeWasTyped)
 
     struct Case {
         std::string address;
-        bool retried;
+        bool explained; // the error says HTTPS is out of reach and how to choose plain HTTP
     };
     Case const cases[] = {
         { "127.0.0.1:" + port, true },
@@ -304,45 +305,44 @@ TEST(NasLogin, RetriesOverPlainHttpOnlyWhenNoSchemeWasTyped)
     };
     for (auto const& example : cases) {
         nas.clear_requests();
-        state.session->lock()->reset();
         auto outcome = sign_in_with(state, login_args(example.address));
-        if (example.retried) {
-            EXPECT_EQ(outcome.response["success"], true) << example.address;
-            EXPECT_EQ(outcome.response["use_https"], false);
-            EXPECT_EQ(outcome.response["port"], nas.http_port()) << "the same port, plain HTTP";
-            auto session = current_session(state);
-            ASSERT_TRUE(session);
-            EXPECT_FALSE(session->https);
-            EXPECT_EQ(proxy_target(state)->https, false);
-            EXPECT_EQ(nas.requests_for("SYNO.API.Auth").size(), 1u) << "the HTTPS attempt never reached the device";
+        auto const error = outcome.response["error"].get<std::string>();
+        expect_failure(outcome.response, error);
+        if (example.explained) {
+            EXPECT_TRUE(error.starts_with("Could not reach 127.0.0.1:" + port + " over HTTPS (Network error: ")) << error;
+            EXPECT_TRUE(error.ends_with("). To sign in over plain HTTP, which sends the password unencrypted, type http:// before the address."))
+                << error;
         } else {
-            EXPECT_TRUE(outcome.response["error"].get<std::string>().starts_with("Network error: ")) << outcome.response.dump();
-            expect_failure(outcome.response, outcome.response["error"]);
-            EXPECT_TRUE(nas.requests().empty()) << example.address;
-            EXPECT_EQ(outcome.diagnostics, "");
+            EXPECT_TRUE(error.starts_with("Network error: ")) << error;
         }
+        EXPECT_TRUE(nas.requests().empty()) << example.address << ": no password went out over plain HTTP";
+        EXPECT_EQ(outcome.diagnostics, "");
+        EXPECT_FALSE(current_session(state));
     }
+
+    // Typed, plain HTTP is the user's choice and still works.
+    auto typed = sign_in_with(state, login_args("http://127.0.0.1:" + port));
+    EXPECT_EQ(typed.response["success"], true) << typed.response.dump();
+    EXPECT_EQ(typed.response["use_https"], false);
+    EXPECT_EQ(proxy_target(state)->https, false);
 
     // A typed http:// to a port where nothing listens: one attempt, a network error.
     auto closed = sign_in_with(state, login_args("http://127.0.0.1:" + std::to_string(fake::closed_port())));
     EXPECT_TRUE(closed.response["error"].get<std::string>().starts_with("Network error: ")) << closed.response.dump();
 }
 
-TEST(NasLogin, RetryAlsoFollowsAReplyThatIsNotJson)
+TEST(NasLogin, AnHttpsPortThatAnswersNoJsonIsToldAsItIs)
 {
     fake::FakeNas nas;
     AppState state;
-    // The HTTPS port answers an HTML page; plain HTTP on the same port cannot answer
-    // at all, and that second outcome is the one reported.
-    nas.script(fake::Fault::not_json("SYNO.API.Auth"));
-    auto retried = sign_in_with(state, login_args(https_address(nas)));
-    EXPECT_TRUE(retried.response["error"].get<std::string>().starts_with("Network error: ")) << retried.response.dump();
-    EXPECT_EQ(nas.requests_for("SYNO.API.Auth").size(), 1u);
-
-    nas.script(fake::Fault::not_json("SYNO.API.Auth"));
-    auto typed = sign_in_with(state, login_args("https://" + https_address(nas)));
-    EXPECT_TRUE(typed.response["error"].get<std::string>().starts_with("JSON parse error: ")) << typed.response.dump();
-    EXPECT_FALSE(current_session(state));
+    for (auto const& address : { https_address(nas), "https://" + https_address(nas) }) {
+        nas.clear_requests();
+        nas.script(fake::Fault::not_json("SYNO.API.Auth"));
+        auto outcome = sign_in_with(state, login_args(address));
+        EXPECT_TRUE(outcome.response["error"].get<std::string>().starts_with("JSON parse error: ")) << outcome.response.dump();
+        EXPECT_EQ(nas.requests_for("SYNO.API.Auth").size(), 1u) << address;
+        EXPECT_FALSE(current_session(state));
+    }
 }
 
 TEST(NasLogin, ReadsDeviceFieldsOnlyFromTexts)
@@ -566,8 +566,9 @@ TEST(NasLogin, RejectsOnlyMalformedArguments)
     ASSERT_FALSE(wrong);
     EXPECT_TRUE(nas.requests().empty());
 
-    // The array form is read all the same.
-    auto array_form = command("nas_login")(Json { { "request", Json::array({ https_address(nas), "admin", "admin-password", nullptr, nullptr }) } }, state);
+    // The array form is read all the same: every field in order, the pin last.
+    auto array_form = command("nas_login")(
+        Json { { "request", Json::array({ https_address(nas), "admin", "admin-password", nullptr, nullptr, nullptr }) } }, state);
     ASSERT_TRUE(array_form) << array_form.error();
     EXPECT_EQ(array_form->json()["success"], true);
 }
