@@ -152,6 +152,10 @@ LoginResponse sign_in(LoginRequest const& request, AppState& state)
         auto endpoint = quickconnect::resolve(quickconnect::extract_id(typed));
         if (!endpoint)
             return refused(texts::quickconnect_failed(endpoint.error()));
+        // The probe race may answer a plain-HTTP twin; the password goes out in clear
+        // only when the user types http:// for it.
+        if (!endpoint->https)
+            return refused(texts::quickconnect_plain_http(endpoint->host, endpoint->port));
         address = { endpoint->host, endpoint->port, endpoint->https };
     } else {
         address = parse_address(typed);

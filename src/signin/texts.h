@@ -54,6 +54,15 @@ inline std::string https_unreachable(std::string_view host, std::uint16_t port, 
         + "). To sign in over plain HTTP, which sends the password unencrypted, type http:// before the address.";
 }
 
+// QuickConnect found the device over plain HTTP alone: it is the user's to choose.
+inline std::string quickconnect_plain_http(std::string_view host, std::uint16_t port)
+{
+    auto address = std::string(host) + ":" + std::to_string(port);
+    return "QuickConnect reached the device at " + address
+        + " over plain HTTP only. To sign in over plain HTTP, which sends the password unencrypted, type http://" + address
+        + " as the address.";
+}
+
 inline std::string file_station_fallback_line()
 {
     return std::string(diagnostic_prefix) + "Core session denied (402), trying FileStation fallback...";

@@ -8,18 +8,18 @@
 namespace tarvelo {
 namespace {
 
-TEST(ReplyRecords, LoginResponseWritesAllTwelveKeysInOrder)
+TEST(ReplyRecords, LoginResponseWritesAllThirteenKeysInOrder)
 {
     signin::LoginResponse failed;
     failed.error = "Wrong \"password\"";
     EXPECT_EQ(signin::write_login_response(failed),
         R"({"success":false,"error":"Wrong \"password\"","error_code":null,"host":null,"port":null,"use_https":null,)"
-        R"("model":null,"dsm_version":null,"serial":null,"hostname":null,"is_admin":null,"did":null})");
+        R"("model":null,"dsm_version":null,"serial":null,"hostname":null,"is_admin":null,"did":null,"certificate_sha256":null})");
 
-    signin::LoginResponse signed_in { true, std::nullopt, -400, "192.168.1.5", 5001, true, "DS920+", "7.2.1", "S1", "nas", false, "did\n1" };
+    signin::LoginResponse signed_in { true, std::nullopt, -400, "192.168.1.5", 5001, true, "DS920+", "7.2.1", "S1", "nas", false, "did\n1", "AB:CD" };
     EXPECT_EQ(signin::write_login_response(signed_in),
         R"({"success":true,"error":null,"error_code":-400,"host":"192.168.1.5","port":5001,"use_https":true,)"
-        R"("model":"DS920+","dsm_version":"7.2.1","serial":"S1","hostname":"nas","is_admin":false,"did":"did\n1"})");
+        R"("model":"DS920+","dsm_version":"7.2.1","serial":"S1","hostname":"nas","is_admin":false,"did":"did\n1","certificate_sha256":"AB:CD"})");
 }
 
 TEST(ReplyRecords, DiscoveryResponseKeepsDeclaredOrder)

@@ -497,6 +497,21 @@ TEST(NasLogin, ResolvesQuickConnectIds)
     EXPECT_EQ(resolved["use_https"], true);
     EXPECT_EQ(nas.requests_for("SYNO.API.Auth").size(), 1u);
 
+    // A device that answers the probe over plain HTTP only is not signed in to in clear.
+    fake::FakeNas::Options plain_options;
+    plain_options.serve_https = false;
+    fake::FakeNas plain(plain_options);
+    Json plain_info = server_info;
+    plain_info[0]["service"] = { { "port", plain.http_port() } };
+    plain_info[0]["server"]["interface"] = Json::array({ { { "ip", "127.0.0.1" } } });
+    services.on_server_info(services.directory_host(), "plain-only", fake::ServiceReply::json(plain_info));
+    auto in_clear = sign_in_with(state, login_args("plain-only")).response;
+    auto const plain_address = "127.0.0.1:" + std::to_string(plain.http_port());
+    expect_failure(in_clear, "QuickConnect reached the device at " + plain_address
+            + " over plain HTTP only. To sign in over plain HTTP, which sends the password unencrypted, type http://" + plain_address
+            + " as the address.");
+    EXPECT_TRUE(plain.requests_for("SYNO.API.Auth").empty());
+
     // An ID that the directory does not know fails with the resolution's own text and
     // leaves the session in place.
     services.on_server_info(services.directory_host(), "unknown-id",
