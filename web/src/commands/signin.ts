@@ -8,6 +8,8 @@ export interface LoginRequest {
   password: string;
   otp_code: string | null;
   device_id: string | null;
+  /** The certificate trusted for the device; another one stops the sign-in before anything is sent. */
+  certificate_sha256: string | null;
 }
 
 /** What `nas_login` answers. */
@@ -24,6 +26,11 @@ export interface LoginResponse {
   hostname: string | null;
   is_admin: boolean | null;
   did: string | null;
+  /**
+   * The certificate the device presented ("AB:CD:…", SHA-256); null over plain
+   * HTTP. Also set when the sign-in stopped because it is not the trusted one.
+   */
+  certificate_sha256: string | null;
 }
 
 export interface SigninCommands {

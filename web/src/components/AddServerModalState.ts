@@ -8,6 +8,7 @@ import type { ModifierKeyEvent } from '../lib/shortcuts';
 import {
   newConnection,
   newConnectionId,
+  pinnedCertificateFor,
   signIn,
   testSignIn,
   useConnectionStore,
@@ -222,6 +223,7 @@ export function useAddServerModal(): AddServerModalControl {
         password,
         otp_code: otpCode === '' ? null : otpCode,
         device_id: null,
+        certificate_sha256: pinnedCertificateFor(useConnectionStore.getState().connections, sentAddress),
       });
     } catch (error) {
       dispatch({ type: 'status', status: 'error', message: errorText(error) || 'Failed' });

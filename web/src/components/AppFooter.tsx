@@ -1,4 +1,5 @@
-import { Server, ShieldCheck } from 'lucide-react';
+import { Server, ShieldAlert, ShieldCheck, ShieldOff } from 'lucide-react';
+import { FOOTER_SECURITY_TEXT, sessionSecurity } from '../lib/sessionSecurity';
 import { VERSION_LABEL } from '../lib/version';
 import { useConnectionStore } from '../stores/connectionStore';
 import { useTheme } from '../theme';
@@ -8,6 +9,12 @@ export function AppFooter() {
   const activeNas = useConnectionStore((state) => state.activeNas);
   const { theme } = useTheme();
   const online = activeNas?.status === 'online';
+  // The shown device as the rack knows it now: a pin learnt since it became active counts.
+  const current = useConnectionStore((state) =>
+    state.activeNas ? (state.connections.find((entry) => entry.id === state.activeNas?.id) ?? state.activeNas) : null,
+  );
+  const security = current ? sessionSecurity(current) : 'none';
+  const SecurityIcon = security === 'pinned' ? ShieldCheck : security === 'plain' ? ShieldOff : ShieldAlert;
 
   return (
     <footer className="app-footer">
@@ -24,8 +31,8 @@ export function AppFooter() {
         </span>
       </div>
       <div className="app-footer__meta">
-        <span className="app-footer__session">
-          <ShieldCheck size={12} /> Local encrypted session
+        <span className={`app-footer__session app-footer__session--${security}`} data-security={security}>
+          <SecurityIcon size={12} /> {FOOTER_SECURITY_TEXT[security]}
         </span>
         <span className="app-footer__theme">{theme === 'dark' ? 'Dark console' : 'Light console'}</span>
         <span className="app-footer__version">{VERSION_LABEL}</span>

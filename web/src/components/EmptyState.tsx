@@ -1,6 +1,9 @@
+import { accessLabel } from '../lib/sessionSecurity';
+import { useConnectionStore } from '../stores/connectionStore';
 import { BrandLogo } from './BrandLogo';
 
 export function EmptyState() {
+  const access = useConnectionStore((state) => accessLabel(state.connections));
   return (
     <div className="empty-state">
       <div className="empty-state__logo">
@@ -14,7 +17,9 @@ export function EmptyState() {
       </p>
       <div className="empty-state__labels">
         <span className="empty-state__label">LAN DISCOVERY</span>
-        <span className="empty-state__label">ENCRYPTED ACCESS</span>
+        <span className="empty-state__label" data-security-label>
+          {access}
+        </span>
         <span className="empty-state__label">LIVE TELEMETRY</span>
       </div>
     </div>

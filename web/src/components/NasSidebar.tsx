@@ -1,8 +1,13 @@
-import { ChevronLeft, ChevronRight, KeyRound, Pencil, Plus, Server, Trash2 } from 'lucide-react';
+import { ChevronLeft, ChevronRight, KeyRound, Pencil, Plus, Server, ShieldAlert, Trash2 } from 'lucide-react';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { getModelColor, modelPicture } from '../modelPictures';
-import { connectionAddress, useConnectionStore, type NasConnection } from '../stores/connectionStore';
+import {
+  connectionAddress,
+  useConnectionStore,
+  type CertificateChange,
+  type NasConnection,
+} from '../stores/connectionStore';
 import { AddServerModal } from './AddServerModal';
 import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from './AddServerModalState';
 import { BrandLogo } from './BrandLogo';
@@ -54,6 +59,36 @@ function RenameField({ entry, onDone }: { entry: NasConnection; onDone: () => vo
   );
 }
 
+/**
+ * The device presented another certificate than the pinned one, and nothing
+ * was sent to it. Only the user trusts the new one, and the device is then
+ * signed in to again.
+ */
+function CertificateChangeNote({ id, change }: { id: string; change: CertificateChange }) {
+  return (
+    <div className="nas-sidebar__cert-change" role="alert" onClick={(event) => event.stopPropagation()}>
+      <div className="nas-sidebar__cert-change-title">
+        <ShieldAlert size={12} /> Certificate changed
+      </div>
+      <div className="nas-sidebar__cert-change-row">
+        <span>Trusted</span>
+        <code data-fingerprint="pinned">{change.pinned}</code>
+      </div>
+      <div className="nas-sidebar__cert-change-row">
+        <span>Presented</span>
+        <code data-fingerprint="presented">{change.presented}</code>
+      </div>
+      <button
+        type="button"
+        className="nas-sidebar__cert-change-trust"
+        onClick={() => void useConnectionStore.getState().trustNewCertificate(id)}
+      >
+        Trust the new certificate
+      </button>
+    </div>
+  );
+}
+
 interface CardProps {
   entry: NasConnection;
   active: boolean;
@@ -67,6 +102,7 @@ interface CardProps {
 function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, onFixSignIn }: CardProps) {
   const picture = modelPicture(entry.model);
   const signInError = useConnectionStore((state) => state.signInErrors[entry.id]);
+  const certificateChange = useConnectionStore((state) => state.certificateChanges[entry.id]);
 
   const onClick = () => {
     if (useConnectionStore.getState().isConnecting) return;
@@ -103,11 +139,12 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
             <div className="nas-sidebar__card-name">{entry.name}</div>
           )}
           <div className="nas-sidebar__card-model">{entry.model || 'Unknown'}</div>
-          {signInError && (
+          {signInError && !certificateChange && (
             <div className="nas-sidebar__card-error" role="status" title={`${signInError}: click to try again`}>
               {signInError}
             </div>
           )}
+          {certificateChange && <CertificateChangeNote id={entry.id} change={certificateChange} />}
         </div>
       )}
       {!collapsed && !renaming && (

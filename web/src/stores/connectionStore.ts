@@ -4,6 +4,7 @@
 import { create } from 'zustand';
 import { errorText } from '../lib/invoke';
 import {
+  certificateChange,
   connectionAddress,
   mergedIntoSaved,
   replaced,
@@ -14,11 +15,11 @@ import {
 } from './connection/entries';
 import { callLogin, callLogout, inSessionOrder, signInForUser, userNeedsSession } from './connection/sessionQueue';
 import { loadStoredList, saveConnections } from './connection/storedList';
-import type { ConnectionState, NasConnection } from './connection/types';
+import type { CertificateChange, ConnectionState, NasConnection } from './connection/types';
 import type { LoginResponse } from '../commands/signin';
 
 export type { LoginRequest, LoginResponse } from '../commands/signin';
-export type { ConnectionState, NasConnection, NasStatus, NewConnectionForm } from './connection/types';
+export type { CertificateChange, ConnectionState, NasConnection, NasStatus, NewConnectionForm } from './connection/types';
 export {
   LEGACY_STORAGE_KEY,
   parseStoredList,
@@ -28,11 +29,13 @@ export {
   storedListText,
 } from './connection/storedList';
 export {
+  certificateChange,
   connectingNasName,
   connectionAddress,
   nameForNewConnection,
   newConnection,
   newConnectionId,
+  pinnedCertificateFor,
   signedInEntry,
 } from './connection/entries';
 export { signIn, testSignIn } from './connection/sessionQueue';
@@ -46,7 +49,7 @@ function tokenNote(entry: NasConnection): string {
   return entry.device_id ? 'with device token' : 'no device token';
 }
 
-function without(errors: Record<string, string>, id: string): Record<string, string> {
+function without<T>(errors: Record<string, T>, id: string): Record<string, T> {
   if (!(id in errors)) return errors;
   const rest = { ...errors };
   delete rest[id];
@@ -58,8 +61,9 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
    * A sign-in the user asked for failed: the card says so, and the device
    * shown, when it is this one, is shown offline rather than online.
    */
-  const failed = (id: string, message: string) => {
+  const failed = (id: string, message: string, change: CertificateChange | null = null) => {
     set((state) => ({
+      certificateChanges: change ? { ...state.certificateChanges, [id]: change } : state.certificateChanges,
       connections: withStatus(state.connections, id, 'offline'),
       activeNas: state.activeNas?.id === id ? { ...state.activeNas, status: 'offline' } : state.activeNas,
       isConnecting: false,
@@ -80,13 +84,16 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
         set((state) => ({
           connections: replaced(state.connections, signedInEntry(entry, reply)),
           signInErrors: without(state.signInErrors, entry.id),
+          certificateChanges: without(state.certificateChanges, entry.id),
         }));
         void saveConnections(get().connections);
         // The check only needed to know that the device lets us in.
         await callLogout();
       } else {
         console.warn(`${TAG} ❌ ${entry.name} login failed:`, reply?.error, `(code: ${reply?.error_code})`);
+        const change = certificateChange(entry, reply);
         set((state) => ({
+          certificateChanges: change ? { ...state.certificateChanges, [entry.id]: change } : state.certificateChanges,
           connections: withStatus(state.connections, entry.id, 'offline'),
           signInErrors: { ...state.signInErrors, [entry.id]: reply?.error || 'Login failed' },
         }));
@@ -107,6 +114,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     connectingNasId: null,
     connectionError: null,
     signInErrors: {},
+    certificateChanges: {},
     systemInfo: null,
 
     loadConnections: async () => {
@@ -127,6 +135,11 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
       for (const [index, entry] of snapshot.entries()) {
         if (!entry.host || !entry.password) {
           console.log(`${TAG} Skipping ${entry.name}: no host or password stored`);
+          continue;
+        }
+        // A changed certificate waits for the user's word; the check never signs in again by itself.
+        if (get().certificateChanges[entry.id]) {
+          console.log(`${TAG} Skipping ${entry.name}: its certificate has changed`);
           continue;
         }
         const checked = await inSessionOrder(async () => {
@@ -176,7 +189,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
 
       if (!reply?.success) {
         console.warn(`${TAG} ❌ Connect to ${entry.name} failed:`, reply?.error, `(code: ${reply?.error_code})`);
-        failed(id, reply?.error || 'Login failed');
+        failed(id, reply?.error || 'Login failed', certificateChange(signedIn, reply));
         return false;
       }
 
@@ -188,9 +201,22 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
         isConnecting: false,
         connectingNasId: null,
         signInErrors: without(state.signInErrors, id),
+        certificateChanges: without(state.certificateChanges, id),
       }));
       void saveConnections(get().connections);
       return true;
+    },
+
+    trustNewCertificate: async (id) => {
+      const change = get().certificateChanges[id];
+      if (!change || !get().connections.some((entry) => entry.id === id)) return false;
+      console.log(`${TAG} Trusting the new certificate of ${id}`);
+      const connections = get().connections.map((entry) =>
+        entry.id === id ? { ...entry, certificate_sha256: change.presented, updatedAt: new Date().toISOString() } : entry,
+      );
+      void saveConnections(connections);
+      set((state) => ({ connections, certificateChanges: without(state.certificateChanges, id) }));
+      return get().connectToNas(id);
     },
 
     restoreActiveSession: async () => {
@@ -214,6 +240,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
         connections,
         activeNas: state.activeNas?.id === kept.id ? kept : state.activeNas,
         signInErrors: without(state.signInErrors, kept.id),
+        certificateChanges: without(state.certificateChanges, kept.id),
       }));
       return kept;
     },

@@ -154,7 +154,9 @@ test.describe('credentials step', () => {
     await expect(status(page)).toHaveText('No such account or incorrect password');
     const [login] = await commands(bridge, 'nas_login');
     expect(login.args).toEqual({
-      request: { address: 'https://192.168.1.20:5001', username: 'admin', password: ' ', otp_code: null, device_id: null },
+      request: {
+        address: 'https://192.168.1.20:5001', username: 'admin', password: ' ', otp_code: null, device_id: null, certificate_sha256: null,
+      },
     });
   });
 
@@ -180,7 +182,9 @@ test.describe('credentials step', () => {
       await expect(status(page)).toHaveText(expected);
     }
     const logins = await commands(bridge, 'nas_login');
-    expect(logins[0].args.request).toEqual({ address: 'myqcid', username: 'admin', password: ' p@ss ', otp_code: null, device_id: null });
+    expect(logins[0].args.request).toEqual({
+      address: 'myqcid', username: 'admin', password: ' p@ss ', otp_code: null, device_id: null, certificate_sha256: null,
+    });
 
     await dialog(page).getByTitle('Back to discovered devices').click();
     await expect(page.locator('.nas-discovery__device')).toHaveCount(1);
@@ -226,6 +230,7 @@ test.describe('credentials step', () => {
     const logins = await commands(bridge, 'nas_login');
     expect(logins[1].args.request).toEqual({
       address: 'https://192.168.1.20:5001', username: 'twostep', password: 'hunter2', otp_code: '123456', device_id: null,
+      certificate_sha256: null,
     });
 
     const { connections, activeNas, isConnecting } = await storeState(page);

@@ -112,6 +112,9 @@ test.describe('saved devices through the real core and the fake device', () => {
     expect(signIn.args.request).toMatchObject({ otp_code: TWO_STEP.code, device_id: null });
     const token = signIn.reply.ok.did;
     expect(typeof token).toBe('string');
+    // The device's certificate, pinned at this first sign-in.
+    const pin = signIn.reply.ok.certificate_sha256;
+    expect(pin).toMatch(/^([0-9A-F]{2}:){31}[0-9A-F]{2}$/);
 
     // The list is in the encrypted store: a file exists, and nothing secret is in it in clear.
     await expect.poll(() => first.recorder.calls.some((call) => call.cmd === 'secure_save' && 'ok' in call.reply)).toBe(true);
@@ -144,6 +147,7 @@ test.describe('saved devices through the real core and the fake device', () => {
         password: TWO_STEP.password,
         otp_code: null,
         device_id: token,
+        certificate_sha256: pin,
       });
       expect(login.reply.ok.success).toBe(true);
     }

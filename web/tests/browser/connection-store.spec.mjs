@@ -64,7 +64,10 @@ test.describe('loading the saved devices', () => {
     const calls = await commands(bridge, 'nas_login', 'nas_logout');
     expect(calls.map((call) => call.cmd)).toEqual(['nas_login', 'nas_logout', 'nas_login', 'nas_login']);
     expect(calls[0].args).toEqual({
-      request: { address: 'https://127.0.0.1:5001', username: 'admin', password: 'secret', otp_code: null, device_id: 'TOKEN-1' },
+      request: {
+        address: 'https://127.0.0.1:5001', username: 'admin', password: 'secret', otp_code: null, device_id: 'TOKEN-1',
+        certificate_sha256: null,
+      },
     });
     expect(calls[2].args.request).toMatchObject({ address: 'http://127.0.0.3:5000', password: 'office-pw', device_id: null });
 
@@ -210,6 +213,7 @@ test.describe('connecting to a saved device', () => {
     const [login] = await commands(bridge, 'nas_login');
     expect(login.args.request).toEqual({
       address: 'https://127.0.0.1:5001', username: 'admin', password: 'secret', otp_code: null, device_id: 'TOKEN-1',
+      certificate_sha256: null,
     });
     await expect.poll(async () => (await savedLists(bridge)).at(-1)?.[0]?.device_id).toBe('TOKEN-2');
     expect(lines.map((line) => line.text)).toEqual(expect.arrayContaining([

@@ -9,7 +9,7 @@ test.describe('layout states', () => {
     await app.open('/app/files');
     await expect(page.locator('.empty-state h1')).toHaveText('Select a Synology Server');
     await expect(page.locator('.empty-state')).toContainText('MULTI-SERVER CONTROL PLANE');
-    await expect(page.locator('.empty-state__label')).toHaveText(['LAN DISCOVERY', 'ENCRYPTED ACCESS', 'LIVE TELEMETRY']);
+    await expect(page.locator('.empty-state__label')).toHaveText(['LAN DISCOVERY', 'HTTPS · PINNED ON FIRST USE', 'LIVE TELEMETRY']);
     await expect(page.locator('.nav-sidebar')).toHaveCount(0);
     await expect(page.locator('.titlebar__stats')).toHaveCount(0);
     await expect(anyViewRoot(page)).toHaveCount(0);

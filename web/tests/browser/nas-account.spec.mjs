@@ -26,7 +26,11 @@ test.describe('NAS Account', () => {
     await app.open('/app/settings');
     // Without passwords the start-up check of the saved devices passes them by.
     const saved = ['a', 'b', 'c'].map((id) => nas({ id, password: '' }));
-    await app.setStore({ activeNas: nas({ is_admin: false, protocol: '', model: null, serial: '' }), connections: saved });
+    const pin = Array.from({ length: 32 }, (_, index) => (index * 7 + 16).toString(16).toUpperCase().padStart(2, '0')).join(':');
+    await app.setStore({
+      activeNas: nas({ is_admin: false, protocol: '', model: null, serial: '', certificate_sha256: pin }),
+      connections: saved,
+    });
     await expect(page.locator('.nas-account__header')).toHaveText('NAS Account');
     await expect(page.locator('.nas-account__header svg')).toHaveAttribute('width', '20');
     expect(await readCards(page)).toEqual([
@@ -34,6 +38,7 @@ test.describe('NAS Account', () => {
         ['Status', '● Online', 'nas-acc-badge online'],
         ['Host', '127.0.0.1:5001', 'nas-acc-value nas-acc-value--mono'],
         ['Protocol', 'HTTPS', 'nas-acc-value'],
+        ['Certificate', pin, 'nas-acc-value nas-acc-value--mono'],
         ['Device Name', 'Vault', 'nas-acc-value'],
       ]],
       [' User', [

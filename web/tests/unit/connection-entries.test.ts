@@ -1,9 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import {
+  certificateChange,
   nameForNewConnection,
   newConnection,
   newConnectionId,
   parseStoredList,
+  pinnedCertificateFor,
   signedInEntry,
   storedListText,
   type LoginResponse,
@@ -13,7 +15,8 @@ import {
 function reply(fields: Partial<LoginResponse> = {}): LoginResponse {
   return {
     success: true, error: null, error_code: null, host: '10.0.0.5', port: 5001, use_https: true,
-    model: 'DS923+', dsm_version: 'DSM 7.2', serial: 'S1', hostname: 'vault', is_admin: true, did: null, ...fields,
+    model: 'DS923+', dsm_version: 'DSM 7.2', serial: 'S1', hostname: 'vault', is_admin: true, did: null,
+    certificate_sha256: null, ...fields,
   };
 }
 
@@ -86,5 +89,50 @@ describe('new entry', () => {
   it('never reuses an id within the same millisecond', () => {
     expect(newConnectionId([], 1700)).toBe('nas-1700');
     expect(newConnectionId([entry({ id: 'nas-1700' }), entry({ id: 'nas-1701' })], 1700)).toBe('nas-1702');
+  });
+});
+
+describe('certificate pin', () => {
+  const OLD = 'AA:11';
+  const NEW = 'BB:22';
+
+  it.each([
+    ['a device saved by an earlier version is pinned at its next sign-in', undefined, NEW, NEW],
+    ['a pinned device that answers with its pin keeps it', OLD, OLD, OLD],
+    ['a sign-in over plain HTTP leaves the pin as it was', OLD, null, OLD],
+    ['a certificate that verified for the name replaces the pin', OLD, NEW, NEW],
+  ])('%s', (_name, pinned, presented, kept) => {
+    const updated = signedInEntry(entry({ certificate_sha256: pinned }), reply({ certificate_sha256: presented }));
+    expect(updated.certificate_sha256).toBe(kept);
+  });
+
+  it('pins a new device on its first sign-in and sends the pin with every later one', () => {
+    const added = newConnection('nas-9', reply({ certificate_sha256: NEW }), { address: '10.0.0.5', username: 'admin', password: 'pw' });
+    expect(added.certificate_sha256).toBe(NEW);
+    expect(storedListText([added])).toContain(`"certificate_sha256":"${NEW}"`);
+    expect(newConnection('nas-9', reply(), { address: 'x', username: 'a', password: 'p' })).not.toHaveProperty('certificate_sha256');
+  });
+
+  it.each([
+    ['another certificate on a refusal', OLD, { success: false, certificate_sha256: NEW }, { pinned: OLD, presented: NEW }],
+    ['no pin yet', undefined, { success: false, certificate_sha256: NEW }, null],
+    ['the pinned certificate', OLD, { success: false, certificate_sha256: OLD }, null],
+    ['a refusal without a certificate', OLD, { success: false }, null],
+    ['a success', OLD, { success: true, certificate_sha256: NEW }, null],
+  ])('a changed certificate: %s', (_name, pinned, fields, change) => {
+    expect(certificateChange(entry({ certificate_sha256: pinned }), reply(fields))).toEqual(change);
+  });
+
+  it.each([
+    ['https://10.0.0.5:5001', OLD],
+    ['10.0.0.5:5001', OLD],
+    [' 10.0.0.5/ ', OLD],
+    ['HTTPS://10.0.0.5', OLD],
+    ['10.0.0.5:5443', null],
+    ['http://10.0.0.5:5001', null],
+    ['10.0.0.50', null],
+  ])('Add Server holds %s to the saved pin: %s', (address, pin) => {
+    const saved = [entry({ certificate_sha256: OLD }), entry({ id: 'nas-2', host: 'office', protocol: 'http', port: 5000 })];
+    expect(pinnedCertificateFor(saved, address)).toBe(pin);
   });
 });

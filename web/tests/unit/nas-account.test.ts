@@ -22,7 +22,7 @@ function rowsOf(nas: NasConnection, saved = 3): Record<string, [string, string]>
 describe('account cards', () => {
   it('lays out four titled cards with their rows in order', () => {
     expect(accountCards(device(), 2).map((card) => [card.title, card.icon, card.rows.map((row) => row.label)])).toEqual([
-      ['Connection', 'wifi', ['Status', 'Host', 'Protocol', 'Device Name']],
+      ['Connection', 'wifi', ['Status', 'Host', 'Protocol', 'Certificate', 'Device Name']],
       ['User', 'user', ['Username', 'Role', 'App Mode']],
       ['Device', 'server', ['Model', 'DSM Version', 'Serial']],
       ['Overview', 'hard-drive', ['Total NAS Devices', 'App Version', 'Platform']],
@@ -34,6 +34,7 @@ describe('account cards', () => {
       Status: ['● Online', 'nas-acc-badge online'],
       Host: ['127.0.0.1:5001', 'nas-acc-value nas-acc-value--mono'],
       Protocol: ['HTTPS', 'nas-acc-value'],
+      Certificate: ['Not pinned yet', 'nas-acc-value nas-acc-value--mono'],
       'Device Name': ['Vault', 'nas-acc-value'],
       Username: ['admin', 'nas-acc-value nas-acc-value--accent'],
       Role: ['🛡 Admin', 'nas-acc-badge admin'],
@@ -53,6 +54,8 @@ describe('account cards', () => {
     ['a plain user', { is_admin: false }, 'Role', ['👤 User', 'nas-acc-badge user']],
     ['plain HTTP', { protocol: 'http' }, 'Protocol', ['HTTP', 'nas-acc-value']],
     ['an empty protocol', { protocol: '' }, 'Protocol', ['HTTPS', 'nas-acc-value']],
+    ['a pinned certificate', { certificate_sha256: 'AB:CD:EF' }, 'Certificate', ['AB:CD:EF', 'nas-acc-value nas-acc-value--mono']],
+    ['plain HTTP has no certificate', { protocol: 'http', certificate_sha256: 'AB:CD' }, 'Certificate', ['None: plain HTTP', 'nas-acc-value nas-acc-value--mono']],
     ['a missing model', { model: null }, 'Model', ['—', 'nas-acc-value']],
     ['an empty model', { model: '' }, 'Model', ['—', 'nas-acc-value']],
     ['a missing DSM version', { dsm_version: null }, 'DSM Version', ['—', 'nas-acc-value']],

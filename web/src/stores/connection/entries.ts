@@ -1,7 +1,7 @@
 // Pure rules for one saved device: its address, what a sign-in changes, the
 // entry and id of a new device, and the name the loading screen shows.
 import type { LoginRequest, LoginResponse } from '../../commands/signin';
-import type { NasConnection, NasStatus, NewConnectionForm } from './types';
+import type { CertificateChange, NasConnection, NasStatus, NewConnectionForm } from './types';
 
 export function connectionAddress(entry: Pick<NasConnection, 'protocol' | 'host' | 'port'>): string {
   return `${entry.protocol}://${entry.host}:${entry.port}`;
@@ -22,7 +22,20 @@ export function signedInEntry(entry: NasConnection, reply: LoginResponse): NasCo
   };
   const token = nonEmptyText(reply.did) ?? entry.device_id;
   if (token !== undefined) updated.device_id = token;
+  // The device let us in with this certificate: the pinned one, one that
+  // verifies for its name, or, for a device saved by an earlier version, the
+  // first one seen.
+  const certificate = nonEmptyText(reply.certificate_sha256) ?? entry.certificate_sha256;
+  if (certificate !== undefined) updated.certificate_sha256 = certificate;
   return updated;
+}
+
+/** A refused sign-in because the device presented another certificate than the pinned one. */
+export function certificateChange(entry: NasConnection, reply: LoginResponse): CertificateChange | null {
+  const presented = nonEmptyText(reply?.certificate_sha256);
+  const pinned = nonEmptyText(entry.certificate_sha256);
+  if (reply?.success || !presented || !pinned || presented === pinned) return null;
+  return { pinned, presented };
 }
 
 /** The name of a new device: its host name, else its model, else the start of the typed address. */
@@ -54,6 +67,8 @@ export function newConnection(id: string, reply: LoginResponse, form: NewConnect
   };
   const token = nonEmptyText(reply.did);
   if (token !== undefined) entry.device_id = token;
+  const certificate = nonEmptyText(reply.certificate_sha256);
+  if (certificate !== undefined) entry.certificate_sha256 = certificate;
   return entry;
 }
 
@@ -74,7 +89,28 @@ export function storedLoginRequest(entry: NasConnection): LoginRequest {
     password: entry.password,
     otp_code: null,
     device_id: entry.device_id ?? null,
+    certificate_sha256: nonEmptyText(entry.certificate_sha256) ?? null,
   };
+}
+
+/**
+ * The certificate pinned for a typed or picked address, when a saved device
+ * over HTTPS answers there: "https://host:port", "host:port", and with the
+ * default port 5001 also "host" and "https://host" (host in any case). Add
+ * Server then holds the device to it like every other sign-in.
+ */
+export function pinnedCertificateFor(connections: NasConnection[], address: string): string | null {
+  let typed = address.trim().toLowerCase();
+  while (typed.endsWith('/')) typed = typed.slice(0, -1);
+  for (const entry of connections) {
+    const pin = nonEmptyText(entry.certificate_sha256);
+    if (!pin || entry.protocol !== 'https') continue;
+    const host = entry.host.toLowerCase();
+    const forms = [`https://${host}:${entry.port}`, `${host}:${entry.port}`];
+    if (entry.port === 5001) forms.push(host, `https://${host}`);
+    if (forms.includes(typed)) return pin;
+  }
+  return null;
 }
 
 /** One device and account: the same scheme, host, port and user name (host and user name in any case). */

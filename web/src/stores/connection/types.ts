@@ -13,6 +13,12 @@ export interface NasConnection {
   username: string;
   password: string;
   device_id?: string;
+  /**
+   * The fingerprint of the device's certificate, pinned at the first sign-in
+   * over HTTPS; every later sign-in holds the device to it. Absent in lists of
+   * earlier versions until the device's next successful sign-in.
+   */
+  certificate_sha256?: string;
   model: string | null;
   dsm_version: string | null;
   serial: string | null;
@@ -34,7 +40,15 @@ export interface ConnectionState {
   connectionError: string | null;
   /** Why the last sign-in to a saved device failed, by id; kept until it signs in again. Never stored. */
   signInErrors: Record<string, string>;
+  /**
+   * Devices that presented a certificate other than the pinned one, by id:
+   * nothing was sent to them, and only the user's word trusts the new one.
+   * Never stored.
+   */
+  certificateChanges: Record<string, CertificateChange>;
   systemInfo: SystemInfo | null;
+  /** The user trusts the certificate a device now presents: it is pinned and the device signed in to again. */
+  trustNewCertificate: (id: string) => Promise<boolean>;
   loadConnections: () => Promise<void>;
   checkAllConnections: () => Promise<void>;
   connectToNas: (id: string) => Promise<boolean>;
@@ -54,6 +68,12 @@ export interface ConnectionState {
   setSystemInfo: (info: SystemInfo | null) => void;
   setConnecting: (connecting: boolean) => void;
   setConnectionError: (error: string | null) => void;
+}
+
+/** A device whose certificate is not the pinned one. */
+export interface CertificateChange {
+  pinned: string;
+  presented: string;
 }
 
 export interface NewConnectionForm {

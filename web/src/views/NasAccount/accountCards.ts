@@ -25,7 +25,14 @@ export interface AccountCard {
 type AccountFields = Pick<
   NasConnection,
   'status' | 'host' | 'port' | 'protocol' | 'name' | 'username' | 'is_admin' | 'model' | 'dsm_version' | 'serial'
->;
+> &
+  Partial<Pick<NasConnection, 'certificate_sha256'>>;
+
+/** The certificate the device is held to: its fingerprint, or why there is none. */
+function certificateText(nas: AccountFields): string {
+  if (text(nas.protocol) === 'http') return 'None: plain HTTP';
+  return text(nas.certificate_sha256) || 'Not pinned yet';
+}
 
 function text(value: unknown): string {
   return value === undefined || value === null ? '' : String(value);
@@ -57,6 +64,7 @@ export function accountCards(nas: AccountFields, savedConnections: number): Acco
         online ? badge('Status', '● Online', 'online') : badge('Status', '○ Offline', 'offline'),
         plain('Host', `${text(nas.host)}:${text(nas.port)}`, 'mono'),
         plain('Protocol', text(nas.protocol).toUpperCase() || 'HTTPS'),
+        plain('Certificate', certificateText(nas), 'mono'),
         plain('Device Name', text(nas.name)),
       ],
     },

@@ -85,7 +85,7 @@ export function loginOk(fields = {}) {
     ok: {
       success: true, error: null, error_code: null, host: '127.0.0.1', port: 5001, use_https: true,
       model: 'DS923+', dsm_version: 'DSM 7.2.2-72806', serial: '2260NEW', hostname: 'fresh-nas', is_admin: true,
-      did: null, ...fields,
+      did: null, certificate_sha256: null, ...fields,
     },
   };
 }
@@ -94,7 +94,7 @@ export function loginRefused(error, code) {
   return {
     ok: {
       success: false, error, error_code: code ?? null, host: null, port: null, use_https: null,
-      model: null, dsm_version: null, serial: null, hostname: null, is_admin: null, did: null,
+      model: null, dsm_version: null, serial: null, hostname: null, is_admin: null, did: null, certificate_sha256: null,
     },
   };
 }
