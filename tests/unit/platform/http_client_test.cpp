@@ -368,6 +368,26 @@ TEST(HttpClient, AcceptAnyTakesSelfSignedDevices)
     EXPECT_EQ(got->status, 200);
 }
 
+TEST(HttpClient, APinnedClientRefusesAnotherCertificateInTheHandshake)
+{
+    fake::FakeNas trusted;
+    fake::FakeNas other;
+    auto const query = "/webapi/query.cgi?api=SYNO.API.Info&version=1&method=query&_sid=secret-sid";
+    http::Client client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny, .certificate_pin = trusted.certificate_sha256() });
+
+    auto refused = client.send({ .method = "GET", .url = other.https_url() + query, .headers = {}, .body = {} });
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "the device's certificate has changed: it presented " + other.certificate_sha256() + ", not the trusted "
+            + trusted.certificate_sha256());
+    EXPECT_TRUE(other.requests().empty()) << "nothing of the request was sent";
+    EXPECT_EQ(client.refused_certificate(), other.certificate_sha256());
+
+    auto accepted = client.send({ .method = "GET", .url = trusted.https_url() + query, .headers = {}, .body = {} });
+    ASSERT_TRUE(accepted) << accepted.error();
+    EXPECT_EQ(client.presented_certificate(), trusted.certificate_sha256());
+    EXPECT_EQ(trusted.requests().size(), 1u);
+}
+
 TEST(HttpClient, VerifyTrustsTheCertificatesOfTheNamedFile)
 {
     fake::FakeQuickConnect services;
