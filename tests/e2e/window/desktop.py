@@ -61,7 +61,7 @@ class Desktop:
         if not display:
             raise RuntimeError("Xvfb did not start")
         root = self.home.name
-        for name in ("config", "data", "cache", "shared-data", "runtime"):
+        for name in ("home", "config", "data", "cache", "shared-data", "runtime"):
             os.makedirs(os.path.join(root, name), exist_ok=True)
         os.chmod(os.path.join(root, "runtime"), 0o700)
         # The shared data that GTK needs, without the desktop files of installed programs.
@@ -72,6 +72,8 @@ class Desktop:
         self.env.update({
             "DISPLAY": f":{display}",
             "GDK_BACKEND": "x11",
+            # A home of its own: nothing the program saves there (downloads) reaches the user's.
+            "HOME": os.path.join(root, "home"),
             "XDG_CONFIG_HOME": os.path.join(root, "config"),
             "XDG_DATA_HOME": os.path.join(root, "data"),
             "XDG_CACHE_HOME": os.path.join(root, "cache"),
