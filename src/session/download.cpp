@@ -43,11 +43,13 @@ bool is_json(http::Headers const& headers)
 
 }
 
-http::Client download_client(SynologyApi const& session)
+http::Client download_client([[maybe_unused]] SynologyApi const& session)
 {
+    // The session client's settings, its TLS check among them, without its bound on a
+    // whole request. What the session holds about its device's certificate belongs
+    // here too, so that a download meets the same check as every request.
     auto options = session_client_options();
     options.timeout = std::chrono::milliseconds(0);
-    (void)session; // the device's TLS settings are the session client's
     return http::Client(options);
 }
 
@@ -96,7 +98,7 @@ ErrorOr<std::filesystem::path> download_device_file(http::Client const& client, 
     if (failure)
         return std::unexpected(*failure);
     if (!streamed)
-        return std::unexpected(session_text::download_cut(streamed.error()));
+        return std::unexpected(file || refused ? session_text::download_cut(streamed.error()) : session_text::download_not_started(streamed.error()));
     if (refused) {
         auto reply = parse_reply_body(envelope);
         auto code = reply ? error_code_of(*reply) : std::nullopt;

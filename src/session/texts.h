@@ -17,6 +17,7 @@ inline std::string json_encode_error(std::string_view description) { return "JSO
 
 // A download's failures.
 inline std::string download_status(std::string_view status) { return "The device answered " + std::string(status) + " instead of the file"; }
+inline std::string download_not_started(std::string_view description) { return "The download could not start: " + std::string(description); }
 inline std::string download_cut(std::string_view description) { return "The download stopped before its end: " + std::string(description); }
 inline std::string download_refused(std::optional<std::int64_t> code)
 {

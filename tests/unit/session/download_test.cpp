@@ -107,15 +107,22 @@ TEST(Downloads, AFailedDownloadLeavesNothingUnderAFinalName)
     device.with_state([](fake::NasState& state) { state.file_station.files.find("/photo/2026/beach.jpg")->cut_after = 100'000; });
     TemporaryFolder folder;
     device.state.download_folder = folder.path;
+    Json const readme { { "path", "/docs/readme.txt" }, { "id", "a" } };
     struct Case {
         char const* label;
         Json args;
+        std::optional<fake::Fault> fault;
         char const* error_start;
     } const cases[] = {
-        { "cut midway", { { "path", "/photo/2026/beach.jpg" }, { "id", "a" } }, "The download stopped before its end: " },
-        { "refused", { { "path", "/photo/2026/none.jpg" }, { "id", "a" } }, "The device refused the download (error 408)" },
+        { "cut midway", { { "path", "/photo/2026/beach.jpg" }, { "id", "a" } }, std::nullopt, "The download stopped before its end: " },
+        { "refused", { { "path", "/photo/2026/none.jpg" }, { "id", "a" } }, std::nullopt, "The device refused the download (error 408)" },
+        { "another status", readme, fake::Fault::http_status("SYNO.FileStation.Download", 500, "oops"),
+            "The device answered 500 Internal Server Error instead of the file" },
+        { "closed before the head", readme, fake::Fault::close("SYNO.FileStation.Download").repeat(2), "The download could not start: " },
     };
     for (auto const& c : cases) {
+        if (c.fault)
+            device.nas.script(*c.fault);
         auto result = device.run("file_download", c.args);
         ASSERT_FALSE(result) << c.label;
         EXPECT_TRUE(result.error().starts_with(c.error_start)) << c.label << ": " << result.error();
