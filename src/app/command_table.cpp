@@ -2,6 +2,7 @@
 
 #include "admin/commands.h"
 #include "discovery/commands.h"
+#include "downloads/commands.h"
 #include "file_station/commands.h"
 #include "media/commands.h"
 #include "photos/commands.h"
@@ -25,6 +26,7 @@ CommandList const& command_table()
                  file_station_commands(),
                  media_commands(),
                  photos_commands(),
+                 downloads_commands(),
                  admin_commands(),
              }) {
             all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));

@@ -1,5 +1,5 @@
 #pragma once
-// The application's one piece of shared state: three slots, each behind its own
+// The application's one piece of shared state: four slots, each behind its own
 // FIFO lock, and the process's settings. Copying AppState copies the slots' handles,
 // never their values; the settings are plain values, fixed by the program's start-up
 // (src/app) before the first command, and by each test for its own state.
@@ -12,6 +12,8 @@
 #include "session/synology_api.h"
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,12 +39,24 @@ struct InstallPolling {
     int checks { 40 };
 };
 
+// A download that runs: the file's name and the bytes received of how many.
+struct RunningDownload {
+    std::string name;
+    std::uint64_t received { 0 };
+    std::optional<std::uint64_t> total;
+};
+
 struct AppState {
     std::shared_ptr<Guarded<std::optional<SynologyApi>>> session = std::make_shared<Guarded<std::optional<SynologyApi>>>();
     std::shared_ptr<Guarded<std::uint16_t>> proxy_port = std::make_shared<Guarded<std::uint16_t>>(0);
     std::shared_ptr<Guarded<std::optional<ProxySession>>> proxy_session = std::make_shared<Guarded<std::optional<ProxySession>>>();
 
+    // The downloads that run, by the id the page gave each.
+    std::shared_ptr<Guarded<std::map<std::string, RunningDownload>>> downloads = std::make_shared<Guarded<std::map<std::string, RunningDownload>>>();
+
     DiscoverySource discovery_source { DiscoverySource::Fixture };
+    // Where downloads are saved; empty: the user's download folder (platform/download_file.h).
+    std::filesystem::path download_folder;
     InstallPolling install_polling {};
     // The token every media proxy request must carry (media/media_proxy.h); start-up
     // makes one per process. Empty, no request matches.

@@ -5,14 +5,17 @@
 // Each reads its arguments first (a bad argument rejects before any lock is taken),
 // then holds the session lock for its one request and answers the device's envelope
 // unchanged, a refusal (`success` false) included. Delete, copy/move and compress
-// start tasks on the device that are never followed. file_download_url sends nothing.
+// start tasks on the device that are never followed. file_download_url sends nothing;
+// file_download saves the file into the download folder (command/downloads.h).
 
 #include "file_station/commands.h"
 
 #include "command/args.h"
+#include "command/downloads.h"
 #include "command/session.h"
 #include "file_station/records.h"
 #include "file_station/requests.h"
+#include "session/download.h"
 #include "session/files.h"
 
 namespace tarvelo::file_station {
@@ -59,6 +62,17 @@ CommandResult file_download_url(Call const& call)
     return Value(Json(std::move(url)));
 }
 
+CommandResult file_download(Call const& call)
+{
+    auto path = TRY(args::text(call, "path"));
+    auto id = TRY(args::text(call, "id"));
+    auto session = TRY(open_session(call));
+    std::string const url = download_url(session->address(), path);
+    auto const client = download_client(*session);
+    session.release(); // the file comes beside other commands
+    return run_download(call, id, url, client, path.substr(path.rfind('/') + 1));
+}
+
 CommandResult file_copy_move(Call const& call)
 {
     auto request = TRY(args::record<FileCopyMoveRequest>(call));
@@ -101,6 +115,7 @@ CommandList file_station_commands()
         { "file_rename", RunMode::Task, file_rename },
         { "file_delete", RunMode::Task, file_delete },
         { "file_download_url", RunMode::Task, file_download_url },
+        { "file_download", RunMode::Task, file_download },
         { "file_copy_move", RunMode::Task, file_copy_move },
         { "file_share_link", RunMode::Task, file_share_link },
         { "file_get_info", RunMode::Task, file_get_info },

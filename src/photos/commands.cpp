@@ -1,14 +1,17 @@
-// The fifteen photo commands: thirteen that post one request to the photo service
+// The sixteen photo commands: thirteen that post one request to the photo service
 // under the session lock and answer its reply unchanged, the thumbnail (its URL
-// built under the lock, fetched without it) and the download URL.
+// built under the lock, fetched without it), the download URL and the download into
+// the download folder (command/downloads.h).
 
 #include "photos/commands.h"
 
 #include "command/args.h"
+#include "command/downloads.h"
 #include "command/session.h"
 #include "photos/records.h"
 #include "photos/requests.h"
 #include "photos/thumbnail.h"
+#include "session/download.h"
 
 namespace tarvelo {
 
@@ -124,6 +127,18 @@ CommandResult photo_download_url(Call const& call)
     return Value(Json(TRY(download_url(session->address(), request.ids, space_of(request.shared)))));
 }
 
+CommandResult photo_download(Call const& call)
+{
+    auto request = TRY(args::record<PhotoItemsRequest>(call));
+    auto id = TRY(args::text(call, "id"));
+    auto session = TRY(open_session(call));
+    auto const url = TRY(download_url(session->address(), request.ids, space_of(request.shared)));
+    auto const client = download_client(*session);
+    session.release(); // the file comes beside other commands
+    // The device names the file: the item's own name, or a zip of several.
+    return run_download(call, id, url, client, "");
+}
+
 }
 
 }
@@ -146,6 +161,7 @@ CommandList photos_commands()
         { "photo_share_link", RunMode::Task, photos::photo_share_link },
         { "photo_get_thumbnail", RunMode::Task, photos::photo_get_thumbnail },
         { "photo_download_url", RunMode::Task, photos::photo_download_url },
+        { "photo_download", RunMode::Task, photos::photo_download },
     };
 }
 

@@ -63,8 +63,14 @@ std::vector<GroupCommands> const& core_groups()
     return groups;
 }
 
-// The window actions granted on top of the defaults, for the page-drawn title bar.
-constexpr std::array<std::string_view, 7> granted_window_actions { "close", "create", "maximize", "minimize", "set_focus", "start_dragging", "unmaximize" };
+// The permissions the page uses, and no more: the page-drawn title bar's window
+// actions (the drag region's start_dragging and internal_toggle_maximize among them),
+// web links that the opener hands to the default handler, and a finished download shown
+// in the file manager. The stock default sets would grant some ninety commands the
+// page never calls.
+constexpr std::array<std::string_view, 10> granted_permissions { "core:window:allow-close", "core:window:allow-internal-toggle-maximize",
+    "core:window:allow-is-maximized", "core:window:allow-maximize", "core:window:allow-minimize", "core:window:allow-start-dragging",
+    "core:window:allow-unmaximize", "opener:allow-open-url", "opener:allow-reveal-item-in-dir", "opener:allow-default-urls" };
 
 constexpr std::array<std::string_view, 4> default_urls { "mailto:*", "tel:*", "http://*", "https://*" };
 
@@ -200,10 +206,7 @@ PermissionCatalogue make_permission_catalogue()
 ErrorOr<CommandAccessTable> CommandAccessTable::make(PermissionCatalogue const& catalogue)
 {
     Resolution resolution;
-    std::vector<std::string> granted { "core:default", "opener:default" };
-    for (auto action : granted_window_actions)
-        granted.push_back("core:window:allow-" + dashed(action));
-    for (auto const& permission : granted) {
+    for (auto permission : granted_permissions) {
         if (auto outcome = resolve_permission(catalogue, permission, resolution); !outcome)
             return std::unexpected(outcome.error());
     }

@@ -65,9 +65,8 @@ PermissionCatalogue make_permission_catalogue();
 
 class CommandAccessTable {
 public:
-    // The grants of the program: the core default sets, the opener's default set and
-    // the window actions that the page-drawn title bar needs, every one limited to the
-    // window "main" and to local pages.
+    // The grants of the program: the shell commands that the page calls, every one
+    // limited to the window "main" and to local pages.
     static ErrorOr<CommandAccessTable> make(PermissionCatalogue const& catalogue);
 
     // The grants of `key` that match the calling window or webview and the origin.

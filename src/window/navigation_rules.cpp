@@ -45,7 +45,9 @@ NavigationVerdict decide_navigation(std::string_view uri, NavigationTarget targe
     }
     if (target == NavigationTarget::NewWindow)
         return NavigationVerdict::Refuse;
-    if (origin_of(uri) == PageOrigin::Local || uri == "about:blank" || uri == "about:srcdoc")
+    // A frame's inline document loads; an empty page never replaces the app's (a script
+    // that sends the window to about:blank would leave it blank, with nothing to come back).
+    if (origin_of(uri) == PageOrigin::Local || uri == "about:srcdoc")
         return NavigationVerdict::Load;
     return NavigationVerdict::Refuse;
 }

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -43,7 +44,7 @@ bool parse_port(std::string_view text, std::uint16_t& port)
 
 int usage()
 {
-    std::cerr << "usage: fake-nas [--address 127.0.0.1] [--https-port 5001] [--http-port 5000] [--no-http] [--no-https] [--demo] [--log-requests] [--movie-service PORT] [--big-folder COUNT]\n";
+    std::cerr << "usage: fake-nas [--address 127.0.0.1] [--https-port 5001] [--http-port 5000] [--no-http] [--no-https] [--demo] [--log-requests] [--movie-service PORT] [--big-folder COUNT] [--cut-download PATH:BYTES]\n";
     return 2;
 }
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     bool demo = false;
     std::optional<std::uint16_t> movie_port;
     unsigned big_folder = 0;
+    std::vector<std::pair<std::string, std::uint64_t>> cut_downloads;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         auto next = [&]() -> std::string_view { return i + 1 < argc ? std::string_view(argv[++i]) : std::string_view(); };
@@ -91,6 +93,15 @@ int main(int argc, char** argv)
             auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), big_folder);
             if (error != std::errc() || end != text.data() + text.size() || big_folder > 1'000'000)
                 return usage();
+        } else if (argument == "--cut-download") {
+            // PATH:BYTES: the download of that file stops after BYTES (a device failing midway).
+            auto text = next();
+            auto colon = text.rfind(':');
+            std::uint64_t bytes = 0;
+            if (colon == std::string_view::npos
+                || std::from_chars(text.data() + colon + 1, text.data() + text.size(), bytes).ec != std::errc())
+                return usage();
+            cut_downloads.emplace_back(std::string(text.substr(0, colon)), bytes);
         } else if (argument == "--demo") {
             demo = true;
         } else if (argument == "--log-requests") {
@@ -107,6 +118,12 @@ int main(int argc, char** argv)
     }
     if (demo)
         options.state = tarvelo::fake::demo_state();
+    for (auto const& [path, bytes] : cut_downloads) {
+        auto* node = options.state.file_station.files.find(path);
+        if (!node || node->is_directory)
+            return usage();
+        node->cut_after = bytes;
+    }
     // A folder of COUNT entries for measuring large listings: every tenth a folder,
     // the others files of about a megabyte.
     for (unsigned i = 0; i < big_folder; ++i) {

@@ -3,6 +3,7 @@ minimal W3C WebDriver client. Python standard library only; every wait has a dea
 
 import json
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -60,7 +61,7 @@ class Desktop:
         if not display:
             raise RuntimeError("Xvfb did not start")
         root = self.home.name
-        for name in ("config", "data", "cache", "shared-data", "runtime"):
+        for name in ("home", "config", "data", "cache", "shared-data", "runtime"):
             os.makedirs(os.path.join(root, name), exist_ok=True)
         os.chmod(os.path.join(root, "runtime"), 0o700)
         # The shared data that GTK needs, without the desktop files of installed programs.
@@ -71,6 +72,8 @@ class Desktop:
         self.env.update({
             "DISPLAY": f":{display}",
             "GDK_BACKEND": "x11",
+            # A home of its own: nothing the program saves there (downloads) reaches the user's.
+            "HOME": os.path.join(root, "home"),
             "XDG_CONFIG_HOME": os.path.join(root, "config"),
             "XDG_DATA_HOME": os.path.join(root, "data"),
             "XDG_CACHE_HOME": os.path.join(root, "cache"),
@@ -96,6 +99,18 @@ class Desktop:
         probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                                capture_output=True, text=True, timeout=10)
         return "window id" in probe.stdout
+
+    def asks_for_no_frame(self, window_class="tarvelo-pro"):
+        """Whether the visible window of that class asks the window manager for no frame:
+        _MOTIF_WM_HINTS names decorations (flag 2) and asks for none."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", window_class], env=self.env,
+                               capture_output=True, text=True, timeout=10).stdout.split()
+        if not found:
+            return False
+        hints = subprocess.run(["xprop", "-id", found[-1], "_MOTIF_WM_HINTS"], env=self.env,
+                               capture_output=True, text=True, timeout=10).stdout.partition("=")[2]
+        numbers = [int(n, 0) for n in re.findall(r"0x[0-9a-fA-F]+|\d+", hints)]
+        return len(numbers) >= 3 and numbers[0] & 2 != 0 and numbers[2] == 0
 
     def lay_backdrop(self, colour):
         """A plain window of `colour` over the whole screen, under the windows opened

@@ -14,13 +14,14 @@ from desktop import wait_until
 
 
 class FakeDevice:
-    def __init__(self, binary, movie_service=True, media_dir=None):
+    def __init__(self, binary, movie_service=True, media_dir=None, extra_args=()):
         """`media_dir`: the folder of media files the demo's videos and tracks are made from
-        (the build's own when none)."""
+        (the build's own when none); `extra_args`: more of fake-nas's flags (--cut-download)."""
         self.log = tempfile.NamedTemporaryFile("w+", prefix="fake-nas-", suffix=".log")
         args = [binary, "--demo", "--address", "127.0.0.1", "--https-port", "0", "--http-port", "0"]
         if movie_service:
             args += ["--movie-service", "0"]
+        args += list(extra_args)
         # Standard input stays a pipe: the device ends when this process does.
         env = dict(os.environ, TARVELO_TEST_MEDIA_DIR=media_dir) if media_dir else None
         self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=self.log, stderr=subprocess.STDOUT, env=env)

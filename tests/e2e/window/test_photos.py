@@ -1,9 +1,8 @@
 """Photos in the real window, signed in to the demo device: both spaces, the viewer,
-rating, an album made and filled, search, download through the opener and share, with
+rating, an album made and filled, search, a download into the download folder and share, with
 the device's library changing accordingly (read back through the app's bridge)."""
 
-import ssl
-import urllib.request
+import os
 
 from desktop import wait_until
 from walk import WalkCase, main, module_window
@@ -44,13 +43,14 @@ class PhotosWalk(WalkCase):
         after = self.device("photo_get_info", {"request": {"ids": [1001]}})["data"]["list"][0]["rating"]
         self.assertNotEqual(after, before)
 
-        # Download through the opener: the default handler gets a link that answers the photo.
+        # The download is saved by the app into the download folder; no link goes to the default handler.
         s.click(".photos__viewer button[aria-label='Download']")
-        self.toast("Download opened in your browser.")
-        link = wait_until(lambda: window.opened_links(), 20, "the opener to get the link")[-1]
-        # The demo device's certificate is self-signed, as a real device's is.
-        with urllib.request.urlopen(link, timeout=20, context=ssl._create_unverified_context()) as reply:
-            self.assertEqual(reply.read(3), b"\xff\xd8\xff")
+        self.toast("Download started.")
+        saved = os.path.join(window.downloads, first)
+        wait_until(lambda: os.path.exists(saved), 60, "the photo in the download folder")
+        with open(saved, "rb") as photo:
+            self.assertEqual(photo.read(3), b"\xff\xd8\xff")
+        self.assertEqual(window.opened_links(), [])
 
         # Share: the copied link carries no session id.
         s.click(".photos__viewer button[aria-label='Share']")

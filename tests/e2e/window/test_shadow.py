@@ -77,7 +77,7 @@ class Shadow(unittest.TestCase):
         rect = session.command("GET", "/window/rect")
         self.assertEqual((rect["width"], rect["height"]), (1280, 800))
         self.assertEqual((width - left - right, height - top - bottom), (1280, 800))
-        self.assertEqual(session.invoke("plugin:window|is_decorated", {}), {"value": False})
+        self.assertTrue(desktop.asks_for_no_frame())
 
         page_left, page_top = x + left, y + top
         page_right, page_bottom = page_left + 1280, page_top + 800

@@ -72,6 +72,7 @@ class PageAndBridge(unittest.TestCase):
         cases = [
             ("plugin:window|set_title", {"label": "main", "value": "x"}, "Command plugin:window|set_title not allowed by ACL"),
             ("plugin:opener|open_path", {"path": "/etc"}, "Command plugin:opener|open_path not allowed by ACL"),
+            ("plugin:window|is_decorated", {}, "Command plugin:window|is_decorated not allowed by ACL"),
             ("plugin:opener|open_url", {"url": "file:///etc/passwd"}, "Not allowed to open url file:///etc/passwd"),
             ("plugin:opener|open_url", {"url": "ftp://example.com/x"}, "Not allowed to open url ftp://example.com/x"),
         ]
@@ -95,7 +96,7 @@ class PageAndBridge(unittest.TestCase):
         rect = session.command("GET", "/window/rect")
         self.assertEqual((rect["width"], rect["height"]), (1280, 800))
         self.assertEqual((rect["x"], rect["y"]), ((1920 - 1280) // 2, (1080 - 800) // 2))
-        self.assertEqual(session.invoke("plugin:window|is_decorated", {}), {"value": False})
+        self.assertTrue(desktop.asks_for_no_frame())
 
     def test_window_keeps_its_minimum_size(self):
         session.command("POST", "/window/rect", {"width": 500, "height": 400})

@@ -18,12 +18,13 @@ AUDIO = "[data-testid='mini-player'] audio"
 class Window:
     """A desktop, the demo device (with its movie service unless told otherwise) and the app."""
 
-    def __init__(self, movie_service=True, size=(1280, 800), media_dir=None):
+    def __init__(self, movie_service=True, size=(1280, 800), media_dir=None, device_args=()):
         for binary in (APP, FAKE_NAS):
             if not binary or not os.access(binary, os.X_OK):
                 raise unittest.SkipTest(f"no binary: {binary!r}")
         self.desktop = Desktop()
-        self.device = FakeDevice(FAKE_NAS, movie_service, media_dir)
+        self.device = FakeDevice(FAKE_NAS, movie_service, media_dir, device_args)
+        self.downloads = self._name_download_folder()
         self.desktop.env.update(self.device.movie_settings)
         self.opened = self._install_opener()
         self.session = None
@@ -39,6 +40,12 @@ class Window:
                 print(open(log).read(), file=sys.stderr)
             self.close()
             raise
+
+    def _name_download_folder(self):
+        """The desktop's download folder, named in its user-dirs.dirs as xdg-user-dirs writes it."""
+        with open(os.path.join(self.desktop.env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as out:
+            out.write('XDG_DOWNLOAD_DIR="$HOME/Fetched"\n')
+        return os.path.join(self.desktop.env["HOME"], "Fetched")
 
     def _install_opener(self):
         """A default handler for web links that writes each link it gets to a file."""
@@ -176,7 +183,7 @@ class Window:
         self.desktop.close()
 
 
-def module_window(case, movie_service=False, media_dir=None):
+def module_window(case, movie_service=False, media_dir=None, device_args=()):
     """`setUpModule` and `tearDownModule` for a test module whose tests share one window,
     signed in to the demo device. The window becomes the module's `window` and `case.window`.
     `media_dir`, when given, is called at set-up for the folder of media the demo serves."""
@@ -184,7 +191,7 @@ def module_window(case, movie_service=False, media_dir=None):
 
     def set_up():
         media = media_dir() if media_dir else None
-        module.window = case.window = Window(movie_service=movie_service, media_dir=media)
+        module.window = case.window = Window(movie_service=movie_service, media_dir=media, device_args=device_args)
         try:
             module.window.sign_in()
         except BaseException:

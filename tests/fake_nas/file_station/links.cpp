@@ -164,6 +164,12 @@ Json download(Call& call)
     } else {
         reply.read = generated_bytes;
     }
+    if (node->cut_after) {
+        // An empty piece ends the reply where it is: the connection closes short of its length.
+        reply.read = [whole = std::move(reply.read), cut = *node->cut_after](std::uint64_t offset, std::size_t length) {
+            return offset >= cut ? std::string() : whole(offset, static_cast<std::size_t>(std::min<std::uint64_t>(length, cut - offset)));
+        };
+    }
     call.raw_reply = std::move(reply);
     return ok();
 }

@@ -25,6 +25,9 @@ struct FileNode {
     std::int64_t created { 0 };
     std::string owner { "admin" };
     std::vector<FileNode> children; // of a folder, in no particular order
+    // Download sends this many bytes of the file, then closes the connection (a device
+    // that fails midway); none: the whole file.
+    std::optional<std::uint64_t> cut_after;
 
     FileNode* child(std::string_view child_name);
     FileNode const* child(std::string_view child_name) const;

@@ -39,7 +39,7 @@ TEST(AppContext, HoldsTheConfiguredWindowProductAndTables)
     EXPECT_EQ(context->icon.height, 32u);
     EXPECT_EQ(context->icon.rgba.size(), 4096u);
     EXPECT_EQ(context->assets, &fixture_asset_table());
-    EXPECT_EQ(context->access.size(), 97u);
+    EXPECT_EQ(context->access.size(), 9u);
 }
 
 TEST(AppContext, SemanticVersionAndDevelopmentUrlParsing)

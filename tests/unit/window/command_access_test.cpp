@@ -25,17 +25,14 @@ std::string route_text(CallRoute const& route)
 
 }
 
-TEST(CommandAccess, GrantsNinetySevenShellCommandsByGroup)
+TEST(CommandAccess, GrantsOnlyTheShellCommandsThePageCalls)
 {
-    EXPECT_EQ(table().size(), 97u);
-    std::map<std::string, int> per_group;
-    for (auto const& key : table().keys()) {
-        ASSERT_TRUE(key.starts_with("plugin:")) << key;
-        per_group[key.substr(7, key.find('|') - 7)]++;
-    }
-    std::map<std::string, int> const expected { { "app", 7 }, { "event", 4 }, { "image", 5 }, { "menu", 22 }, { "path", 8 },
-        { "resources", 1 }, { "tray", 11 }, { "webview", 4 }, { "window", 33 }, { "opener", 2 } };
-    EXPECT_EQ(per_group, expected);
+    // The title bar's buttons, the drag region, web links and a finished download shown
+    // in its folder; nothing of the stock default sets that the page never calls.
+    std::vector<std::string> const expected { "plugin:opener|open_url", "plugin:opener|reveal_item_in_dir", "plugin:window|close",
+        "plugin:window|internal_toggle_maximize", "plugin:window|is_maximized", "plugin:window|maximize", "plugin:window|minimize",
+        "plugin:window|start_dragging", "plugin:window|unmaximize" };
+    EXPECT_EQ(table().keys(), expected);
     for (auto const& key : table().keys()) {
         auto grants = table().resolve(key, "main", "main", PageOrigin::Local);
         ASSERT_EQ(grants.size(), 1u) << key;
@@ -61,10 +58,13 @@ TEST(CommandAccess, RoutesCallsByNameWindowAndOrigin)
         { "plugin:window|is_maximized", "main", PageOrigin::Local, "shell window is_maximized" },
         { "plugin:window|close", "main", PageOrigin::Local, "shell window close" },
         { "plugin:window|internal_toggle_maximize", "main", PageOrigin::Local, "shell window internal_toggle_maximize" },
-        { "plugin:window|set_focus", "main", PageOrigin::Local, "shell window set_focus" },
+        { "plugin:window|set_focus", "main", PageOrigin::Local, "refused: Command plugin:window|set_focus not allowed by ACL" },
+        { "plugin:window|is_decorated", "main", PageOrigin::Local, "refused: Command plugin:window|is_decorated not allowed by ACL" },
+        { "plugin:window|create", "main", PageOrigin::Local, "refused: Command plugin:window|create not allowed by ACL" },
+        { "plugin:event|listen", "main", PageOrigin::Local, "refused: Command plugin:event|listen not allowed by ACL" },
         { "plugin:opener|open_url", "main", PageOrigin::Local, "shell opener open_url" },
         { "plugin:opener|reveal_item_in_dir", "main", PageOrigin::Local, "shell opener reveal_item_in_dir" },
-        { "plugin:app|version", "main", PageOrigin::Local, "shell app version" },
+        { "plugin:app|version", "main", PageOrigin::Local, "refused: Command plugin:app|version not allowed by ACL" },
         { "plugin:window|set_title", "main", PageOrigin::Local, "refused: Command plugin:window|set_title not allowed by ACL" },
         { "plugin:window|toggle_maximize", "main", PageOrigin::Local, "refused: Command plugin:window|toggle_maximize not allowed by ACL" },
         { "plugin:opener|open_path", "main", PageOrigin::Local, "refused: Command plugin:opener|open_path not allowed by ACL" },
@@ -157,8 +157,8 @@ TEST(CommandAccess, CatalogueHoldsElevenManifestsWithAllowAndDenyPerCommand)
     ASSERT_NE(opener, catalogue.end());
     EXPECT_EQ(opener->default_set, (std::vector<std::string> { "allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls" }));
 
-    // A catalogue that names an unknown permission does not make a table.
+    // A catalogue without a manifest that a grant names does not make a table.
     auto broken = catalogue;
-    broken[0].default_set.push_back("core:nothing:default");
+    std::erase_if(broken, [](auto const& manifest) { return manifest.name == "opener"; });
     EXPECT_FALSE(CommandAccessTable::make(broken));
 }

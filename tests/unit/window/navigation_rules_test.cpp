@@ -19,7 +19,7 @@ TEST(NavigationRules, OwnPagesLoadFollowedLinksOpenOutsideTheRestIsRefused)
         { "app://localhost/app/files", SameWindow, LinkClick, Load },
         { "app://localhost", SameWindow, Other, Load },
         { "app://localhost/x", SameWindow, LinkClickWithModifier, Load },
-        { "about:blank", SameWindow, Other, Load },
+        { "about:srcdoc", SameWindow, Other, Load },
         { "https://example.com/", NewWindow, LinkClick, OpenExternally },
         { "https://example.com/", NewWindow, Other, OpenExternally }, // window.open after a failed opener call
         { "https://example.com/", SameWindow, LinkClickWithModifier, OpenExternally },
@@ -37,6 +37,11 @@ TEST(NavigationRules, OwnPagesLoadFollowedLinksOpenOutsideTheRestIsRefused)
         { "file:///etc/passwd", NewWindow, LinkClick, Refuse },
         { "ftp://example.com/", SameWindow, LinkClick, Refuse },
         { "data:text/html,hi", SameWindow, Other, Refuse },
+        // A script may not blank the window.
+        { "about:blank", SameWindow, Other, Refuse },
+        { "about:blank", SameWindow, LinkClick, Refuse },
+        { "ABOUT:BLANK", SameWindow, Other, Refuse },
+        { "about:blank#x", SameWindow, Other, Refuse },
         { "javascript:alert(1)", SameWindow, LinkClick, Refuse },
         { "app://localhost/index.html", NewWindow, LinkClick, Refuse },
     };

@@ -68,7 +68,7 @@ export interface FileStationCommands {
   file_delete: CommandEntry<{ request: { paths: string[] } }, DsmReply<TaskStart>>;
   file_copy_move: CommandEntry<{ request: CopyMoveRequest }, DsmReply<TaskStart>>;
   file_compress: CommandEntry<{ request: CompressRequest }, DsmReply<TaskStart>>;
-  /** The Download URL; it carries the session id, so it only ever goes to the opener. */
+  /** The Download URL; it carries the session id, so it never leaves the app (downloads go through file_download). */
   file_download_url: CommandEntry<{ path: string }, string>;
   file_share_link: CommandEntry<{ path: string }, DsmReply<{ links?: ShareLink[] }>>;
   file_get_info: CommandEntry<{ paths: string[] }, DsmReply<FilesData>>;

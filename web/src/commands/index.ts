@@ -4,6 +4,7 @@
 import { invoke } from '../lib/invoke';
 import type { AdminCommands } from './admin';
 import type { DiscoveryCommands } from './discovery';
+import type { DownloadCommands } from './downloads';
 import type { FileStationCommands } from './file_station';
 import type { MediaCommands } from './media';
 import type { PhotoCommands } from './photos';
@@ -20,6 +21,7 @@ export interface Commands
     FileStationCommands,
     MediaCommands,
     PhotoCommands,
+    DownloadCommands,
     WindowCommands,
     AdminCommands {}
 

@@ -68,6 +68,6 @@ export interface PhotoCommands {
   photo_share_link: CommandEntry<{ request: PhotoItemsRequest }, DsmReply<PhotoShare>>;
   /** "data:{type};base64,{data}". */
   photo_get_thumbnail: CommandEntry<{ request: PhotoThumbnailRequest }, string>;
-  /** The download URL; it carries the session id, so it only ever goes to the opener. */
+  /** The download URL; it carries the session id, so it never leaves the app (downloads go through photo_download). */
   photo_download_url: CommandEntry<{ request: PhotoItemsRequest }, string>;
 }

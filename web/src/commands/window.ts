@@ -14,4 +14,6 @@ export interface WindowCommands {
   'plugin:window|is_maximized': CommandEntry<WindowLabel, boolean>;
   /** Opens the URL in the default browser. */
   'plugin:opener|open_url': CommandEntry<{ url: string }, null>;
+  /** Shows the file in the file manager, selected. */
+  'plugin:opener|reveal_item_in_dir': CommandEntry<{ path: string }, null>;
 }

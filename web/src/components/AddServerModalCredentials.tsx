@@ -2,6 +2,7 @@ import { CircleCheck, Eye, EyeOff, FlaskConical, Globe, KeyRound, Lock, Server, 
 import type { FormEvent, ReactNode } from 'react';
 import { modelPicture } from '../modelPictures';
 import type { AddServerModalControl, DiscoveredNas } from './AddServerModalState';
+import { DeviceText } from './DeviceText';
 
 /** One labelled field of the form: its icon in the box, the input (and any button beside it), a hint below. */
 function Field({ id, label, Icon, hint, children }: { id: string; label: string; Icon: LucideIcon; hint?: string; children: ReactNode }) {
@@ -27,7 +28,9 @@ function PickedDevice({ device }: { device: DiscoveredNas }) {
       <span className="nas-credentials__selected-info">
         <span className="nas-credentials__selected-name">{device.name}</span>
         <span className="nas-credentials__selected-meta">
-          {`${device.model || 'Synology NAS'} · ${device.host}:${device.port}`}
+          <DeviceText>{device.model || 'Synology NAS'}</DeviceText>
+          {' · '}
+          <DeviceText>{`${device.host}:${device.port}`}</DeviceText>
         </span>
       </span>
       <CircleCheck size={17} className="nas-credentials__selected-check" />

@@ -1,6 +1,7 @@
 import { ChevronRight, CircleCheck, Globe, Monitor, RefreshCw, ScanLine, Server, Wifi, WifiOff } from 'lucide-react';
 import { modelPicture } from '../modelPictures';
 import type { AddServerModalControl, DiscoveredNas } from './AddServerModalState';
+import { DeviceText } from './DeviceText';
 
 function introLine(scanning: boolean, subnets: string[]): string {
   if (scanning) return 'Checking the active Wi-Fi and Ethernet subnet. This usually takes a few seconds.';
@@ -19,7 +20,8 @@ function DeviceButton({ device, onPick }: { device: DiscoveredNas; onPick: () =>
         <span className="nas-discovery__device-name">{device.name}</span>
         <span className="nas-discovery__device-model">{device.model || 'Synology DSM server'}</span>
         <span className="nas-discovery__device-address">
-          {`${device.host}:${device.port} · ${String(device.protocol).toUpperCase()}`}
+          <DeviceText>{`${device.host}:${device.port}`}</DeviceText>
+          {` · ${String(device.protocol).toUpperCase()}`}
         </span>
       </span>
       <span className="nas-discovery__verified">

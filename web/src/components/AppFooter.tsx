@@ -4,6 +4,7 @@ import { VERSION_LABEL } from '../lib/version';
 import { useConnectionStore } from '../stores/connectionStore';
 import { useTheme } from '../theme';
 import { BrandLogo } from './BrandLogo';
+import { DeviceText } from './DeviceText';
 
 export function AppFooter() {
   const activeNas = useConnectionStore((state) => state.activeNas);
@@ -27,7 +28,13 @@ export function AppFooter() {
         <span className={online ? 'app-footer__dot app-footer__dot--online' : 'app-footer__dot'} />
         <Server size={12} className="app-footer__server-icon" />
         <span className="app-footer__connection-text">
-          {activeNas ? `${activeNas.name} · ${activeNas.status}` : 'Ready for server connection'}
+          {activeNas ? (
+            <>
+              <DeviceText>{activeNas.name}</DeviceText> · {activeNas.status}
+            </>
+          ) : (
+            'Ready for server connection'
+          )}
         </span>
       </div>
       <div className="app-footer__meta">

@@ -2,6 +2,7 @@ import { Outlet } from 'react-router';
 import { useAudioStore } from '../stores/audioStore';
 import { connectingNasName, useConnectionStore } from '../stores/connectionStore';
 import { AppFooter } from './AppFooter';
+import { DownloadsPanel } from './DownloadsPanel';
 import { EmptyState } from './EmptyState';
 import { MiniPlayer } from './MiniPlayer';
 import { NasLoading } from './NasLoading';
@@ -37,6 +38,7 @@ export function AppLayout() {
         </main>
       </div>
       <MiniPlayer />
+      <DownloadsPanel />
       <AppFooter />
     </div>
   );

@@ -12,6 +12,7 @@ import { AddServerModal } from './AddServerModal';
 import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from './AddServerModalState';
 import { BrandLogo } from './BrandLogo';
 import './NasSidebar.css';
+import { DeviceText } from './DeviceText';
 
 /** Rename: the entry goes to the end of the list under its new name, and stays active when it was. */
 function commitRename(entry: NasConnection, typed: string) {
@@ -136,7 +137,7 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
           {renaming ? (
             <RenameField entry={entry} onDone={onRenameDone} />
           ) : (
-            <div className="nas-sidebar__card-name">{entry.name}</div>
+            <div className="nas-sidebar__card-name"><DeviceText>{entry.name}</DeviceText></div>
           )}
           <div className="nas-sidebar__card-model">{entry.model || 'Unknown'}</div>
           {signInError && !certificateChange && (

@@ -2,6 +2,7 @@ import { useLocation, useNavigate } from 'react-router';
 import { VERSION_LABEL } from '../lib/version';
 import { useConnectionStore } from '../stores/connectionStore';
 import { ADMIN_NAV_ITEMS, BOTTOM_NAV_ITEM, MAIN_NAV_ITEMS, type NavItem } from './navItems';
+import { DeviceText } from './DeviceText';
 
 function NavButton({ item, currentPath }: { item: NavItem; currentPath: string }) {
   const navigate = useNavigate();
@@ -30,7 +31,7 @@ export function NavSidebar() {
     <nav className="nav-sidebar" aria-label="Navigation">
       <div className="nav-sidebar__device">
         <div className="nav-sidebar__device-name" title={activeNas.name}>
-          {activeNas.name}
+          <DeviceText>{activeNas.name}</DeviceText>
         </div>
         <div className="nav-sidebar__device-model">{activeNas.model}</div>
       </div>

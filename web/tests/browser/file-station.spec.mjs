@@ -84,6 +84,13 @@ test.describe('File Station', () => {
     bridge.answer('file_list_shares', { ok: sharesReply(SHARES) });
     bridge.answer('file_list', { ok: null });
     bridge.answer('file_download_url', { ok: 'https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=%2Fvideo%2Fa.mkv&_sid=s3cr3t' });
+    bridge.answer('file_download', [
+      { ok: { name: 'a.mkv', path: '/home/u/Downloads/a.mkv' } },
+      { ok: { name: 'a (2).mkv', path: '/home/u/Downloads/a (2).mkv' } },
+      { ok: { name: 'a (3).mkv', path: '/home/u/Downloads/a (3).mkv' } },
+    ]);
+    bridge.answer('download_progress', { ok: [] });
+    bridge.answer('plugin:opener|reveal_item_in_dir', { ok: null });
   });
 
   test.afterEach(() => {
@@ -656,7 +663,7 @@ test.describe('File Station', () => {
     expect(blockedRequests.filter((url) => url.includes('qrserver') || url.includes('s3cr3t'))).toEqual([]);
   });
 
-  test('downloads hand the device URL to the default browser, never to a new page', async ({ page, context, app, bridge }) => {
+  test('downloads are saved by the app: nothing goes to the opener, each shows its progress and its end', async ({ page, context, app, bridge }) => {
     const opened = [];
     context.on('page', (other) => opened.push(other.url()));
     await openView(page, app);
@@ -666,24 +673,58 @@ test.describe('File Station', () => {
     await row(page, 'b.mkv').click({ button: 'right' });
     await menuEntry(page, 'Download').click();
 
-    const url = 'https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=%2Fvideo%2Fa.mkv&_sid=s3cr3t';
-    const downloads = (await deviceCalls(bridge)).filter((call) => call.cmd === 'file_download_url' || call.cmd === 'plugin:opener|open_url');
-    expect(downloads).toEqual(
-      ['/video/a.mkv', '/video/clip.ts', '/video/b.mkv'].flatMap((path) => [
-        { cmd: 'file_download_url', args: { path } },
-        { cmd: 'plugin:opener|open_url', args: { url } },
-      ]),
-    );
+    const started = (await bridge.calls((cmd) => cmd === 'file_download')).map((call) => call.args);
+    expect(started.map((args) => args.path)).toEqual(['/video/a.mkv', '/video/clip.ts', '/video/b.mkv']);
+    expect(new Set(started.map((args) => args.id)).size).toBe(3);
+    const panel = page.locator('[data-testid="downloads"]');
+    await expect(panel.locator('[data-testid="download"][data-state="done"]')).toHaveCount(3);
+    await expect(panel.locator('.downloads__name')).toHaveText(['a.mkv', 'a (2).mkv', 'a (3).mkv']);
+    await panel.getByRole('button', { name: 'Show in folder' }).first().click();
+    await expect.poll(() => bridge.calls((cmd) => cmd === 'plugin:opener|reveal_item_in_dir')).toEqual([
+      { cmd: 'plugin:opener|reveal_item_in_dir', args: { path: '/home/u/Downloads/a.mkv' } },
+    ]);
+    expect(await bridge.calls((cmd) => cmd === 'plugin:opener|open_url' || cmd === 'file_download_url')).toEqual([]);
     expect(opened).toEqual([]);
 
-    await bridge.answerNow('file_download_url', { error: 'Not connected' });
+    // A failure says why; a dismissed entry goes.
+    await bridge.answerNow('file_download', { error: 'The download stopped before its end: connection reset' });
     await row(page, 'a.mkv').dblclick();
-    await expect(errorBar(page)).toHaveText('Not connected');
-    expect(await bridge.calls((cmd) => cmd === 'plugin:opener|open_url')).toHaveLength(3);
+    await expect(panel.locator('[data-testid="download"][data-state="failed"]')).toHaveText(/Download failed: The download stopped before its end: connection reset/);
+    await panel.getByRole('button', { name: 'Dismiss a.mkv' }).last().click();
+    await expect(panel.locator('[data-testid="download"]')).toHaveCount(3);
 
     // A double-click on a folder opens it; nothing is downloaded.
     await row(page, 'Movies').dblclick();
     await expect(page.locator('.filestation__breadcrumb-item', { hasText: 'Movies' })).toHaveCount(1);
-    expect(await bridge.calls((cmd) => cmd === 'file_download_url')).toHaveLength(4);
+    expect(await bridge.calls((cmd) => cmd === 'file_download')).toHaveLength(4);
+  });
+
+  test('a download in progress shows how far it is, several at once', async ({ page, app, bridge }) => {
+    // Each download ends when the test lets it; the progress is what the test answers.
+    await openView(page, app, { clock: 'manual', hold: ['file_download'] });
+    await openFolder(page, 'video');
+    await (await rowButton(page, 'a.mkv', 'download')).click();
+    await (await rowButton(page, 'b.mkv', 'download')).click();
+    const ids = (await bridge.calls((cmd) => cmd === 'file_download')).map((call) => call.args.id);
+    expect(ids).toHaveLength(2);
+    const panel = page.locator('[data-testid="downloads"]');
+    await expect(panel.locator('[data-testid="download"][data-state="running"]')).toHaveCount(2);
+    await bridge.answerNow('download_progress', {
+      ok: [
+        { id: ids[0], name: 'a.mkv', received: 512 * 1024, total: 2 * 1024 * 1024 },
+        { id: ids[1], name: 'b.mkv', received: 1024, total: null },
+      ],
+    });
+    await page.clock.runFor(600);
+    await expect(panel.getByRole('progressbar', { name: 'Downloading a.mkv' })).toHaveAttribute('aria-valuenow', '25');
+    await expect(panel.locator('.downloads__detail')).toHaveText(['512 KB of 2.0 MB', '1 KB']);
+    await page.evaluate(() => window.__fileTree.release('file_download'));
+    await expect(panel.locator('[data-testid="download"][data-state="done"]')).toHaveCount(1);
+    await page.evaluate(() => window.__fileTree.release('file_download'));
+    await expect(panel.locator('[data-testid="download"][data-state="done"]')).toHaveCount(2);
+    // With none running, nothing more is asked.
+    const asked = (await bridge.calls((cmd) => cmd === 'download_progress')).length;
+    await page.clock.runFor(5_000);
+    expect((await bridge.calls((cmd) => cmd === 'download_progress')).length).toBe(asked);
   });
 });

@@ -15,6 +15,8 @@ async function openVideo({ page, app, bridge }) {
   bridge.answer('file_list_shares', { ok: sharesReply(SHARES) });
   bridge.answer('file_list', { ok: filesReply(VIDEO) });
   bridge.answer('file_download_url', { ok: DOWNLOAD_URL });
+  bridge.answer('file_download', { ok: { name: 'a.mkv', path: '/home/u/Downloads/a.mkv' } });
+  bridge.answer('download_progress', { ok: [] });
   await app.open('/app/files');
   await app.setStore({ activeNas: nas() });
   await expect(rows(page)).toHaveCount(3);
@@ -76,8 +78,9 @@ test.describe('File Station by keyboard', () => {
     await page.keyboard.press('ArrowDown');
     await expect(row(page, 'a.mkv')).toBeFocused();
     await page.keyboard.press('Enter');
-    await expect.poll(() => bridge.calls((cmd) => cmd === 'plugin:opener|open_url')).toEqual([{ cmd: 'plugin:opener|open_url', args: { url: DOWNLOAD_URL } }]);
-    expect(await bridge.calls((cmd) => cmd === 'file_download_url')).toEqual([{ cmd: 'file_download_url', args: { path: '/video/a.mkv' } }]);
+    await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'file_download')).map((call) => call.args.path)).toEqual(['/video/a.mkv']);
+    await expect(page.locator('[data-testid="download"][data-state="done"]')).toHaveCount(1);
+    expect(await bridge.calls((cmd) => cmd === 'plugin:opener|open_url' || cmd === 'file_download_url')).toEqual([]);
     for (const [press, selected] of [['Space', true], ['Space', false]]) {
       await page.keyboard.press(press);
       await expect(row(page, 'a.mkv')).toHaveClass(selected ? /filestation__item--selected/ : /^filestation__item$/);

@@ -226,14 +226,14 @@ test.describe('Media', () => {
     await expect(player).toHaveCount(0);
   });
 
-  test('without a proxy port a video opens in the browser and no overlay opens', async ({ page, app, bridge }) => {
+  test('without a proxy port a video plays nothing, says why, and its address goes to no other program', async ({ page, app, bridge }) => {
     bridge.answer('get_proxy_port', { ok: 0 });
     await open(page, app);
     await scanVideo(page);
     await page.getByRole('button', { name: 'Play Now' }).click();
-    await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'plugin:opener|open_url')).map((c) => c.args.url))
-      .toEqual(['https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=x&_sid=s']);
+    await expect(page.locator('.media__notice')).toHaveText("This video cannot play here: the app's media relay is not running. Download it from File Station to watch it.");
     await expect(page.locator('[data-testid="media-player"]')).toHaveCount(0);
+    expect(await bridge.calls((cmd) => cmd === 'plugin:opener|open_url' || cmd === 'media_get_stream_url')).toEqual([]);
   });
 
   test('a storage that refuses the library still shows it, with a notice', async ({ page, app }) => {

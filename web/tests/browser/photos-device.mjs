@@ -119,6 +119,10 @@ export function installPhotoDevice({ library, hold, pixel, replies = {} }) {
       }
       case 'photo_share_link':
         return device.shareReply ?? ok({ link: 'https://127.0.0.1:5001/mo/sharing/AbC123xyz', passphrase: 'AbC123xyz' });
+      case 'photo_download': {
+        const name = request.ids.length === 1 ? s.items.find((entry) => entry.id === request.ids[0])?.filename : 'SynologyPhotos.zip';
+        return { name, path: `/home/u/Downloads/${name}` };
+      }
       case 'photo_download_url':
         return `https://127.0.0.1:5001/webapi/entry.cgi?api=${request.shared ? 'SYNO.FotoTeam' : 'SYNO.Foto'}.Download&version=2&method=download&unit_id=${encodeURIComponent(JSON.stringify(request.ids))}&_sid=S3CR3T`;
       default:

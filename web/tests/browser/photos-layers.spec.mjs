@@ -22,7 +22,7 @@ test.describe('Photos layers over the window', () => {
   test.describe.configure({ timeout: 120_000 });
 
   test.beforeEach(async ({ page, app, bridge }) => {
-    await page.addInitScript(installPhotoDevice, { library: library(), hold: ['photo_download_url'], pixel: PIXEL, replies: {} });
+    await page.addInitScript(installPhotoDevice, { library: library(), hold: ['photo_share_link'], pixel: PIXEL, replies: {} });
     await playTrackThenOpen({ page, app, bridge }, DEVICE, '/app/photos');
     await expect(page.locator('.photos__tile').first()).toBeVisible();
   });
@@ -57,10 +57,10 @@ test.describe('Photos layers over the window', () => {
     expect(await layerOnTop(page, '.photos__toast')).toBe('photos__toast');
     expect(await layerOnTop(page, '.photos__toast', 'bottom')).toBe('photos__toast');
 
-    // A download waits on the device: the busy marker shows meanwhile, once the toast is gone.
+    // A share link waits on the device: the busy marker shows meanwhile, once the toast is gone.
     await expect(page.locator('.photos__toast')).toHaveCount(0);
     await page.locator('.photos__tile').first().click();
-    await page.getByRole('button', { name: 'Download', exact: true }).click();
+    await page.getByRole('button', { name: 'Share', exact: true }).click();
     await expect(page.locator('.photos__busy')).toBeVisible();
     await page.locator('.photos__viewer').getByRole('button', { name: 'Close', exact: true }).first().click();
     await expect(page.locator('.photos__viewer')).toHaveCount(0);
@@ -83,18 +83,18 @@ test.describe('Photos states', () => {
   }
 
   test('a toast shown again with the same text stays its full time from the second showing', async ({ page, app, bridge }) => {
-    bridge.answer('plugin:opener|open_url', { ok: null });
+    bridge.answer('download_progress', { ok: [] });
     await openView(page, app, { clock: 'manual' });
     await page.locator('.photos__tile[title="harbour.jpg"]').click();
     const download = page.locator('.photos__viewer').getByRole('button', { name: 'Download', exact: true });
     const toast = page.locator('.photos__toast');
     await download.click();
-    await expect(toast).toHaveText('Download opened in your browser.');
+    await expect(toast).toHaveText('Download started.');
     await page.clock.runFor(2_000);
     await download.click();
-    await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'plugin:opener|open_url')).length).toBe(2);
+    await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'photo_download')).length).toBe(2);
     await page.clock.runFor(2_000);
-    await expect(toast).toHaveText('Download opened in your browser.');
+    await expect(toast).toHaveText('Download started.');
     await page.clock.runFor(1_300);
     await expect(toast).toHaveCount(0);
   });

@@ -302,16 +302,18 @@ test.describe('Photos', () => {
     await expect(viewer(page)).toHaveCount(0);
   });
 
-  test('downloads through the opener and copies share links that never carry the session', async ({ page, app, bridge, context }) => {
+  test('downloads are saved by the app, and share links never carry the session', async ({ page, app, bridge, context }) => {
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    bridge.answer('download_progress', { ok: [] });
     await openView(page, app);
     await tile(page, 'harbour.jpg').click({ button: 'right' });
     await tile(page, 'ridge.jpg').click({ button: 'right' });
     await button(page, ' Download').click();
-    await expect(toast(page)).toHaveText('Photo archive download opened.');
-    expect(await photoCalls(bridge, 'plugin:opener|open_url')).toEqual([
-      { url: 'https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.Foto.Download&version=2&method=download&unit_id=%5B1%2C3%5D&_sid=S3CR3T' },
-    ]);
+    await expect(toast(page)).toHaveText('Photo archive download started.');
+    const started = await photoCalls(bridge, 'photo_download');
+    expect(started.map((args) => args.request)).toEqual([{ ids: [1, 3], shared: false }]);
+    await expect(page.locator('[data-testid="download"][data-state="done"] .downloads__name')).toHaveText('SynologyPhotos.zip');
+    expect(await bridge.calls((cmd) => cmd === 'plugin:opener|open_url' || cmd === 'photo_download_url')).toEqual([]);
 
     await button(page, ' Share').click();
     await expect(toast(page)).toHaveText('Share link copied to the clipboard.');

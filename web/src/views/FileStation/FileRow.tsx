@@ -1,4 +1,5 @@
 import { memo, useState, type KeyboardEvent } from 'react';
+import { FileName } from '../../components/DeviceText';
 import { isMenuKey } from '../../components/useMenuKeys';
 import type { FileEntry } from './fileEntries';
 import { FileIcon } from './FileIcon';
@@ -156,7 +157,7 @@ export const FileRow = memo(function FileRow({ entry, selected, cut, renameText,
         <FileIcon name={entry.name} isdir={entry.isdir} />
       </span>
       <span className="filestation__col-name">
-        {renameText === null ? <span className="filestation__item-name">{entry.name}</span> : <RenameField text={renameText} handlers={handlers} />}
+        {renameText === null ? <span className="filestation__item-name"><FileName name={entry.name} /></span> : <RenameField text={renameText} handlers={handlers} />}
       </span>
       <span className="filestation__col-size">{entry.isdir ? TEXTS.noValue : formatSize(entry.size)}</span>
       <span className="filestation__col-modified">{entry.mtime === null ? TEXTS.noValue : formatModified(entry.mtime)}</span>

@@ -1,19 +1,14 @@
-// What the File Station hands out of the device: a download through the
-// default browser, a share link, an entry's properties.
+// What the File Station hands out of the device: a download into the download
+// folder, a share link, an entry's properties.
 import { call } from '../../commands';
 import { carriesSessionId, readInfo, readRefusal, readShareUrl, type FileEntry } from './fileEntries';
 import { run, set, showError, stillOn } from './fileStationStore';
 import { ERRORS, refusalText } from './texts';
+import { startDownload } from '../../stores/downloadsStore';
 
+/** The app saves the file into the download folder; the downloads panel shows how it goes. */
 export async function download(entry: FileEntry): Promise<void> {
-  const visit = run.visit;
-  try {
-    const url = await call('file_download_url', { path: entry.path });
-    // The default browser fetches the file; the window never opens a second page.
-    if (typeof url === 'string') await call('plugin:opener|open_url', { url });
-  } catch (reason) {
-    showError(visit, reason);
-  }
+  await startDownload(entry.name, (id) => call('file_download', { path: entry.path, id }));
 }
 
 export async function openShare(entry: FileEntry): Promise<void> {

@@ -24,6 +24,7 @@ import { scanVideoFolders } from './videoScan';
 import './Media.css';
 
 export const MEDIA_LIBRARY_KEY_PREFIX = 'tarvelos_media_library_';
+export const MEDIA_NO_PROXY_NOTICE = "This video cannot play here: the app's media relay is not running. Download it from File Station to watch it.";
 export const MEDIA_STORAGE_FULL_NOTICE = 'The video library could not be saved: the storage is full. It stays shown until you leave this view.';
 
 function loadLibrary(nasId: string): MediaLibrary | null {
@@ -124,19 +125,15 @@ export default function Media() {
     }
   };
 
-  const play = async (item: MediaItem) => {
+  const play = (item: MediaItem) => {
     setPlaying(null);
     const extension = extensionOf(item.name);
     if (proxyPort > 0) {
       setPlaying({ item, url: proxyStreamUrl(proxyPort, item.path), mode: extension === 'ts' || extension === 'flv' ? 'mpegts' : 'native' });
       return;
     }
-    try {
-      const url = await call('media_get_stream_url', { path: item.path });
-      await call('plugin:opener|open_url', { url });
-    } catch (error) {
-      console.error('Play error:', error);
-    }
+    // The device's own address carries the session id: it is never handed to another program.
+    setNotice(MEDIA_NO_PROXY_NOTICE);
   };
   const fallBackToNative = useCallback(() => setPlaying((now) => (now ? { ...now, mode: 'native' } : now)), []);
   const closePlayer = useCallback(() => setPlaying(null), []);
@@ -210,13 +207,13 @@ export default function Media() {
                     {featured.overview && (
                       <p className="media__hero-overview">{featured.overview.length > 150 ? `${featured.overview.slice(0, 150)}...` : featured.overview}</p>
                     )}
-                    <button type="button" className="media__hero-play" onClick={() => void play(featured)}><Play size={14} /> Play Now</button>
+                    <button type="button" className="media__hero-play" onClick={() => play(featured)}><Play size={14} /> Play Now</button>
                   </div>
                 </div>
               )}
-              {search === '' && <MediaRow title="Recently Added" icon={<Clock size={14} />} items={recentlyAdded(shown)} onPlay={(item) => void play(item)} />}
+              {search === '' && <MediaRow title="Recently Added" icon={<Clock size={14} />} items={recentlyAdded(shown)} onPlay={(item) => play(item)} />}
               {categoryRows(shown).map((row) => (
-                <MediaRow key={row.category} title={row.category} icon={<Film size={14} />} items={row.items} onPlay={(item) => void play(item)} />
+                <MediaRow key={row.category} title={row.category} icon={<Film size={14} />} items={row.items} onPlay={(item) => play(item)} />
               ))}
               {shown.length === 0 && (
                 <div className="media__empty">

@@ -4,6 +4,7 @@ import { useDialogFocus } from '../../components/useDialogFocus';
 import { formatPhotoDate, formatPhotoSize, isVideo, type PhotoItem } from './photoModel';
 import { PhotoThumb } from './PhotoThumb';
 import { TEXTS } from './texts';
+import { FileName } from '../../components/DeviceText';
 
 type Obj = Record<string, unknown>;
 const obj = (value: unknown): Obj => (value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as Obj) : {});
@@ -60,7 +61,7 @@ export function PhotoViewer(props: PhotoViewerProps) {
           <X size={20} />
         </button>
         <div className="photos__viewer-title">
-          <strong>{item.filename}</strong>
+          <strong><FileName name={item.filename} /></strong>
           <span>{formatPhotoDate(item.time)}</span>
         </div>
         <div className="photos__viewer-actions">

@@ -3,6 +3,7 @@ import { memo, useEffect, useMemo, useState, type RefObject } from 'react';
 import { isVideo, monthGroups, type PhotoItem } from './photoModel';
 import { PhotoThumb } from './PhotoThumb';
 import { layoutTimeline, rowsInView } from './timelineRows';
+import { FileName } from '../../components/DeviceText';
 
 const OVERSCAN = 600;
 
@@ -49,7 +50,7 @@ const Tile = memo(function Tile({ item, selected, shared, size, onActivate, onTo
           </span>
         )}
         {item.rating > 0 && <Star size={14} fill="currentColor" className="photos__favorite-badge" />}
-        <span className="photos__tile-name">{item.filename}</span>
+        <span className="photos__tile-name"><FileName name={item.filename} /></span>
       </button>
       <button
         type="button"

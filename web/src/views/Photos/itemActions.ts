@@ -1,6 +1,7 @@
 // What the user does with items: favourite, delete, download, share.
 import { call } from '../../commands';
 import { errorText } from '../../lib/invoke';
+import { startDownload } from '../../stores/downloadsStore';
 import { browse, isShared } from './browseStore';
 import { removeItems, setRating } from './itemsStore';
 import { attempt, attemptConfirmed, setError, showToast, type Confirm } from './noticeStore';
@@ -71,11 +72,11 @@ export async function deleteItems(confirm: Confirm, ids: number[]): Promise<void
 
 export async function download(ids: number[]): Promise<void> {
   if (ids.length === 0) return;
-  await attempt(async () => {
-    const url = await call('photo_download_url', { request: { ids, shared: isShared() } });
-    await call('plugin:opener|open_url', { url });
-    showToast(TEXTS.toasts.download(ids.length));
-  }, TEXTS.downloadFailed);
+  const request = { ids, shared: isShared() };
+  showToast(TEXTS.toasts.download(ids.length));
+  // The app saves the file (a zip of several) into the download folder; the downloads
+  // panel shows its progress, its end and a failure.
+  await startDownload(TEXTS.downloadLabel(ids.length), (id) => call('photo_download', { request, id }));
 }
 
 export async function share(ids: number[]): Promise<void> {

@@ -93,7 +93,7 @@ export const TEXTS = {
     created: 'Album created.',
     renamed: 'Album renamed.',
     albumDeleted: 'Album deleted.',
-    download: (n: number) => (n === 1 ? 'Download opened in your browser.' : 'Photo archive download opened.'),
+    download: (n: number) => (n === 1 ? 'Download started.' : 'Photo archive download started.'),
     shared: 'Share link copied to the clipboard.',
   },
   dialogs: {
@@ -107,6 +107,6 @@ export const TEXTS = {
     deleteAlbumMessage: 'The album will be deleted, but its photos and videos will remain in your library.',
     deleteAlbumConfirm: 'Delete album',
   },
-  downloadFailed: (reason: string) => `Could not start download: ${reason}`,
+  downloadLabel: (n: number) => (n === 1 ? 'Photo' : `${n} photos (zip)`),
   shareFailed: (reason: string) => `Could not create a share link: ${reason}`,
 };

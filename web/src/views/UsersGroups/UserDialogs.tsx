@@ -2,6 +2,7 @@ import { useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { Eye, EyeOff, LoaderCircle, PenLine, UserPlus, X, type LucideIcon } from 'lucide-react';
 import { useDialogFocus } from '../../components/useDialogFocus';
+import { DeviceText } from '../../components/DeviceText';
 
 export interface CreateFields {
   name: string;
@@ -17,6 +18,8 @@ export const EMPTY_CREATE: CreateFields = { name: '', password: '', email: '', d
 
 interface UserFormProps {
   title: string;
+  /** The device's name of what the dialog is about, apart from the title's words. */
+  subject?: string;
   Icon: LucideIcon;
   /** The request is under way: the submit button says `busyText`. */
   busy: boolean;
@@ -30,7 +33,7 @@ interface UserFormProps {
 }
 
 /** A user dialog's frame: title, close button, the fields, Cancel and the submit button. */
-function UserForm({ title, Icon, busy, blocked, busyText, submitText, onClose, onSubmit, children }: UserFormProps) {
+function UserForm({ title, subject, Icon, busy, blocked, busyText, submitText, onClose, onSubmit, children }: UserFormProps) {
   const form = useRef<HTMLFormElement>(null);
   useDialogFocus(form, onClose);
   const submit = (event: FormEvent) => {
@@ -39,10 +42,16 @@ function UserForm({ title, Icon, busy, blocked, busyText, submitText, onClose, o
   };
   return createPortal(
     <div className="ug__modal-overlay" onClick={onClose}>
-      <form ref={form} className="ug__modal" role="dialog" aria-label={title} noValidate onClick={(event) => event.stopPropagation()} onSubmit={submit}>
+      <form ref={form} className="ug__modal" role="dialog" aria-label={subject === undefined ? title : `${title} — ${subject}`} noValidate onClick={(event) => event.stopPropagation()} onSubmit={submit}>
         <div className="ug__modal-header">
           <h3>
             <Icon size={15} /> {title}
+            {subject !== undefined && (
+              <>
+                {' — '}
+                <DeviceText>{subject}</DeviceText>
+              </>
+            )}
           </h3>
           <button type="button" className="ug__modal-close" onClick={onClose} aria-label="Close">
             <X size={14} />
@@ -166,7 +175,7 @@ export function EditUserDialog({ name, email, description, saving, onChange, onC
     if (!saving) onSave();
   };
   return (
-    <UserForm title={`Edit — ${name}`} Icon={PenLine} busy={saving} blocked={saving} busyText="Saving..." submitText="Save Changes" onClose={onClose} onSubmit={submit}>
+    <UserForm title="Edit" subject={name} Icon={PenLine} busy={saving} blocked={saving} busyText="Saving..." submitText="Save Changes" onClose={onClose} onSubmit={submit}>
       <label className="ug__field">
         <span>Email</span>
         <input type="email" placeholder="user@example.com" value={email} onChange={(event) => onChange(event.target.value, description)} />
