@@ -43,14 +43,11 @@ bool is_json(http::Headers const& headers)
 
 }
 
-http::Client download_client([[maybe_unused]] SynologyApi const& session)
+http::Client download_client(SynologyApi const& session)
 {
-    // The session client's settings, its TLS check among them, without its bound on a
-    // whole request. What the session holds about its device's certificate belongs
-    // here too, so that a download meets the same check as every request.
-    auto options = session_client_options();
-    options.timeout = std::chrono::milliseconds(0);
-    return http::Client(options);
+    // The session's own device check (the pinned certificate, when there is one),
+    // without its bound on a whole request: a large file takes its time.
+    return http::Client(device_client_options(session.address(), std::chrono::milliseconds(0)));
 }
 
 ErrorOr<std::filesystem::path> download_device_file(http::Client const& client, std::string const& url,

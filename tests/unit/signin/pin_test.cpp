@@ -129,6 +129,9 @@ TEST(CertificatePin, EveryLaterRequestOfTheSessionHoldsTheDeviceToItsCertificate
     auto device = fake_at_port(0);
     auto const port = device->https_port();
     AppState state;
+    auto const downloads = testing::TempDir() + "pin-downloads";
+    std::filesystem::create_directories(downloads);
+    state.download_folder = downloads;
     ASSERT_EQ(pin_sign_in(state, pin_login_args(loopback_address(*device)))["success"], true);
 
     media::MediaProxy proxy(state.proxy_session, media::ProxyOptions { std::string(32, 'a'), "tarvelo://app", {} });
@@ -153,6 +156,7 @@ TEST(CertificatePin, EveryLaterRequestOfTheSessionHoldsTheDeviceToItsCertificate
         { "a File Station thumbnail", [&] { return fails("media_get_thumbnail_url", { { "path", "/photo/cover.png" } }); } },
         { "a whole file in memory", [&] { return fails("media_proxy_stream", { { "path", "/video/clip.mp4" } }); } },
         { "a photo thumbnail", [&] { return fails("photo_get_thumbnail", { { "request", { { "id", 11 }, { "cache_key", "11_1" } } } }); } },
+        { "a download", [&] { return fails("file_download", { { "path", "/home/readme.txt" }, { "id", "pinned" } }); } },
         { "the media proxy's stream", [&] { return proxy_refuses("/stream?path=%2Fvideo%2Fclip.mp4"); } },
         { "the media proxy's thumbnail", [&] { return proxy_refuses("/thumb?path=%2Fphoto%2Fcover.png"); } },
     };
@@ -162,6 +166,7 @@ TEST(CertificatePin, EveryLaterRequestOfTheSessionHoldsTheDeviceToItsCertificate
         EXPECT_FALSE(reached_with_secret(*stranger)) << example.name;
         EXPECT_TRUE(stranger->requests().empty()) << example.name;
     }
+    EXPECT_TRUE(std::filesystem::is_empty(downloads));
 }
 
 }
