@@ -130,6 +130,21 @@ void set_file_aside(std::filesystem::path const& path)
     }
 }
 
+// A copy beside the file, for an entry the caller could not use but the store can read.
+void copy_file_aside(std::filesystem::path const& path)
+{
+    auto content = read_whole_file(path);
+    if (!content || !*content)
+        return;
+    auto target = path;
+    target += ".unreadable-" + utc_stamp();
+    for (int attempt = 1; std::filesystem::exists(target) && attempt < 100; ++attempt) {
+        target = path;
+        target += ".unreadable-" + utc_stamp() + "-" + std::to_string(attempt);
+    }
+    (void)write_file_atomically(target, **content);
+}
+
 void set_store_files_with_entries_aside()
 {
     std::error_code error;
@@ -289,8 +304,11 @@ ErrorOr<void> save(std::string_view user, std::string_view entry, std::string_vi
     // Key, read, change and write under one hold of the folder's lock: a save that
     // answers success is never written over by another process's stale copy.
     auto lock = TRY(lock_data_dir());
-    if (set_aside && !load_store_reported(user))
+    bool set_something_aside = false;
+    if (set_aside && !load_store_reported(user)) {
         set_file_aside(store_path(user));
+        set_something_aside = true;
+    }
     // A store file that cannot be read is the failure to report, before any key.
     TRY(load_store_reported(user));
     auto master = master_key_locked(user, MasterKeyPersistence::Required, lock);
@@ -299,8 +317,13 @@ ErrorOr<void> save(std::string_view user, std::string_view entry, std::string_vi
         if (std::filesystem::exists(key_file))
             set_file_aside(key_file);
         set_store_files_with_entries_aside();
+        set_something_aside = true;
         master = master_key_locked(user, MasterKeyPersistence::Required, lock);
     }
+    // The files open, but what the caller found there was of no use to it (an entry
+    // that does not open, a text it cannot read): a copy keeps it before the save.
+    if (master && set_aside && !set_something_aside)
+        copy_file_aside(store_path(user));
     if (!master)
         return std::unexpected(master.error());
     auto key = user_key(master->bytes, user);

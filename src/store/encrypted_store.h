@@ -71,8 +71,9 @@ ErrorOr<std::optional<std::string>> load(std::string_view user, std::string_view
 // With `set_aside`, what keeps the entries from opening (a store file that cannot be
 // read or parsed; a master key file that is missing or of the wrong size while no
 // keyring holds the key, with every store file that holds entries) is first renamed
-// to "{name}.unreadable-{UTC time}" (kept 0600), so that a new list can start; only
-// ever on the user's word.
+// to "{name}.unreadable-{UTC time}" (kept 0600), so that a new list can start; when
+// the files open but the caller could not use what it found, the store file is copied
+// so. Only ever on the user's word.
 ErrorOr<void> save(std::string_view user, std::string_view entry, std::string_view text, bool set_aside = false);
 // Where the master key that opens the user's entries lives.
 ErrorOr<MasterKeyPlace> key_place(std::string_view user);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -351,6 +352,14 @@ TEST_F(StoreTest, SettingAsideKeepsTheUnreadableFilesAndStartsANewList)
     EXPECT_EQ(json_of(load("local-desktop", "nas_connections")), Json("[2]"));
     EXPECT_EQ(json_of(load("other", "k")), Json(nullptr));
     EXPECT_EQ(contents(folder() / ".master.key").size(), 32u);
+
+    // Files that open, with an entry the page could not use: a copy is kept.
+    auto const before = contents(folder() / "localdesktop.enc");
+    ASSERT_EQ(json_of(set_aside_save("[3]")), Json(nullptr));
+    auto copies = aside("localdesktop.enc");
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(std::count_if(copies.begin(), copies.end(), [&](fs::path const& path) { return contents(path) == before; }), 1);
+    EXPECT_EQ(json_of(load("local-desktop", "nas_connections")), Json("[3]"));
 }
 
 TEST_F(StoreTest, LoadingCanTellWhereTheMasterKeyLives)

@@ -6,6 +6,7 @@ import { connectionAddress, useConnectionStore, type NasConnection } from '../st
 import { AddServerModal } from './AddServerModal';
 import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from './AddServerModalState';
 import { BrandLogo } from './BrandLogo';
+import { StoreNotice } from './StoreNotice';
 import './NasSidebar.css';
 
 /** Rename: the entry goes to the end of the list under its new name, and stays active when it was. */
@@ -187,6 +188,8 @@ export function NasSidebar() {
         <Plus size={16} />
         {!collapsed && <span>Add Server</span>}
       </button>
+
+      <StoreNotice collapsed={collapsed} />
 
       <div className="nas-sidebar__devices">
         {connections.map((entry) => (

@@ -1,4 +1,5 @@
 // What the page knows of its saved devices and the connection store's shape.
+import type { KeyPlace } from '../../commands/store';
 import type { SystemInfo } from '../../commands/system';
 
 export type NasStatus = 'offline' | 'connecting' | 'online';
@@ -35,7 +36,16 @@ export interface ConnectionState {
   /** Why the last sign-in to a saved device failed, by id; kept until it signs in again. Never stored. */
   signInErrors: Record<string, string>;
   systemInfo: SystemInfo | null;
+  /** Why the saved list could not be read, in the store's words; null when it could. Nothing is saved meanwhile. */
+  storeFailure: string | null;
+  /** Where the key of the saved passwords lives ("file": only in a local file, no keyring answered). */
+  keyPlace: KeyPlace | null;
   loadConnections: () => Promise<void>;
+  /**
+   * On the user's word, after a store failure: the unreadable files are set
+   * aside (kept whole) and the list as it is now becomes the saved one.
+   */
+  startNewList: () => Promise<void>;
   checkAllConnections: () => Promise<void>;
   connectToNas: (id: string) => Promise<boolean>;
   /**
