@@ -59,6 +59,9 @@ void write_local_storage(fs::path const& path, char const* journal, bool remove_
     sqlite3* database = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
     exec(database, std::string("PRAGMA journal_mode=") + journal);
+    // SQLite as built by default frees a deleted row's cells without wiping them
+    // (Debian's build wipes them, but in WAL mode the log still holds the row).
+    exec(database, "PRAGMA secure_delete=OFF");
     // The checkpoint would move the log into the file on close; WebKit's log outlives it.
     sqlite3_db_config(database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     exec(database, "CREATE TABLE ItemTable (key TEXT UNIQUE ON CONFLICT REPLACE, value BLOB NOT NULL ON CONFLICT FAIL)");
@@ -91,7 +94,7 @@ TEST_F(WebsiteDataTest, APlainListMovedOutLeavesNoBytesOnDisk)
                  fs::path("localstorage/app_localhost_0.localstorage") }) {
             auto const path = root() / journal / relative;
             write_local_storage(path, journal, true);
-            ASSERT_NE(on_disk(path).find(password), std::string::npos) << "SQLite kept the freed row, as it does";
+            ASSERT_NE(on_disk(path).find(password), std::string::npos) << journal << " " << relative << ": the written list is on disk";
 
             scrub_local_storage(root() / journal);
             EXPECT_EQ(on_disk(path).find(password), std::string::npos) << journal << " " << relative;
