@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace tarvelo::secret_service {
 
@@ -65,20 +67,36 @@ bool has_session_bus()
     return address && address[0] != '\0';
 }
 
+// Runs `work` on a thread of its own whose GLib context is its own too. libsecret's
+// objects bind to the calling thread's default context; on the window's thread, or on
+// a thread that borrows the process's global context, they would wait for a main loop
+// that is busy (or waiting for this very answer).
+template<typename Work>
+auto on_own_context(Work work) -> decltype(work())
+{
+    std::optional<decltype(work())> result;
+    std::thread([&] {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        result.emplace(work());
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    }).join();
+    return std::move(*result);
+}
+
 ErrorOr<Owned<SecretService>> connect()
 {
-    if (!has_session_bus())
-        return std::unexpected(std::string("no session bus"));
     GError* error = nullptr;
-    Owned<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
+    // A service object of this context's own (not the process-wide shared one, which
+    // stays bound to the context of its first caller).
+    Owned<SecretService> service(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
     if (!service)
         return std::unexpected(reason_of(error, "the Secret Service does not answer"));
     return service;
 }
 
-}
-
-Lookup lookup(ItemName const& item)
+Lookup lookup_here(ItemName const& item)
 {
     auto service = connect();
     if (!service)
@@ -113,7 +131,7 @@ Lookup lookup(ItemName const& item)
     return result;
 }
 
-ErrorOr<void> store(ItemName const& item, std::string_view label, std::string_view secret)
+ErrorOr<void> store_here(ItemName const& item, std::string_view label, std::string_view secret)
 {
     auto service = TRY(connect());
     GError* error = nullptr;
@@ -134,6 +152,22 @@ ErrorOr<void> store(ItemName const& item, std::string_view label, std::string_vi
     if (!created)
         return std::unexpected(reason_of(error, "the keyring refused the item"));
     return {};
+}
+
+}
+
+Lookup lookup(ItemName const& item)
+{
+    if (!has_session_bus())
+        return { Answer::Unavailable, {}, "no session bus" };
+    return on_own_context([&] { return lookup_here(item); });
+}
+
+ErrorOr<void> store(ItemName const& item, std::string_view label, std::string_view secret)
+{
+    if (!has_session_bus())
+        return std::unexpected(std::string("no session bus"));
+    return on_own_context([&] { return store_here(item, label, secret); });
 }
 
 }

@@ -29,7 +29,8 @@ struct Lookup {
     std::string reason; // why, when Unavailable
 };
 
-// Waits for the service (callers keep it off the window's thread). Without a session
+// Waits for the service, on a thread and GLib context of its own (callers keep the
+// wait off the window's thread where they can). Without a session
 // bus (DBUS_SESSION_BUS_ADDRESS unset) nothing is asked at all, so that a headless
 // process never starts a bus of its own.
 Lookup lookup(ItemName const&);
