@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "base/diagnostics.h"
 #include "command/dispatcher.h"
+#include "store/master_key.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARVELO_CHECKS_LEAKS 1
@@ -57,6 +58,8 @@ int main()
 {
     // A reader that goes away must not kill the host in the middle of a call.
     std::signal(SIGPIPE, SIG_IGN);
+    // The keyring is asked while the first lines arrive.
+    tarvelo::store::begin_master_key_lookup();
 
     // Answers get standard output to themselves: the core's other lines (which
     // the window app prints on standard output) are sent to standard error.

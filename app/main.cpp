@@ -4,9 +4,13 @@
 #include "window/gtk/desktop_shell.h"
 #include "app/run.h"
 #include "app/startup.h"
+#include "store/master_key.h"
 
 int main(int argc, char** argv)
 {
+    // The keyring is asked on a thread of its own while the window is built, so that
+    // the page's first store call finds the answer waiting.
+    tarvelo::store::begin_master_key_lookup();
     // The one program that scans the machine's networks.
     auto state = tarvelo::new_app_state();
     state.discovery_source = tarvelo::DiscoverySource::System;

@@ -3,8 +3,8 @@
 # includes another. The layers, lowest first (docs/architecture.md):
 #   base < platform < session < command < families < window < app
 # where the families are every other folder of src/ (store, signin, discovery, ...).
-# Also fails on GTK code outside src/window/gtk, on OpenSSL, curl or Brotli outside
-# src/platform, and on JSON read past base/json_read.
+# Also fails on GTK code outside src/window/gtk, on OpenSSL, curl, Brotli, libsecret or
+# SQLite outside src/platform, and on JSON read past base/json_read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,14 +33,16 @@ grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"' src \
     }
     END { exit bad }' || status=1
 
-# GTK and WebKit only in window/gtk, which only the app links.
+# GTK and WebKit only in window/gtk, which only the app links (libsecret, which brings
+# GLib, only in platform's secret_service.cpp).
 if grep -rlE '#include <(gtk|gdk|glib|webkit2|jsc)/' src | grep -v '^src/window/gtk/'; then
   echo "GTK or WebKit headers outside src/window/gtk"
   status=1
 fi
-# OpenSSL, curl and Brotli only in platform, which wraps them for every layer above.
-if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(openssl|curl|brotli)/' src app | grep -v '^src/platform/'; then
-  echo "OpenSSL, curl or Brotli headers outside src/platform"
+# OpenSSL, curl, Brotli, libsecret and SQLite only in platform, which wraps them for every
+# layer above.
+if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(openssl|curl|brotli|libsecret)/|<sqlite3\.h>' src app | grep -v '^src/platform/'; then
+  echo "OpenSSL, curl, Brotli, libsecret or SQLite headers outside src/platform"
   status=1
 fi
 # Every JSON text is read through base/json_read, which bounds its depth. The one

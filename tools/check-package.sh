@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from an optimised build (default build/release) and checks
-# it: the desktop entry and the AppStream metainfo pass their validators, lintian finds
+# it: its binaries carry the distribution's hardening (tools/check-hardening.sh), the desktop entry and the AppStream metainfo pass their validators, lintian finds
 # no error, the package holds what it should (and not tarvelo-host), and the app
 # unpacked into a temporary root starts under Xvfb in a network namespace, shows its
 # start screen and loads its page extension from that root.
@@ -49,6 +49,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libwebkit2gtk-4.1-0 libgtk-3-0 libcurl4 gstreamer1.0-plugins-good gstreamer1.0-libav; do
   grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+
+"$here/tools/check-hardening.sh" "$root/usr/bin/tarvelo-pro" "$root/usr/lib/tarvelo-pro/web-extensions/libtarvelo-page.so" ||
+  fail "the binaries lack hardening flags"
 
 "$here/tests/e2e/window/run.sh" "$root/usr/bin/tarvelo-pro" test_package.py || fail "the unpacked app"
 exit $failed

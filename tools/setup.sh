@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev rapidjson-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libsecret-1-dev gnome-keyring libsecret-tools libsqlite3-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl libgl1-mesa-dri
   xvfb xauth openbox xfwm4 dbus-x11 dbus-daemon x11-utils xdotool python3
   dpkg-dev file desktop-file-utils appstream lintian

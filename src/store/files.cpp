@@ -143,7 +143,7 @@ void create_private_directory(std::filesystem::path const& path)
     }
 }
 
-ErrorOr<FolderLock> FolderLock::acquire(std::filesystem::path const& folder)
+ErrorOr<FolderLock> FolderLock::acquire(std::filesystem::path const& folder, Sweep sweep)
 {
     int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
@@ -159,6 +159,8 @@ ErrorOr<FolderLock> FolderLock::acquire(std::filesystem::path const& folder)
         return std::unexpected(system_reason(error_number));
     }
 
+    if (sweep == Sweep::No)
+        return FolderLock(descriptor);
     int const listing_descriptor = ::dup(descriptor);
     if (DIR* listing = listing_descriptor >= 0 ? ::fdopendir(listing_descriptor) : nullptr) {
         while (dirent const* entry = ::readdir(listing)) {

@@ -33,6 +33,13 @@ inline constexpr std::string_view temporary_file_prefix = ".write-";
 // file of the folder in order to write it back, for as long as it does so. Two
 // processes (the app started twice, or the app and tarvelo-host) then never write
 // over each other's changes. Released when destroyed.
+// Whether taking the lock also removes earlier runs' temporaries (writers do; a
+// reader changes nothing).
+enum class Sweep {
+    Yes,
+    No,
+};
+
 class FolderLock {
 public:
     // Waits for the lock. A folder that does not exist yields an empty lock (there is
@@ -40,7 +47,7 @@ public:
     // failure to lock is the system's reason. Once locked, temporaries that earlier
     // runs left behind (killed between creating and renaming them) are removed: while
     // the lock is held, no other writer can own one.
-    static ErrorOr<FolderLock> acquire(std::filesystem::path const& folder);
+    static ErrorOr<FolderLock> acquire(std::filesystem::path const& folder, Sweep = Sweep::Yes);
 
     FolderLock(FolderLock&&) noexcept;
     FolderLock& operator=(FolderLock&&) = delete;

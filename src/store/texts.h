@@ -1,6 +1,7 @@
 #pragma once
 // Every text that the store's commands answer with.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,25 @@ inline std::string store_file_unreadable(std::string_view file_name, std::string
 inline std::string store_file_damaged(std::string_view file_name)
 {
     return storage_error("the store file " + std::string(file_name) + " is not a JSON object of texts; it was left unchanged");
+}
+// No key that opens the saved entries: nothing is changed, and no new key is made.
+inline std::string master_key_wrong_size(std::size_t size)
+{
+    return storage_error("the master key file .master.key holds " + std::to_string(size)
+        + " bytes instead of 32, so the saved passwords cannot be opened; nothing was changed");
+}
+inline std::string master_key_missing()
+{
+    return storage_error("the master key is neither in the keyring nor in the file .master.key, so the saved passwords cannot be opened; nothing was changed");
+}
+inline std::string master_key_keyring_unavailable(std::string_view reason)
+{
+    return storage_error("the master key file .master.key is missing and the keyring does not give the key ("
+        + std::string(reason) + "), so the saved passwords cannot be opened; nothing was changed");
+}
+inline std::string master_key_keyring_damaged()
+{
+    return storage_error("the keyring's item is not a master key, so the saved passwords cannot be opened; nothing was changed");
 }
 inline std::string store_folder_unlockable(std::string_view reason)
 {

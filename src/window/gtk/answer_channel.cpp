@@ -80,7 +80,8 @@ bool AnswerChannel::send(double call, std::string_view json, std::function<void(
 void AnswerChannel::on_answered(GObject* view, GAsyncResult* result, gpointer data)
 {
     std::unique_ptr<InFlight> in_flight(static_cast<InFlight*>(data));
-    bool taken = false;
+    // "b" writes a gboolean (an int): into a bool it would write past the variable.
+    gboolean taken = FALSE;
     if (WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
         GVariant* parameters = webkit_user_message_get_parameters(reply);
         if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
@@ -90,7 +91,7 @@ void AnswerChannel::on_answered(GObject* view, GAsyncResult* result, gpointer da
     // The page has copied the text out (or never will): the block is free.
     in_flight->channel->m_buffers.release(in_flight->block);
     in_flight->channel->send_drops();
-    in_flight->done(taken);
+    in_flight->done(taken != FALSE);
 }
 
 void AnswerChannel::send_drops()

@@ -7,6 +7,7 @@
 #include "window/texts.h"
 #include "window/gtk/asset_scheme.h"
 #include "window/gtk/data_directories.h"
+#include "window/website_data.h"
 
 namespace tarvelo::gtk {
 
@@ -20,6 +21,7 @@ WebKitWebsiteDataManager* make_data_manager(AppConfiguration const& configuratio
         return webkit_website_data_manager_new_ephemeral();
     auto const data = website_data_directory(configuration.identifier);
     auto const cache = website_cache_directory(configuration.identifier);
+    prepare_website_data(data, cache);
     return webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
 }
 

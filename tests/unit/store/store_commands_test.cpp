@@ -14,6 +14,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -67,34 +68,62 @@ TEST_F(StoreTest, SavedTextsLoadBackExactly)
 TEST_F(StoreTest, EachSaveSealsWithAFreshNonceAndKeepsNamesInClear)
 {
     std::string const secret = "hunter2-secret";
+    std::string const member = R"(["local-desktop","nas_connections"])";
     ASSERT_TRUE(save("local-desktop", "nas_connections", secret));
-    auto first = store_file("localdesktop.enc")["nas_connections"].get<std::string>();
+    auto first = store_file("localdesktop.enc")[member].get<std::string>();
     ASSERT_TRUE(save("local-desktop", "nas_connections", secret));
-    auto second = store_file("localdesktop.enc")["nas_connections"].get<std::string>();
+    auto second = store_file("localdesktop.enc")[member].get<std::string>();
 
     EXPECT_NE(first, second);
     // nonce (12) + ciphertext (n) + tag (16), in Base64.
     std::size_t sealed = 28 + secret.size();
     EXPECT_EQ(second.size(), 4 * ((sealed + 2) / 3));
     auto file = contents(folder() / "localdesktop.enc");
-    EXPECT_NE(file.find("\"nas_connections\""), std::string::npos);
+    EXPECT_NE(file.find("nas_connections"), std::string::npos);
+    EXPECT_NE(file.find("local-desktop"), std::string::npos);
     EXPECT_EQ(file.find(secret), std::string::npos);
     EXPECT_EQ(json_of(load("local-desktop", "nas_connections")), Json(secret));
 }
 
-TEST_F(StoreTest, UserIdsThatFilterAlikeShareAFileButNotAKey)
+TEST_F(StoreTest, UserIdsThatFilterAlikeShareAFileButKeepTheirEntriesApart)
 {
     ASSERT_TRUE(save("local-desktop", "a", "from dashed"));
-    ASSERT_TRUE(save("localdesktop", "b", "from plain"));
+    ASSERT_TRUE(save("localdesktop", "a", "from plain"));
+    ASSERT_TRUE(save("localdesktop", "b", "only plain"));
     EXPECT_EQ(names_in(folder()), (std::set<std::string> { ".master.key", "localdesktop.enc" }));
+    EXPECT_EQ(store_file("localdesktop.enc").size(), 3u);
 
-    auto file = store_file("localdesktop.enc");
-    EXPECT_TRUE(file.contains("a"));
-    EXPECT_TRUE(file.contains("b"));
     EXPECT_EQ(json_of(load("local-desktop", "a")), Json("from dashed"));
-    EXPECT_EQ(json_of(load("localdesktop", "b")), Json("from plain"));
-    EXPECT_EQ(error_of(load("localdesktop", "a")), "Decryption failed (wrong key or corrupted data)");
-    EXPECT_EQ(error_of(load("local-desktop", "b")), "Decryption failed (wrong key or corrupted data)");
+    EXPECT_EQ(json_of(load("localdesktop", "a")), Json("from plain"));
+    EXPECT_EQ(json_of(load("local-desktop", "b")), Json(nullptr));
+
+    ASSERT_TRUE(remove("localdesktop", "a"));
+    EXPECT_EQ(json_of(load("local-desktop", "a")), Json("from dashed"));
+    EXPECT_EQ(json_of(load("localdesktop", "a")), Json(nullptr));
+}
+
+// Files of earlier versions name each member by its entry alone, whichever user id
+// of the file sealed it.
+TEST_F(StoreTest, OlderFilesStillLoadAndMoveToTheirUsersNames)
+{
+    ASSERT_TRUE(save("local-desktop", "seed", "x"));
+    auto file = store_file("localdesktop.enc");
+    file["nas_connections"] = file[store::member_name("local-desktop", "seed")];
+    file.erase(store::member_name("local-desktop", "seed"));
+    write(folder() / "localdesktop.enc", file.dump());
+
+    EXPECT_EQ(json_of(load("local-desktop", "nas_connections")), Json("x"));
+    // Another user id of the file cannot open it, and its saves leave it as it is.
+    EXPECT_EQ(error_of(load("localdesktop", "nas_connections")), "Decryption failed (wrong key or corrupted data)");
+    ASSERT_TRUE(save("localdesktop", "nas_connections", "plain's own"));
+    ASSERT_TRUE(remove("localdesktop", "nas_connections"));
+    EXPECT_EQ(store_file("localdesktop.enc")["nas_connections"], file["nas_connections"]);
+    EXPECT_EQ(json_of(load("local-desktop", "nas_connections")), Json("x"));
+
+    // Its own user's next save moves it to the pair name.
+    ASSERT_TRUE(save("local-desktop", "nas_connections", "y"));
+    EXPECT_FALSE(store_file("localdesktop.enc").contains("nas_connections"));
+    EXPECT_EQ(json_of(load("local-desktop", "nas_connections")), Json("y"));
 }
 
 TEST_F(StoreTest, StoreFileNamesKeepLettersAndNumbersOfEveryScript)
@@ -164,9 +193,10 @@ TEST_F(StoreTest, ShortOrDamagedEntriesFailToLoad)
     // A changed byte of a good entry breaks its tag.
     ASSERT_TRUE(save("u", "good", "some text"));
     auto file = store_file("u.enc");
-    auto sealed = *base64::decode(file["good"].get<std::string>());
+    auto const good = store::member_name("u", "good");
+    auto sealed = *base64::decode(file[good].get<std::string>());
     sealed[20] ^= 1;
-    file["good"] = base64::encode(sealed);
+    file[good] = base64::encode(sealed);
     write(folder() / "u.enc", file.dump());
     EXPECT_EQ(error_of(load("u", "good")), "Decryption failed (wrong key or corrupted data)");
 }
@@ -214,37 +244,130 @@ TEST_F(StoreTest, DeletingRewritesTheFileWithTheOtherMembers)
     EXPECT_EQ(json_of(load("local-desktop", "b")), Json("2"));
 }
 
-TEST_F(StoreTest, ANewMasterKeyMakesEarlierEntriesUnreadable)
+// A key file lost or changed by an editor, a sync tool or a restore that skipped
+// dot-files: entries sealed with the earlier key must never be written over.
+TEST_F(StoreTest, AMasterKeyThatCannotBeUsedWhileEntriesExistIsNeverReplaced)
 {
+    struct Case {
+        char const* name;
+        std::optional<std::string> key_file; // none: missing
+        std::string error;
+    };
+    auto const size_error = [](int size) {
+        return "Storage error: the master key file .master.key holds " + std::to_string(size)
+            + " bytes instead of 32, so the saved passwords cannot be opened; nothing was changed";
+    };
     ASSERT_TRUE(save("local-desktop", "a", "sealed with the first key"));
-    auto first_key = contents(folder() / ".master.key");
-    EXPECT_EQ(first_key.size(), 32u);
+    auto const first_key = contents(folder() / ".master.key");
+    ASSERT_EQ(first_key.size(), 32u);
+    Case const cases[] = {
+        { "missing", std::nullopt,
+            "Storage error: the master key file .master.key is missing and the keyring does not give the key (no session bus), so the saved passwords cannot be opened; nothing was changed" },
+        { "a newline added", first_key + "\n", size_error(33) },
+        { "cut short", first_key.substr(0, 5), size_error(5) },
+        { "emptied", "", size_error(0) },
+    };
+    for (auto const& test_case : cases) {
+        fs::remove(folder() / ".master.key");
+        if (test_case.key_file)
+            write(folder() / ".master.key", *test_case.key_file);
+        auto const store_before = contents(folder() / "localdesktop.enc");
 
-    fs::remove(folder() / ".master.key");
-    EXPECT_EQ(error_of(load("local-desktop", "a")), "Decryption failed (wrong key or corrupted data)");
-    auto second_key = contents(folder() / ".master.key");
+        EXPECT_EQ(error_of(load("local-desktop", "a")), test_case.error) << test_case.name;
+        EXPECT_EQ(error_of(save("local-desktop", "b", "lost")), test_case.error) << test_case.name;
+        EXPECT_EQ(error_of(save("someone-else", "c", "lost")), test_case.error) << test_case.name;
+        EXPECT_EQ(contents(folder() / "localdesktop.enc"), store_before) << test_case.name;
+        EXPECT_EQ(fs::exists(folder() / ".master.key"), test_case.key_file.has_value()) << test_case.name;
+        if (test_case.key_file)
+            EXPECT_EQ(contents(folder() / ".master.key"), *test_case.key_file) << test_case.name;
+        EXPECT_EQ(names_in(folder()).size(), test_case.key_file ? 2u : 1u) << test_case.name;
+    }
+
+    // The file put back whole opens everything again.
+    write(folder() / ".master.key", first_key);
+    EXPECT_EQ(json_of(load("local-desktop", "a")), Json("sealed with the first key"));
+
+    // Once no store file holds an entry, a new key is made.
+    ASSERT_TRUE(remove("local-desktop", "a"));
+    write(folder() / ".master.key", "short");
+    ASSERT_TRUE(save("local-desktop", "b", "sealed with the second key"));
+    auto const second_key = contents(folder() / ".master.key");
     EXPECT_EQ(second_key.size(), 32u);
     EXPECT_NE(second_key, first_key);
-
-    ASSERT_TRUE(save("local-desktop", "b", "sealed with the second key"));
-    write(folder() / ".master.key", "short");
-    EXPECT_EQ(error_of(load("local-desktop", "b")), "Decryption failed (wrong key or corrupted data)");
-    EXPECT_EQ(contents(folder() / ".master.key").size(), 32u);
+    EXPECT_EQ(json_of(load("local-desktop", "b")), Json("sealed with the second key"));
 }
 
 TEST_F(StoreTest, AStoreFileThatCannotBeParsedIsNeverOverwritten)
 {
     ASSERT_TRUE(save("local-desktop", "seed", "x"));
     std::string const damaged[] = { "not json at all", "[\"an\",\"array\"]", R"({"a":"text","b":1})", "{\"a\":\"cut" };
+    std::string const error = "Storage error: the store file localdesktop.enc is not a JSON object of texts; it was left unchanged";
     for (auto const& content : damaged) {
         write(folder() / "localdesktop.enc", content);
-        EXPECT_EQ(error_of(save("local-desktop", "new", "y")),
-            "Storage error: the store file localdesktop.enc is not a JSON object of texts; it was left unchanged")
-            << content;
+        EXPECT_EQ(error_of(save("local-desktop", "new", "y")), error) << content;
         EXPECT_EQ(json_of(remove("local-desktop", "a")), Json(nullptr));
-        EXPECT_EQ(json_of(load("local-desktop", "a")), Json(nullptr));
+        // Read as empty, the page would start a new list and save it over this one.
+        EXPECT_EQ(error_of(load("local-desktop", "a")), error) << content;
         EXPECT_EQ(contents(folder() / "localdesktop.enc"), content);
     }
+}
+
+// On the user's word (the page's offer), what cannot be opened is renamed aside,
+// whole and private, and a new list starts.
+TEST_F(StoreTest, SettingAsideKeepsTheUnreadableFilesAndStartsANewList)
+{
+    auto set_aside_save = [&](std::string const& text) {
+        return call("secure_save", { { "userUid", "local-desktop" }, { "key", "nas_connections" }, { "data", text }, { "setAside", true } });
+    };
+    auto aside = [&](std::string const& name) {
+        std::vector<fs::path> found;
+        for (auto const& item : fs::directory_iterator(folder()))
+            if (item.path().filename().string().starts_with(name + ".unreadable-"))
+                found.push_back(item.path());
+        return found;
+    };
+
+    // A damaged store file.
+    ASSERT_TRUE(save("local-desktop", "nas_connections", "[]"));
+    write(folder() / "localdesktop.enc", "{\"cut");
+    ASSERT_EQ(json_of(set_aside_save("[1]")), Json(nullptr));
+    auto damaged = aside("localdesktop.enc");
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(contents(damaged[0]), "{\"cut");
+    EXPECT_EQ(mode_of(damaged[0]), 0600u);
+    EXPECT_EQ(json_of(load("local-desktop", "nas_connections")), Json("[1]"));
+
+    // A key file of the wrong size: the key file and every store file it sealed go.
+    ASSERT_TRUE(save("other", "k", "v"));
+    auto const key_before = contents(folder() / ".master.key");
+    write(folder() / ".master.key", key_before + "\n");
+    ::chmod((folder() / ".master.key").c_str(), 0644);
+    ASSERT_EQ(json_of(set_aside_save("[2]")), Json(nullptr));
+    auto keys = aside(".master.key");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(contents(keys[0]), key_before + "\n");
+    EXPECT_EQ(mode_of(keys[0]), 0600u);
+    EXPECT_EQ(aside("other.enc").size(), 1u);
+    EXPECT_EQ(aside("localdesktop.enc").size(), 2u);
+    EXPECT_EQ(json_of(load("local-desktop", "nas_connections")), Json("[2]"));
+    EXPECT_EQ(json_of(load("other", "k")), Json(nullptr));
+    EXPECT_EQ(contents(folder() / ".master.key").size(), 32u);
+
+    // Files that open, with an entry the page could not use: a copy is kept.
+    auto const before = contents(folder() / "localdesktop.enc");
+    ASSERT_EQ(json_of(set_aside_save("[3]")), Json(nullptr));
+    auto copies = aside("localdesktop.enc");
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(std::count_if(copies.begin(), copies.end(), [&](fs::path const& path) { return contents(path) == before; }), 1);
+    EXPECT_EQ(json_of(load("local-desktop", "nas_connections")), Json("[3]"));
+}
+
+TEST_F(StoreTest, LoadingCanTellWhereTheMasterKeyLives)
+{
+    ASSERT_TRUE(save("local-desktop", "nas_connections", "[]"));
+    Json const arguments = { { "userUid", "local-desktop" }, { "key", "nas_connections" }, { "withKeyPlace", true } };
+    EXPECT_EQ(json_of(call("secure_load", arguments)), (Json { { "text", "[]" }, { "keyPlace", "file" } }));
+    EXPECT_EQ(json_of(load("local-desktop", "nas_connections")), Json("[]"));
 }
 
 TEST_F(StoreTest, AStoreFileThatCannotBeReadIsNeverOverwritten)
@@ -254,7 +377,8 @@ TEST_F(StoreTest, AStoreFileThatCannotBeReadIsNeverOverwritten)
     EXPECT_EQ(error_of(save("local-desktop", "a", "x")),
         "Storage error: cannot read the store file localdesktop.enc (Is a directory); it was left unchanged");
     EXPECT_EQ(json_of(remove("local-desktop", "a")), Json(nullptr));
-    EXPECT_EQ(json_of(load("local-desktop", "a")), Json(nullptr));
+    EXPECT_EQ(error_of(load("local-desktop", "a")),
+        "Storage error: cannot read the store file localdesktop.enc (Is a directory); it was left unchanged");
     EXPECT_TRUE(fs::is_directory(folder() / "localdesktop.enc" / "inside"));
 }
 

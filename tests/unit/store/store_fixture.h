@@ -5,6 +5,7 @@
 #include "command/app_state.h"
 #include "command/command.h"
 #include "store/commands.h"
+#include "store/master_key.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,11 @@ protected:
         if (char const* earlier = std::getenv("XDG_CONFIG_HOME"))
             m_earlier_config_home = earlier;
         ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+        // These are the tests of the key file, where no keyring answers.
+        if (char const* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            m_earlier_bus = bus;
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        store::forget_master_key_lookup();
     }
 
     void TearDown() override
@@ -35,6 +41,9 @@ protected:
             ::setenv("XDG_CONFIG_HOME", m_earlier_config_home->c_str(), 1);
         else
             ::unsetenv("XDG_CONFIG_HOME");
+        if (m_earlier_bus)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", m_earlier_bus->c_str(), 1);
+        store::forget_master_key_lookup();
         std::error_code ignored;
         std::filesystem::permissions(folder(), std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(m_home, ignored);
@@ -87,6 +96,7 @@ protected:
 private:
     std::filesystem::path m_home;
     std::optional<std::string> m_earlier_config_home;
+    std::optional<std::string> m_earlier_bus;
     AppState m_state;
 };
 

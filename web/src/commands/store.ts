@@ -6,9 +6,22 @@ export interface StoreSlot {
   key: string;
 }
 
+/** Where the master key that opens the saved texts lives. */
+export type KeyPlace = 'keyring' | 'file';
+
+/** secure_load with `withKeyPlace`: the text and where its key lives. */
+export interface LoadedWithKeyPlace {
+  text: string | null;
+  keyPlace: KeyPlace;
+}
+
 export interface StoreCommands {
-  secure_save: CommandEntry<StoreSlot & { data: string }, null>;
-  /** The stored text, or null when nothing is stored under the key. */
-  secure_load: CommandEntry<StoreSlot, string | null>;
+  /**
+   * With `setAside` (only ever on the user's word), the files that keep the saved
+   * texts from opening are renamed aside, kept whole, and a new store starts.
+   */
+  secure_save: CommandEntry<StoreSlot & { data: string; setAside?: boolean }, null>;
+  /** The stored text, or null when nothing is stored under the key; with `withKeyPlace`, also where its key lives. */
+  secure_load: CommandEntry<StoreSlot & { withKeyPlace?: boolean }, string | null | LoadedWithKeyPlace>;
   secure_delete: CommandEntry<StoreSlot, null>;
 }

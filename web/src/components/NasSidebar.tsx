@@ -11,6 +11,7 @@ import {
 import { AddServerModal } from './AddServerModal';
 import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from './AddServerModalState';
 import { BrandLogo } from './BrandLogo';
+import { StoreNotice } from './StoreNotice';
 import './NasSidebar.css';
 import { DeviceText } from './DeviceText';
 
@@ -225,6 +226,8 @@ export function NasSidebar() {
         <Plus size={16} />
         {!collapsed && <span>Add Server</span>}
       </button>
+
+      <StoreNotice collapsed={collapsed} />
 
       <div className="nas-sidebar__devices">
         {connections.map((entry) => (

@@ -14,7 +14,7 @@ import {
   withStatus,
 } from './connection/entries';
 import { callLogin, callLogout, inSessionOrder, signInForUser, userNeedsSession } from './connection/sessionQueue';
-import { loadStoredList, saveConnections } from './connection/storedList';
+import { loadStoredList, saveConnections, startNewList } from './connection/storedList';
 import type { CertificateChange, ConnectionState, NasConnection } from './connection/types';
 import type { LoginResponse } from '../commands/signin';
 
@@ -116,17 +116,29 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     signInErrors: {},
     certificateChanges: {},
     systemInfo: null,
+    storeFailure: null,
+    keyPlace: null,
 
     loadConnections: async () => {
-      let connections: NasConnection[];
+      let loaded: Awaited<ReturnType<typeof loadStoredList>>;
       try {
-        connections = await loadStoredList();
+        loaded = await loadStoredList();
       } catch (error) {
         console.warn('Failed to load connections:', error);
+        set({ storeFailure: errorText(error) || 'The saved list could not be read' });
         return;
       }
-      set({ connections });
+      set({ connections: loaded.connections, keyPlace: loaded.keyPlace });
       setTimeout(() => void get().checkAllConnections(), CHECK_DELAY_MS);
+    },
+
+    startNewList: async () => {
+      try {
+        await startNewList(get().connections);
+        set({ storeFailure: null });
+      } catch (error) {
+        set({ storeFailure: errorText(error) || 'The saved list could not be set aside' });
+      }
     },
 
     checkAllConnections: async () => {

@@ -68,7 +68,9 @@ test.describe('saved devices through the real core and the fake device', () => {
       // Room for a busy test machine: the device answers, only perhaps late.
       connect_timeout_ms: 20000, request_timeout_ms: 20000,
     }));
-    environment = { ...process.env, XDG_CONFIG_HOME: path.join(home, 'config'), HOME: home, TARVELO_DISCOVERY_FIXTURE: fixture };
+    environment = { ...process.env, XDG_CONFIG_HOME: path.join(home, 'config'), HOME: home, TARVELO_DISCOVERY_FIXTURE: fixture,
+      // No keyring: the store keeps its key in a file of the test's own.
+      DBUS_SESSION_BUS_ADDRESS: '' };
   });
 
   test.afterEach(async () => {
@@ -107,6 +109,8 @@ test.describe('saved devices through the real core and the fake device', () => {
     await expect(page.locator('.nas-modal')).toHaveCount(0, { timeout: 15_000 });
     await expect(page.locator('.nas-sidebar__card--active .nas-sidebar__card-name')).toHaveText('demo-nas');
     await expect(page.locator('.nav-sidebar__device-name')).toHaveText('demo-nas');
+    // The host runs without a session bus: no keyring answers, and the rack says so.
+    await expect(page.locator('.store-notice')).toHaveText('Saved passwords are only kept in a local file');
 
     const signIn = first.recorder.calls.filter((call) => call.cmd === 'nas_login').at(-1);
     expect(signIn.args.request).toMatchObject({ otp_code: TWO_STEP.code, device_id: null });

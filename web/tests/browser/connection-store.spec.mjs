@@ -33,7 +33,7 @@ test.describe('loading the saved devices', () => {
       expect.arrayContaining(['[Tarvelo Pro] Auto-checking 0 NAS connection(s)...', '[Tarvelo Pro] Auto-check complete.']),
     );
     await expect(page.locator('.nas-sidebar__card')).toHaveCount(0);
-    expect(await commands(bridge, 'secure_load')).toEqual([{ cmd: 'secure_load', args: WHERE }]);
+    expect(await commands(bridge, 'secure_load')).toEqual([{ cmd: 'secure_load', args: { ...WHERE, withKeyPlace: true } }]);
     expect(await commands(bridge, 'secure_save', 'nas_login')).toEqual([]);
   });
 
@@ -173,6 +173,89 @@ test.describe('loading the saved devices', () => {
       await page.clock.runFor(2000);
       await expect(page.locator('.nas-sidebar__card')).toHaveCount(0);
       expect(lines.filter((line) => line.text.includes('Auto-check'))).toEqual([]);
+    });
+  }
+});
+
+test.describe('a saved list that cannot be read', () => {
+  const FAILURE = 'Storage error: the master key file .master.key holds 33 bytes instead of 32, so the saved passwords cannot be opened; nothing was changed';
+  const notice = (page) => page.locator('.nas-sidebar .store-notice--failure');
+
+  async function addDeviceThroughTheDialog(page) {
+    await page.keyboard.press('Control+KeyN');
+    const dialog = page.locator('.nas-modal');
+    await dialog.getByRole('button', { name: 'Enter address manually', exact: true }).click();
+    await page.locator('#m-addr').fill('127.0.0.9');
+    await page.locator('#m-user').fill('admin');
+    await page.locator('#m-pass').fill('pw');
+    await dialog.getByRole('button', { name: 'Connect', exact: true }).click();
+    await expect(names(page)).toHaveText(['DiskStation']);
+  }
+
+  test('the rack says what failed, never saves over it, and sets it aside only on the word', async ({ page, app, bridge }) => {
+    bridge.answer('secure_load', { error: FAILURE });
+    bridge.answer('nas_discover', { ok: { devices: [], scanned_subnets: [] } });
+    bridge.answer('nas_login', loginOk({ hostname: 'DiskStation', model: 'DS920+' }));
+    await app.open('/app');
+    await expect(notice(page)).toContainText('The saved devices cannot be read');
+    await expect(notice(page)).toContainText(FAILURE);
+    await expect(notice(page)).toHaveAttribute('role', 'alert');
+
+    // A device added meanwhile stays in the rack but is not written over the unread list.
+    await addDeviceThroughTheDialog(page);
+    await page.clock.runFor(2000);
+    expect(await commands(bridge, 'secure_save')).toEqual([]);
+
+    // The offer asks first; Cancel changes nothing.
+    await notice(page).getByRole('button', { name: 'Start a new list…' }).click();
+    await expect(notice(page)).toContainText('renamed with the time, kept beside the new list');
+    await notice(page).getByRole('button', { name: 'Cancel' }).click();
+    expect(await commands(bridge, 'secure_save')).toEqual([]);
+
+    await notice(page).getByRole('button', { name: 'Start a new list…' }).click();
+    await notice(page).getByRole('button', { name: 'Set aside' }).click();
+    await expect(notice(page)).toHaveCount(0);
+    const saves = await commands(bridge, 'secure_save');
+    expect(saves).toHaveLength(1);
+    expect(saves[0].args).toMatchObject({ ...WHERE, setAside: true });
+    expect(JSON.parse(saves[0].args.data).map((entry) => entry.name)).toEqual(['DiskStation']);
+
+    // From then on saves go through as before.
+    await card(page, 'DiskStation').getByTitle('Remove').click();
+    await expect.poll(async () => (await commands(bridge, 'secure_save')).length).toBe(2);
+    expect((await commands(bridge, 'secure_save'))[1].args.setAside).toBeUndefined();
+  });
+
+  test('a set-aside that fails keeps the notice with the new reason and saves nothing more', async ({ page, app, bridge }) => {
+    bridge.answer('secure_load', { error: FAILURE });
+    bridge.answer('secure_save', { error: 'Storage error: cannot lock the store folder (Permission denied)' });
+    await app.open('/app');
+    await notice(page).getByRole('button', { name: 'Start a new list…' }).click();
+    await notice(page).getByRole('button', { name: 'Set aside' }).click();
+    await expect(notice(page)).toContainText('Storage error: cannot lock the store folder (Permission denied)');
+    expect(await commands(bridge, 'secure_save')).toHaveLength(1);
+  });
+
+  test('collapsed, the rack keeps a warning sign with the reason', async ({ page, app, bridge }) => {
+    bridge.answer('secure_load', { error: FAILURE });
+    await app.open('/app');
+    await page.getByRole('button', { name: 'Collapse' }).click();
+    await expect(notice(page)).toHaveAttribute('title', `The saved devices cannot be read: ${FAILURE}`);
+  });
+});
+
+test.describe('where the key of the saved passwords lives', () => {
+  const note = (page) => page.locator('.nas-sidebar .store-notice').filter({ hasText: 'Saved passwords are only kept in a local file' });
+  for (const [where, answer, shown] of [
+    ['a local file', { ok: { text: JSON.stringify([nas({ name: 'Vault' })]), keyPlace: 'file' } }, 1],
+    ['the keyring', { ok: { text: JSON.stringify([nas({ name: 'Vault' })]), keyPlace: 'keyring' } }, 0],
+    ['a store that does not say', stored([nas({ name: 'Vault' })]), 0],
+  ]) {
+    test(`${where}: the local-file note ${shown ? 'shows' : 'does not show'}`, async ({ page, app, bridge }) => {
+      bridge.answer('secure_load', answer);
+      await app.open('/app');
+      await expect(names(page)).toHaveText(['Vault']);
+      await expect(note(page)).toHaveCount(shown);
     });
   }
 });

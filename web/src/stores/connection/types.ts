@@ -1,4 +1,5 @@
 // What the page knows of its saved devices and the connection store's shape.
+import type { KeyPlace } from '../../commands/store';
 import type { SystemInfo } from '../../commands/system';
 
 export type NasStatus = 'offline' | 'connecting' | 'online';
@@ -49,7 +50,16 @@ export interface ConnectionState {
   systemInfo: SystemInfo | null;
   /** The user trusts the certificate a device now presents: it is pinned and the device signed in to again. */
   trustNewCertificate: (id: string) => Promise<boolean>;
+  /** Why the saved list could not be read, in the store's words; null when it could. Nothing is saved meanwhile. */
+  storeFailure: string | null;
+  /** Where the key of the saved passwords lives ("file": only in a local file, no keyring answered). */
+  keyPlace: KeyPlace | null;
   loadConnections: () => Promise<void>;
+  /**
+   * On the user's word, after a store failure: the unreadable files are set
+   * aside (kept whole) and the list as it is now becomes the saved one.
+   */
+  startNewList: () => Promise<void>;
   checkAllConnections: () => Promise<void>;
   connectToNas: (id: string) => Promise<boolean>;
   /**
