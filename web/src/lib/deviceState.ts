@@ -81,3 +81,11 @@ export async function readDevice<T>(ask: () => Promise<T>, classify: (reply: T) 
   }
   return classify(reply);
 }
+
+/** A short label for a device's status row: what its latest read came to. */
+export function stateLabel(state: DeviceState<unknown>): { text: string; tone: 'success' | 'warning' | 'danger' | 'info' } {
+  if (state.kind === 'answered') return { text: 'ONLINE', tone: 'success' };
+  if (state.kind === 'loading') return { text: 'CHECKING', tone: 'info' };
+  if (state.sessionEnded) return { text: 'SIGNED OUT', tone: 'warning' };
+  return state.kind === 'refused' ? { text: 'REFUSED', tone: 'warning' } : { text: 'NO ANSWER', tone: 'danger' };
+}

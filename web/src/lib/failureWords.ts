@@ -27,7 +27,7 @@ const NETWORK_WORDS: readonly [RegExp, string][] = [
 
 /** Plain words for a rejected call's text. */
 export function failureWords(text: string): PlainFailure {
-  const detail = text;
+  const detail = text || 'No reason was given';
   if (text === NOT_CONNECTED) return { words: SESSION_ENDED_WORDS, detail };
   if (text === BRIDGE_MISSING_ERROR) return { words: "The app's core is not available", detail };
   if (text.startsWith('JSON parse error')) return { words: "The device's reply could not be read", detail };

@@ -1,3 +1,4 @@
+import { network, systemInfo } from './dashboard-fixtures.mjs';
 import { expect, nas, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
 import { anyViewRoot, expectView, viewRoot } from './lib/views.mjs';
 
@@ -37,14 +38,25 @@ test.describe('layout states', () => {
     expect(offsets).toEqual([0, 0, 0]);
   });
 
-  test('an active NAS shows its view, name and model, the figures and its status in the footer', async ({ page, app, bridge }) => {
+  test('the title bar shows the rate of the device as the view that polls it reads it, and nothing where no view reads it', async ({ page, app, bridge }) => {
+    bridge.answer('nas_get_system_info', { ok: systemInfo({ utilization: { network: network(153_600, 51_200) } }) });
+    bridge.answer('file_list_shares', NOT_SIGNED_IN);
+    await app.open('/app');
+    await app.setStore({ activeNas: nas({ status: 'online' }) });
+    await expect(page.locator('.titlebar__stats')).toHaveText(/50\.0 KB\/s\s*150\.0 KB\/s/);
+    await page.locator('.nav-sidebar').getByText('File Station').click();
+    await expectView(page, 'File Station');
+    await expect(page.locator('.titlebar__stats')).toHaveCount(0);
+  });
+
+  test('an active NAS shows its view, name and model and its status in the footer', async ({ page, app, bridge }) => {
     bridge.answer('file_list_shares', NOT_SIGNED_IN);
     await app.open('/app/files');
     await app.setStore({ activeNas: nas({ name: 'Vault', model: 'DS920+', status: 'online' }) });
     await expectView(page, 'File Station');
     await expect(page.locator('.nav-sidebar__device-name')).toHaveText('Vault');
     await expect(page.locator('.nav-sidebar__device-model')).toHaveText('DS920+');
-    await expect(page.locator('.titlebar__stats')).toHaveText(/52 B\/s\s*36 B\/s/);
+    await expect(page.locator('.titlebar__stats')).toHaveCount(0);
     await expect(page.locator('.app-footer__connection')).toHaveText('Vault · online');
     await expect(page.locator('.app-footer__dot')).toHaveClass(/app-footer__dot--online/);
 
