@@ -3,6 +3,7 @@ import { useAudioStore } from '../stores/audioStore';
 import { connectingNasName, useConnectionStore } from '../stores/connectionStore';
 import { AppFooter } from './AppFooter';
 import { EmptyState } from './EmptyState';
+import { InstallStatus } from './InstallStatus';
 import { MiniPlayer } from './MiniPlayer';
 import { NasLoading } from './NasLoading';
 import { NasSidebar } from './NasSidebar';
@@ -35,6 +36,7 @@ export function AppLayout() {
         <main className="app-layout__content">
           <LayoutContent />
         </main>
+        <InstallStatus />
       </div>
       <MiniPlayer />
       <AppFooter />
