@@ -31,6 +31,7 @@ export function failureWords(text: string): PlainFailure {
   if (text === NOT_CONNECTED) return { words: SESSION_ENDED_WORDS, detail };
   if (text === BRIDGE_MISSING_ERROR) return { words: "The app's core is not available", detail };
   if (text.startsWith('JSON parse error')) return { words: "The device's reply could not be read", detail };
+  if (text.startsWith('invalid args')) return { words: 'The value given is not valid', detail };
   if (text.startsWith(NETWORK_ERROR_PREFIX)) {
     const line = text.slice(NETWORK_ERROR_PREFIX.length);
     const found = NETWORK_WORDS.find(([pattern]) => pattern.test(line));

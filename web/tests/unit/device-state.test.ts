@@ -56,6 +56,7 @@ describe('failureWords', () => {
     ['Network error: something new', 'The device cannot be reached'],
     ['JSON parse error: unexpected end of input', "The device's reply could not be read"],
     ['Not connected', 'The session with the device has ended'],
+    ['invalid args `quotaMb` for command `user_quota_set`: 17592186044416 MiB is more than 64 bits of bytes hold (at most 17592186044415)', 'The value given is not valid'],
     ['Native bridge is not available', "The app's core is not available"],
     ['Docker API error: {"code":105}', 'The request did not go through'],
   ])('%s', (text, words) => {
