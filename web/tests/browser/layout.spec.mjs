@@ -49,6 +49,23 @@ test.describe('layout states', () => {
     await expect(page.locator('.titlebar__stats')).toHaveCount(0);
   });
 
+  test('a command that gets no answer shows the device offline in the footer, its card and NAS Account until one is answered', async ({ page, app, bridge }) => {
+    const down = "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server";
+    bridge.answer('docker_list', [{ error: down }, { ok: { success: false, error: { code: 105 } } }]);
+    await app.open('/app/docker');
+    // Without a password the start-up check of the saved devices passes it by.
+    const device = nas({ status: 'online', password: '' });
+    await app.setStore({ activeNas: device, connections: [device] });
+    await expect(page.locator('.app-footer__connection')).toHaveText('Vault · offline');
+    await expect(page.locator('.nas-sidebar__card-status')).toHaveClass(/nas-sidebar__card-status--offline/);
+    await page.locator('.nav-sidebar').getByText('NAS Account').click();
+    await expect(page.locator('.nas-acc-badge').first()).toHaveText('○ Offline');
+    // A refusal is an answer: the device is there.
+    await page.locator('.nav-sidebar').getByText('Docker').click();
+    await expect(page.locator('.app-footer__connection')).toHaveText('Vault · online');
+    await expect(page.locator('.nas-sidebar__card-status')).toHaveClass(/nas-sidebar__card-status--online/);
+  });
+
   test('an active NAS shows its view, name and model and its status in the footer', async ({ page, app, bridge }) => {
     bridge.answer('file_list_shares', NOT_SIGNED_IN);
     await app.open('/app/files');
