@@ -227,6 +227,7 @@ test.describe('Log Center', () => {
       await expect(notice.locator('.device-state__detail')).toHaveText(detail);
       if (state !== 'session-ended') await expect(notice.locator('.device-state__words')).toHaveText(words);
       expect(await statValues(page)).toEqual({ 'Total Logs': '—', Connections: '—', Info: '—', Warnings: '—', Errors: '—' });
+      await expect(page.locator('.log-center__section-title')).toHaveText('Recent Logs');
       await expect(page.locator('.log-center__empty')).toHaveCount(0);
       await tab(page, 'System Logs').click();
       await expect(page.locator('.log-center__pill')).toHaveText('— items');

@@ -98,7 +98,7 @@ function Overview({ data }: { data: LogCenterData }) {
           </div>
         ))}
       </div>
-      <div className="log-center__section-title">Recent Logs ({recent.length})</div>
+      <div className="log-center__section-title">Recent Logs{logsRead && ` (${recent.length})`}</div>
       {recent.length > 0 ? <LogTable entries={recent} /> : logsRead && <EmptyBox icon="📋" text="No logs found" />}
       <DebugDisclosure label="🔍 Debug: Raw API Response" reply={data.rawLogs} />
     </div>

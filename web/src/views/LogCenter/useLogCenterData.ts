@@ -8,17 +8,10 @@ import { CONNECTION_LIST_KEYS, LOG_LIST_KEYS, readEntryList } from './logEntries
 export const LOG_REQUEST = { offset: 0, limit: 200, logtype: '' };
 export const CONNECTION_REQUEST = { offset: 0, limit: 50 };
 
-export interface LogCenterData {
+export interface LogCenterData extends Lists {
   loading: boolean;
   /** What the latest load of both lists came to: the first that was not answered stands. */
   state: DeviceState<unknown>;
-  logEntries: unknown[];
-  connectionEntries: unknown[];
-  /** Null until a load of that list was answered. */
-  logTotal: number | null;
-  connectionTotal: number | null;
-  rawLogs: ReplyOf<'nas_get_logs'> | undefined;
-  rawConnections: ReplyOf<'nas_get_connections'> | undefined;
 }
 
 /** One call's outcome: its reply (a refusal included) or its rejection's text. */
@@ -32,6 +25,7 @@ interface Replies {
 interface Lists {
   logEntries: unknown[];
   connectionEntries: unknown[];
+  /** Null until a load of that list was answered. */
   logTotal: number | null;
   connectionTotal: number | null;
   rawLogs: ReplyOf<'nas_get_logs'> | undefined;
