@@ -101,8 +101,9 @@ class AdminWalk(WalkCase):
         s.click_among("button", "All Packages")
         s.click("[data-package='NoteStation'] .server-card__install-btn", 60)
         self.confirm("Install")
-        s.wait_for_content(".confirm-dialog__title", "Installed!", 120)
-        self.confirm("OK")
+        # The page keeps the installation and shows its outcome over whatever view is open.
+        s.wait_for_content(".install-status", lambda text: "has been successfully installed." in text, 120)
+        s.click(".install-status button[title='Dismiss']", 30)
         s.wait_for("[data-package='NoteStation'] .server-card__installed-badge", 30)
         self.assertIn("NoteStation", json.dumps(self.device("package_list_installed")))
         s.click_among("button", "Installed")
@@ -119,7 +120,7 @@ class AdminWalk(WalkCase):
         # The navigation offers no administration to this account; its routes still answer plainly.
         wait_until(lambda: not s.find_all("nav[aria-label='Navigation'] button.sidebar__item[title='Docker']"), 30,
                    "the administration to leave the navigation")
-        for path, selector in (("/app/users", ".ug__error"), ("/app/docker", ".docker__error"), ("/app/packages", ".packages__error")):
+        for path, selector in (("/app/users", ".ug__error"), ("/app/docker", ".device-state"), ("/app/packages", ".device-state")):
             with self.subTest(path=path):
                 window.open_route(path)
                 # The device's refusal (DSM error 105, no permission), in the view's own words.

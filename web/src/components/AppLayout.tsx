@@ -4,6 +4,7 @@ import { connectingNasName, useConnectionStore } from '../stores/connectionStore
 import { AppFooter } from './AppFooter';
 import { DownloadsPanel } from './DownloadsPanel';
 import { EmptyState } from './EmptyState';
+import { InstallStatus } from './InstallStatus';
 import { MiniPlayer } from './MiniPlayer';
 import { NasLoading } from './NasLoading';
 import { NasSidebar } from './NasSidebar';
@@ -36,6 +37,7 @@ export function AppLayout() {
         <main className="app-layout__content">
           <LayoutContent />
         </main>
+        <InstallStatus />
       </div>
       <MiniPlayer />
       <DownloadsPanel />

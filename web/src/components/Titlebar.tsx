@@ -1,5 +1,7 @@
 import { ArrowDown, ArrowUp, Bell, SlidersHorizontal } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
+import { formatMonitorRate } from '../lib/format';
+import { asObject, networkRate } from '../lib/formatSystemInfo';
 import { useConnectionStore } from '../stores/connectionStore';
 import { BrandLogo } from './BrandLogo';
 import { PreferencesPopover } from './PreferencesPopover';
@@ -12,6 +14,9 @@ const DRAG_REGION = { 'data-tarvelo-drag-region': '' };
 
 export function Titlebar() {
   const hasActiveNas = useConnectionStore((state) => state.activeNas !== null);
+  // The device's rate as the view that polls it last read it; nothing while no view reads it.
+  const utilization = useConnectionStore((state) => state.systemInfo?.utilization ?? null);
+  const rate = asObject(utilization) === null ? null : networkRate(utilization);
   const [preferencesOpen, setPreferencesOpen] = useState(false);
   const buttonRef = useRef<HTMLButtonElement>(null);
   const popoverRef = useRef<HTMLDivElement>(null);
@@ -37,13 +42,13 @@ export function Titlebar() {
         <span className="titlebar__brand-pill">PRO</span>
       </div>
       <div className="titlebar__spacer" {...DRAG_REGION} />
-      {hasActiveNas && (
-        <div className="titlebar__stats">
+      {hasActiveNas && rate !== null && (
+        <div className="titlebar__stats" title="The device's network rate">
           <span className="titlebar__stat titlebar__stat--up">
-            <ArrowUp size={11} /> 52 B/s
+            <ArrowUp size={11} /> {formatMonitorRate(rate.tx)}
           </span>
           <span className="titlebar__stat titlebar__stat--down">
-            <ArrowDown size={11} /> 36 B/s
+            <ArrowDown size={11} /> {formatMonitorRate(rate.rx)}
           </span>
         </div>
       )}

@@ -51,7 +51,7 @@ test.describe('administration on the real core', () => {
     await page.locator('[data-package="NoteStation"] .server-card__install-btn').click();
     await page.locator('.confirm-dialog').getByRole('button', { name: 'Install', exact: true }).click();
     await expect(page.locator('[data-package="NoteStation"] .server-card__install-btn')).toHaveText('Installing...');
-    await expect(page.locator('.confirm-dialog__title')).toHaveText('Installed!', { timeout: 60_000 });
+    await expect(page.locator('.install-status')).toContainText('has been successfully installed.', { timeout: 60_000 });
     await expect(page.locator('[data-package="NoteStation"] .server-card__installed-badge')).toHaveText('Installed');
   });
 });

@@ -26,14 +26,18 @@ test.describe('dashboard', () => {
   const infoCalls = async (bridge) => (await bridge.calls((cmd) => cmd === INFO)).length;
   const infoRow = (page, label) => page.locator('.info-card__row', { hasText: label }).locator('.info-card__value');
 
-  test('before the first answer: zeros, loading texts, the active device, a spinning Refresh', async ({ page, app, bridge }) => {
+  test('before the first answer: no figures, loading texts, the active device, a spinning Refresh', async ({ page, app, bridge }) => {
     bridge.answer(INFO, { ok: systemInfo() });
     await app.open('/app');
     await page.clock.pauseAt(PAUSED);
     await gate.hold(INFO);
     await app.setStore({ activeNas: nas({ model: 'DS920+', dsm_version: 'DSM 7.2.2-72806', name: 'Vault' }) });
 
-    await expect(page.locator('.gauge__percent')).toHaveText(['0%', '0%']);
+    await expect(page.locator('.gauge__percent')).toHaveText(['—', '—']);
+    await expect(page.locator('.network-chart__value')).toHaveText(['—', '—']);
+    await expect(page.locator('.storage-capacity__percent')).toHaveText('—');
+    await expect(page.locator('.hero-card__badge')).toHaveText('UNKNOWN');
+    await expect(infoRow(page, 'STATUS')).toHaveText('CHECKING');
     await expect(page.locator('.dashboard__memory .gauge__sub-label')).toHaveText('— / — GB');
     await expect(page.locator('.storage-capacity__empty')).toHaveText('Loading...');
     await expect(page.locator('.disk-health__empty')).toHaveText('Loading...');
@@ -135,7 +139,7 @@ test.describe('dashboard', () => {
 
     await expect(page.locator('.hero-card__nas-image')).toHaveAttribute('alt', 'DS1522+');
     await expect(page.locator('.hero-card__nas-image')).toHaveAttribute('src', /DS1522plus/);
-    await expect(page.locator('.hero-card__badge')).toHaveText('HEALTHY');
+    await expect(page.locator('.hero-card__badge')).toHaveText('WARNING');
     await expect(page.locator('.dashboard__device-select option')).toHaveText('Vault');
 
     const rows = [
@@ -230,42 +234,94 @@ test.describe('dashboard', () => {
     await expect.poll(() => infoCalls(bridge)).toBe(3);
   });
 
-  test('a rejection shows its text and keeps the last figures; the next answer clears it', async ({ page, app, bridge }) => {
-    await openDashboard({ page, app, bridge }, [{ ok: systemInfo() }, { error: 'Not connected' }, { error: '' }, { ok: systemInfo({ utilization: { cpu: { user_load: 50, system_load: 10 } } }) }]);
-    const errorLine = page.locator('.nas-login__status--error');
+  test('a rejection says what it means beside the last figures, the status follows it, and the next answer clears it', async ({ page, app, bridge }) => {
+    await openDashboard({ page, app, bridge }, [
+      { ok: systemInfo() },
+      { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" },
+      { error: '' },
+      { ok: systemInfo({ utilization: { cpu: { user_load: 50, system_load: 10 } } }) },
+    ]);
+    const notice = page.locator('.device-state');
     await expect(page.locator('.gauge__percent')).toHaveText(['21%', '39%']);
-    await expect(errorLine).toHaveCount(0);
+    await expect(notice).toHaveCount(0);
+    await expect(infoRow(page, 'STATUS')).toHaveText('ONLINE');
 
     await page.clock.runFor(10_000);
-    await expect(errorLine).toHaveText('Not connected');
+    await expect(notice.locator('.device-state__words')).toHaveText('The device does not answer.');
+    await expect(notice.locator('.device-state__detail')).toHaveText("Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server");
+    await expect(infoRow(page, 'STATUS')).toHaveText('NO ANSWER');
+    await expect(page.locator('.hero-card__badge')).toHaveText('UNKNOWN');
     await expect(page.locator('.gauge__percent')).toHaveText(['21%', '39%']);
+    await expect(page.locator('.app-footer__connection')).toHaveText('Vault · offline');
 
     await page.clock.runFor(10_000);
-    await expect(errorLine).toHaveText('Failed to fetch data');
+    await expect(notice.locator('.device-state__words')).toHaveText('The request did not go through.');
+    await expect(notice.locator('.device-state__detail')).toHaveText('No reason was given');
 
     await page.clock.runFor(10_000);
-    await expect(errorLine).toHaveCount(0);
+    await expect(notice).toHaveCount(0);
     await expect(page.locator('.gauge__percent')).toHaveText(['60%', '39%']);
+    await expect(infoRow(page, 'STATUS')).toHaveText('ONLINE');
+    await expect(page.locator('.app-footer__connection')).toHaveText('Vault · online');
   });
 
-  test('members that are null give the empty texts and the active device for the identity', async ({ page, app, bridge }) => {
-    await openDashboard(
-      { page, app, bridge },
-      { ok: { dsm: null, packages: null, storage: null, utilization: null } },
-      nas({ model: 'DS920+', name: 'Vault', serial: 'FALLBACK1', dsm_version: 'DSM 7.1' }),
-    );
-    await expect(page.locator('.storage-capacity__empty')).toHaveText('No storage data');
-    await expect(page.locator('.disk-health__empty')).toHaveText('No disk data');
-    await expect(page.locator('.activity-table__empty')).toHaveText('No package data');
-    await expect(page.locator('.disk-health__fs-badge')).toHaveCount(0);
-    await expect(page.locator('.hero-card__name')).toHaveText('Synology DS920+');
-    await expect(page.locator('.hero-card__nas-image')).toHaveAttribute('src', /DS920plus/);
-    await expect(infoRow(page, 'DSM VERSION')).toHaveText('DSM 7.1');
-    await expect(infoRow(page, 'SERIAL')).toHaveText('FALLBACK1');
-    await expect(infoRow(page, 'UPTIME')).toHaveText('—');
-    await expect(infoRow(page, 'TEMPERATURE')).toHaveText('—');
-    await expect(page.locator('.gauge__percent')).toHaveText(['0%', '0%']);
-    await expect(page.locator('.network-chart__legend')).toHaveText('Upload 0 KB/sDownload 0 KB/s');
+  const EMPTY = { dsm: null, packages: null, storage: null, utilization: null };
+
+  // The command empties all four members alike for a device that is gone, one
+  // that refuses the account and a session that ended; one read more tells them apart.
+  for (const [why, probe, words, detail, status] of [
+    ['a device that is gone', { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" }, 'The device does not answer.', "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server", 'NO ANSWER'],
+    ['an account whose reads are refused', { ok: { success: false, error: { code: 105 } } }, 'This account is not allowed to do this.', 'DSM error 105', 'REFUSED'],
+    ['a session the device no longer knows', { ok: { success: false, error: { code: 119 } } }, 'The session with the device has ended.', 'DSM error 119', 'SIGNED OUT'],
+  ]) {
+    test(`four empty members from ${why}: no zero, no health, the reason`, async ({ page, app, bridge }) => {
+      bridge.answer('nas_get_log_status', probe);
+      await openDashboard({ page, app, bridge }, { ok: EMPTY }, nas({ model: 'DS920+', name: 'Vault', serial: 'FALLBACK1', dsm_version: 'DSM 7.1' }));
+      await expect(page.locator('.device-state__words')).toHaveText(words);
+      await expect(page.locator('.device-state__detail')).toHaveText(detail);
+      await expect(infoRow(page, 'STATUS')).toHaveText(status);
+      await expect(page.locator('.hero-card__badge')).toHaveText('UNKNOWN');
+      await expect(page.locator('.gauge__percent')).toHaveText(['—', '—']);
+      await expect(page.locator('.network-chart__legend')).toHaveText('Upload — KB/sDownload — KB/s');
+      await expect(page.locator('.storage-capacity__empty')).toHaveText('Storage could not be read');
+      await expect(page.locator('.disk-health__empty')).toHaveText('Disks could not be read');
+      await expect(page.locator('.activity-table__empty')).toHaveText('Packages could not be read');
+      await expect(page.locator('.hero-card__name')).toHaveText('Synology DS920+');
+      await expect(infoRow(page, 'DSM VERSION')).toHaveText('DSM 7.1');
+      await expect(infoRow(page, 'SERIAL')).toHaveText('FALLBACK1');
+    });
+  }
+
+  test('an ended session offers Sign in again, which signs in with the saved device and reads afresh', async ({ page, app, bridge }) => {
+    bridge.answer('nas_get_log_status', { ok: { success: false, error: { code: 119 } } });
+    bridge.answer('nas_login', { ok: { success: true, error: null, error_code: null, host: '127.0.0.1', port: 5001, use_https: true, model: 'DS920+', dsm_version: 'DSM 7.2', serial: null, hostname: null, is_admin: true, did: null } });
+    const device = nas();
+    bridge.answer(INFO, [{ ok: EMPTY }, { ok: systemInfo() }]);
+    await app.open('/app');
+    await page.clock.pauseAt(PAUSED);
+    await app.setStore({ activeNas: device, connections: [device] });
+    await page.getByRole('button', { name: 'Sign in again' }).click();
+    await expect(page.locator('.gauge__percent')).toHaveText(['21%', '39%']);
+    await expect(page.locator('.device-state')).toHaveCount(0);
+    const login = await bridge.calls((cmd) => cmd === 'nas_login');
+    expect(login.map((call) => [call.args.request.address, call.args.request.username])).toEqual([['https://127.0.0.1:5001', 'admin']]);
+  });
+
+  test('members that are null say they were not read while the others show', async ({ page, app, bridge }) => {
+    await openDashboard({ page, app, bridge }, { ok: { ...systemInfo(), utilization: null, packages: null } });
+    await expect(page.locator('.gauge__percent')).toHaveText(['—', '—']);
+    await expect(page.locator('.network-chart__legend')).toHaveText('Upload — KB/sDownload — KB/s');
+    await expect(page.locator('.activity-table__empty')).toHaveText('Packages could not be read');
+    await expect(page.locator('.storage-vol-row')).toHaveCount(2);
+    await expect(infoRow(page, 'STATUS')).toHaveText('ONLINE');
+  });
+
+  const WELL = { volumes: [systemInfo().storage.volumes[0]], disks: [systemInfo().storage.disks[0]] };
+
+  test('a full volume is no healthy device', async ({ page, app, bridge }) => {
+    await openDashboard({ page, app, bridge }, { ok: systemInfo() });
+    await expect(page.locator('.hero-card__badge')).toHaveText('WARNING');
+    await expect(page.locator('.hero-card__badge')).toHaveAttribute('title', 'volume_2 is 95% full');
   });
 
   for (const [temperature, badge, warn] of [
@@ -273,7 +329,7 @@ test.describe('dashboard', () => {
     [60, 'HEALTHY', false],
   ]) {
     test(`temperature ${temperature} gives ${badge}`, async ({ page, app, bridge }) => {
-      await openDashboard({ page, app, bridge }, { ok: systemInfo({ dsm: { temperature } }) });
+      await openDashboard({ page, app, bridge }, { ok: systemInfo({ dsm: { temperature }, storage: WELL }) });
       await expect(page.locator('.hero-card__badge')).toHaveText(badge);
       if (warn) await expect(page.locator('.hero-card__badge')).toHaveClass(/hero-card__badge--warn/);
       else await expect(page.locator('.hero-card__badge')).not.toHaveClass(/hero-card__badge--warn/);

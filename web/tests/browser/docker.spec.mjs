@@ -138,12 +138,46 @@ test.describe('docker', () => {
   });
 
   test('says plainly when Docker is missing or the account may not use it', async ({ page, app, bridge }) => {
-    await open({ page, app, bridge }, { list: [{ ok: { success: false, error: { code: 119 } } }, list([WEB])] });
+    await open({ page, app, bridge }, { list: [{ ok: { success: false, error: { code: 109 } } }, list([WEB])] });
     await expect(page.getByText('Docker Not Available')).toBeVisible();
     await page.clock.runFor(10_000);
     await expect(page.locator('.docker-card')).toHaveCount(1);
     await bridge.answerNow('docker_list', { ok: { success: false, error: { code: 105 } } });
     await page.getByTitle('Refresh').click();
-    await expect(page.locator('.docker__error')).toHaveText('Docker API error: {"code":105}');
+    await expect(page.locator('.device-state__words')).toHaveText('This account is not allowed to do this.');
+    await expect(page.locator('.device-state__detail')).toHaveText('DSM error 105');
+    await expect(page.locator('[data-view="Docker"]')).not.toContainText('Docker API error');
   });
+
+  const statValues = (page) => page.locator('.docker__stat-value').allTextContents();
+
+  test('while the first list loads: no count and no empty list', async ({ page, app, bridge }) => {
+    bridge.answer('docker_list', list([]));
+    bridge.answer('docker_get_resource', resources([]));
+    await app.open('/app/docker');
+    await page.clock.pauseAt(PAUSED);
+    await gate.hold('docker_list');
+    await app.setStore({ activeNas: nas() });
+    await expect(page.locator('[data-view="Docker"]')).toBeVisible();
+    expect(await statValues(page)).toEqual(['—', '—', '—']);
+    await expect(page.locator('.docker__empty')).toHaveCount(0);
+    await gate.releaseOne();
+    await expect(page.locator('.docker__empty')).toHaveText('No Docker containers found');
+    expect(await statValues(page)).toEqual(['0', '0', '0']);
+  });
+
+  for (const [why, answer, state, detail] of [
+    ['refused', { ok: { success: false, error: { code: 105 } } }, 'refused', 'DSM error 105'],
+    ['met by an ended session', { ok: { success: false, error: { code: 119 } } }, 'session-ended', 'DSM error 119'],
+    ['not answered', { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" }, 'failed', "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server"],
+  ]) {
+    test(`a first list ${why}: its reason alone, no count, no empty list`, async ({ page, app, bridge }) => {
+      await open({ page, app, bridge }, { list: answer });
+      await expect(page.locator('.device-state')).toHaveAttribute('data-device-state', state);
+      await expect(page.locator('.device-state__detail')).toHaveText(detail);
+      expect(await statValues(page)).toEqual(['—', '—', '—']);
+      await expect(page.locator('.docker__empty')).toHaveCount(0);
+      await expect(page.getByText('Docker Not Available')).toHaveCount(0);
+    });
+  }
 });

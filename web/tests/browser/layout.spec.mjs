@@ -1,3 +1,4 @@
+import { network, systemInfo } from './dashboard-fixtures.mjs';
 import { expect, nas, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
 import { anyViewRoot, expectView, viewRoot } from './lib/views.mjs';
 
@@ -37,14 +38,42 @@ test.describe('layout states', () => {
     expect(offsets).toEqual([0, 0, 0]);
   });
 
-  test('an active NAS shows its view, name and model, the figures and its status in the footer', async ({ page, app, bridge }) => {
+  test('the title bar shows the rate of the device as the view that polls it reads it, and nothing where no view reads it', async ({ page, app, bridge }) => {
+    bridge.answer('nas_get_system_info', { ok: systemInfo({ utilization: { network: network(153_600, 51_200) } }) });
+    bridge.answer('file_list_shares', NOT_SIGNED_IN);
+    await app.open('/app');
+    await app.setStore({ activeNas: nas({ status: 'online' }) });
+    await expect(page.locator('.titlebar__stats')).toHaveText(/50\.0 KB\/s\s*150\.0 KB\/s/);
+    await page.locator('.nav-sidebar').getByText('File Station').click();
+    await expectView(page, 'File Station');
+    await expect(page.locator('.titlebar__stats')).toHaveCount(0);
+  });
+
+  test('a command that gets no answer shows the device offline in the footer, its card and NAS Account until one is answered', async ({ page, app, bridge }) => {
+    const down = "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server";
+    bridge.answer('docker_list', [{ error: down }, { ok: { success: false, error: { code: 105 } } }]);
+    await app.open('/app/docker');
+    // Without a password the start-up check of the saved devices passes it by.
+    const device = nas({ status: 'online', password: '' });
+    await app.setStore({ activeNas: device, connections: [device] });
+    await expect(page.locator('.app-footer__connection')).toHaveText('Vault · offline');
+    await expect(page.locator('.nas-sidebar__card-status')).toHaveClass(/nas-sidebar__card-status--offline/);
+    await page.locator('.nav-sidebar').getByText('NAS Account').click();
+    await expect(page.locator('.nas-acc-badge').first()).toHaveText('○ Offline');
+    // A refusal is an answer: the device is there.
+    await page.locator('.nav-sidebar').getByText('Docker').click();
+    await expect(page.locator('.app-footer__connection')).toHaveText('Vault · online');
+    await expect(page.locator('.nas-sidebar__card-status')).toHaveClass(/nas-sidebar__card-status--online/);
+  });
+
+  test('an active NAS shows its view, name and model and its status in the footer', async ({ page, app, bridge }) => {
     bridge.answer('file_list_shares', NOT_SIGNED_IN);
     await app.open('/app/files');
     await app.setStore({ activeNas: nas({ name: 'Vault', model: 'DS920+', status: 'online' }) });
     await expectView(page, 'File Station');
     await expect(page.locator('.nav-sidebar__device-name')).toHaveText('Vault');
     await expect(page.locator('.nav-sidebar__device-model')).toHaveText('DS920+');
-    await expect(page.locator('.titlebar__stats')).toHaveText(/52 B\/s\s*36 B\/s/);
+    await expect(page.locator('.titlebar__stats')).toHaveCount(0);
     await expect(page.locator('.app-footer__connection')).toHaveText('Vault · online');
     await expect(page.locator('.app-footer__dot')).toHaveClass(/app-footer__dot--online/);
 

@@ -53,10 +53,12 @@ test.describe('Log Center through the native core', () => {
     await expect(statValue(page, 'Total Logs')).toHaveText('8');
   });
 
-  test("the device's refusal of a non-administrator shows in the debug text, with empty lists", async ({ page, pageServer }) => {
+  test("the device's refusal of a non-administrator says so, shows in the debug text, and gives no count and no empty list", async ({ page, pageServer }) => {
     await open(page, pageServer, { username: 'guest', password: 'guest' });
-    await expect(statValue(page, 'Total Logs')).toHaveText('0');
-    await expect(page.locator('.log-center__empty')).toHaveText('📋No logs found');
+    await expect(page.locator('.device-state')).toHaveAttribute('data-device-state', 'refused');
+    await expect(page.locator('.device-state__detail')).toHaveText('DSM error 105');
+    await expect(statValue(page, 'Total Logs')).toHaveText('—');
+    await expect(page.locator('.log-center__empty')).toHaveCount(0);
     await page.locator('summary', { hasText: 'Debug: Raw API Response' }).click();
     const shown = JSON.parse(await page.locator('.log-center__debug').textContent());
     expect(shown).toEqual({ error: { code: 105 }, success: false });

@@ -212,25 +212,48 @@ test.describe('Log Center', () => {
     await expect(connectionsDebug.locator('.log-center__debug')).toContainText('"not": "a list"');
   });
 
-  test('a first load that fails leaves every counter at 0 and the debug text null; the failure goes to the console', async ({ page, app, bridge }) => {
+  // A stopped device, an ended session and a refused read give no zero and no "No logs found".
+  for (const [why, answer, state, words, detail] of [
+    ['a stopped device', { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" }, 'failed', 'The device does not answer.', "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server"],
+    ['an ended session', { ok: refusal(119) }, 'session-ended', 'The session with the device has ended.', 'DSM error 119'],
+    ['a refused read', { ok: refusal(105) }, 'refused', 'This account is not allowed to do this.', 'DSM error 105'],
+  ]) {
+    test(`a first load met by ${why}: its reason, no count and no empty list`, async ({ page, app, bridge }) => {
+      bridge.answer('nas_get_logs', answer);
+      bridge.answer('nas_get_connections', answer);
+      await openView(page, app);
+      const notice = page.locator('.device-state');
+      await expect(notice).toHaveAttribute('data-device-state', state);
+      await expect(notice.locator('.device-state__detail')).toHaveText(detail);
+      if (state !== 'session-ended') await expect(notice.locator('.device-state__words')).toHaveText(words);
+      expect(await statValues(page)).toEqual({ 'Total Logs': '—', Connections: '—', Info: '—', Warnings: '—', Errors: '—' });
+      await expect(page.locator('.log-center__section-title')).toHaveText('Recent Logs');
+      await expect(page.locator('.log-center__empty')).toHaveCount(0);
+      await tab(page, 'System Logs').click();
+      await expect(page.locator('.log-center__pill')).toHaveText('— items');
+      await expect(page.locator('.log-center__empty')).toHaveCount(0);
+      await tab(page, 'Connections').click();
+      await expect(page.locator('.log-center__pill')).toHaveText('— active');
+      await expect(page.locator('.log-center__empty')).toHaveCount(0);
+    });
+  }
+
+  test('a first load whose connections fail shows the logs, says why the connections are missing, and logs the failure', async ({ page, app, bridge }) => {
     bridge.answer('nas_get_connections', { error: 'Not connected' });
     await openView(page, app);
     await expect(page.locator('.log-center__loading')).toHaveCount(0);
-    expect(await statValues(page)).toEqual({ 'Total Logs': '0', Connections: '0', Info: '0', Warnings: '0', Errors: '0' });
-    // The log reply arrived, but a load with a rejected call applies nothing.
-    await expect(page.locator('.log-center__empty')).toHaveText('📋No logs found');
-    await page.locator('summary', { hasText: '🔍 Debug: Raw API Response' }).click();
-    await expect(page.locator('.log-center__debug')).toHaveText('null');
+    expect(await statValues(page)).toEqual({ 'Total Logs': '7', Connections: '—', Info: '3', Warnings: '2', Errors: '2' });
+    await expect(page.locator('.device-state')).toHaveAttribute('data-device-state', 'session-ended');
+    await expect(page.locator('.device-state').getByRole('button', { name: 'Sign in again' })).toBeVisible();
 
     await tab(page, 'Connections').click();
     await page.locator('summary', { hasText: 'Debug Response' }).click();
     await expect(page.locator('.log-center__debug')).toHaveText('null');
 
-    await expect.poll(() => consoleLines).toEqual([{ type: 'error', values: ['[LogCenter] Error:', 'Not connected'] }]);
-    await expect(page.locator('.log-center')).not.toContainText('Not connected');
+    await expect.poll(() => consoleLines.filter(({ type }) => type === 'error')).toEqual([{ type: 'error', values: ['[LogCenter] Error:', 'Not connected'] }]);
   });
 
-  test('a refusal keeps the lists of the earlier load but shows in the debug text; a rejection changes nothing', async ({ page, app, bridge }) => {
+  test('a refusal keeps the lists of the earlier load, says so and shows in the debug text; a rejection keeps the list it met and says so', async ({ page, app, bridge }) => {
     bridge.answer('nas_get_logs', [{ ok: logReply(MIXED_LOGS, 7) }, { ok: refusal(105) }, { error: 'Network error: connection refused' }]);
     bridge.answer('nas_get_connections', [{ ok: connectionReply(CONNECTIONS, 3) }, { ok: { success: true } }, { ok: connectionReply([]) }]);
     await openView(page, app);
@@ -241,19 +264,24 @@ test.describe('Log Center', () => {
     await expect(page.locator('.log-center__loading')).toHaveCount(0);
     expect(await statValues(page)).toEqual({ 'Total Logs': '7', Connections: '3', Info: '3', Warnings: '2', Errors: '2' });
     await expect(rows(page)).toHaveCount(7);
+    await expect(page.locator('.device-state')).toHaveAttribute('data-device-state', 'refused');
+    await expect(page.locator('.device-state__detail')).toHaveText('DSM error 105');
     await page.locator('summary', { hasText: '🔍 Debug: Raw API Response' }).click();
     const refusalText = JSON.stringify(refusal(105), null, 2);
     await expect(page.locator('.log-center__debug')).toHaveText(refusalText);
 
     await page.locator('.log-center__refresh').click();
     await expect.poll(async () => (await logCalls(bridge)).length).toBe(6);
-    await expect.poll(() => consoleLines.at(-1)?.values).toEqual(['[LogCenter] Error:', 'Network error: connection refused']);
+    await expect.poll(() => consoleLines.filter(({ type }) => type === 'error').at(-1)?.values).toEqual(['[LogCenter] Error:', 'Network error: connection refused']);
     await expect(page.locator('.log-center__loading')).toHaveCount(0);
-    expect(await statValues(page)).toMatchObject({ 'Total Logs': '7', Connections: '3' });
+    // The connections answered: they take their reply; the logs keep theirs and say why.
+    expect(await statValues(page)).toMatchObject({ 'Total Logs': '7', Connections: '0' });
+    await expect(page.locator('.device-state__words')).toHaveText('The device does not answer.');
     await page.locator('summary', { hasText: '🔍 Debug: Raw API Response' }).click();
     await expect(page.locator('.log-center__debug')).toHaveText(refusalText);
     await tab(page, 'Connections').click();
-    await expect(page.locator('.log-center__conn-card')).toHaveCount(3);
+    await expect(page.locator('.log-center__conn-card')).toHaveCount(0);
+    await expect(page.locator('.log-center__empty')).toHaveText('🔌No active connections');
   });
 
   test('while loading, a turning icon replaces the tab content and the tabs still switch', async ({ page, app, bridge }) => {

@@ -157,33 +157,48 @@ test.describe('resource monitor', () => {
     await expect.poll(() => infoCalls(bridge)).toBe(3);
   });
 
-  test('a rejection shows the error bar and keeps data and samples; no text, no bar', async ({ page, app, bridge }) => {
+  test('a rejection says what it means beside the last data and samples; the next answer clears it', async ({ page, app, bridge }) => {
     await openMonitor({ page, app, bridge }, [{ ok: systemInfo() }, { error: 'Not connected' }, { ok: systemInfo() }, { error: '' }]);
-    await expect(page.locator('.resmon__error')).toHaveCount(0);
+    const notice = page.locator('.device-state');
+    await expect(notice).toHaveCount(0);
 
     await page.clock.runFor(5_000);
-    await expect(page.locator('.resmon__error')).toHaveText('Not connected');
+    await expect(notice).toHaveAttribute('data-device-state', 'session-ended');
+    await expect(notice.getByRole('button', { name: 'Sign in again' })).toBeVisible();
     await expect(gauge(page, 'CPU').locator('.gauge-card__value')).toHaveText('21.0%');
     await expect(chart(page, 'CPU Usage').locator('polyline')).toHaveAttribute('points', '200,39.5');
 
     await page.clock.runFor(5_000);
-    await expect(page.locator('.resmon__error')).toHaveCount(0);
+    await expect(notice).toHaveCount(0);
     await expect(chart(page, 'CPU Usage').locator('polyline')).toHaveAttribute('points', '196.61,39.5 200,39.5');
 
     await page.clock.runFor(5_000);
     await expect.poll(() => infoCalls(bridge)).toBe(4);
-    await expect(page.locator('.resmon__error')).toHaveCount(0);
+    await expect(notice).toHaveAttribute('data-device-state', 'failed');
+    await expect(notice.locator('.device-state__detail')).toHaveText('No reason was given');
   });
 
-  test('null members: empty texts, no storage sections, no swap row', async ({ page, app, bridge }) => {
+  test('a device that is gone before the first answer: its reason and no gauge at all', async ({ page, app, bridge }) => {
+    const down = "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server";
+    bridge.answer('nas_get_log_status', { error: down });
+    await openMonitor({ page, app, bridge }, { ok: { dsm: null, packages: null, storage: null, utilization: null } });
+    await expect(page.locator('.device-state__words')).toHaveText('The device does not answer.');
+    await expect(page.locator('.device-state__detail')).toHaveText(down);
+    await expect(page.locator('.gauge-card')).toHaveCount(0);
+    await expect(page.locator('.resmon__heading')).toHaveText('Resource Monitor');
+  });
+
+  test('null members: not read, no zero, no storage sections, no swap row', async ({ page, app, bridge }) => {
     await openMonitor({ page, app, bridge }, [
-      { ok: { dsm: null, packages: null, storage: null, utilization: null } },
+      { ok: { ...systemInfo(), storage: null, utilization: null } },
       { ok: systemInfo({ utilization: { memory: { total_real: 1_000_000, avail_real: 500_000, buffer: 0, cached: 0, total_swap: 0, avail_swap: 0 } } }) },
     ]);
-    await expect(page.locator('.resmon__empty')).toHaveText(['No network data', 'No disk I/O data']);
+    await expect(page.locator('.resmon__empty')).toHaveText(['Network use could not be read', 'Disk activity could not be read', 'Storage could not be read']);
     await expect(page.locator('.resmon__section--volumes')).toHaveCount(0);
     await expect(page.locator('.resmon__section--disks')).toHaveCount(0);
-    await expect(page.locator('.gauge-card__value')).toHaveText(['0.0%', '0.0%']);
+    await expect(page.locator('.gauge-card__value')).toHaveText(['—', '—']);
+    expect((await details(gauge(page, 'CPU'))).map(([, value]) => value)).toEqual(['—', '—', '—']);
+    await expect(chart(page, 'CPU Usage').locator('polyline')).toHaveCount(0);
 
     await page.clock.runFor(5_000);
     await expect(gauge(page, 'Memory').locator('.gauge-card__value')).toHaveText('50.0%');

@@ -1,3 +1,4 @@
+import { Gate, START, systemInfo } from './dashboard-fixtures.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
 
 const INSTALLED = {
@@ -71,37 +72,107 @@ test.describe('packages', () => {
     await page.locator('[data-package="Drive"] .server-card__install-btn').click();
     await expect(page.locator('.confirm-dialog__title')).toHaveText('Install Drive?');
     await page.locator('.confirm-dialog').getByRole('button', { name: 'Install', exact: true }).click();
-    await expect(page.locator('.confirm-dialog__title')).toHaveText('Installed!');
+    await expect(page.locator('.install-status')).toHaveText('Drive has been successfully installed.');
     const installs = await bridge.calls((cmd) => cmd === 'package_install');
     expect(installs).toEqual([
       { cmd: 'package_install', args: { id: 'Drive', url: 'https://p.test/d.spk', volume: '/volume2', size: 2048, checksum: 'abc' } },
     ]);
+    await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'package_list_installed')).length).toBe(2);
+    await page.getByRole('button', { name: 'Dismiss' }).click();
+    await expect(page.locator('.install-status')).toHaveCount(0);
   });
 
-  test('shows the device refusal of an installation with its code', async ({ page, app, bridge }) => {
-    await open({ page, app, bridge }, { package_install: { ok: { success: false, error: { code: 4501 } } } });
+  const noTaskId = 'Install failed: no taskid returned. Response: Object {"data": Object {"taskid": Number(7)}, "success": Bool(true)}';
+  for (const [why, answer, lead, detail] of [
+    ['the device refusal with its code', { ok: { success: false, error: { code: 4501 } } }, 'Error code: 4501', JSON.stringify({ code: 4501 }, null, 2)],
+    ['the words of a failed flow, its reply preformatted', { error: noTaskId }, 'Install failed: no taskid returned. Response:', 'Object {"data": Object {"taskid": Number(7)}, "success": Bool(true)}'],
+  ]) {
+    test(`an installation that fails shows ${why}`, async ({ page, app, bridge }) => {
+      await open({ page, app, bridge }, { package_install: answer });
+      await page.getByText('All Packages').click();
+      await page.locator('[data-package="Drive"] .server-card__install-btn').click();
+      await page.locator('.confirm-dialog').getByRole('button', { name: 'Install', exact: true }).click();
+      const status = page.locator('.install-status');
+      await expect(status.locator('strong')).toHaveText('Installation Failed');
+      await expect(status.locator('.install-status__lead')).toHaveText(lead);
+      await expect(status.locator('pre.install-status__detail')).toHaveText(detail);
+      await expect(status.locator('pre.install-status__detail')).toHaveCSS('text-align', 'left');
+    });
+  }
+
+  test('an installation goes on while the user is elsewhere, and its outcome shows there', async ({ page, app, bridge }) => {
+    const gate = new Gate(page);
+    await gate.install();
+    await page.clock.install({ time: START });
+    bridge.answer('nas_get_system_info', { ok: systemInfo() });
+    await open({ page, app, bridge }, { package_install: { ok: { success: true, data: {} } } });
+    await gate.hold('package_install');
     await page.getByText('All Packages').click();
     await page.locator('[data-package="Drive"] .server-card__install-btn').click();
     await page.locator('.confirm-dialog').getByRole('button', { name: 'Install', exact: true }).click();
-    await expect(page.locator('.confirm-dialog__title')).toHaveText('Installation Failed');
-    await expect(page.locator('.confirm-dialog__message')).toContainText('Error code: 4501');
+    await expect.poll(() => gate.heldCount()).toBe(1);
+    await expect(page.locator('[data-package="Drive"] .server-card__install-btn')).toHaveText('Installing...');
+    await page.locator('.nav-sidebar').getByText('Dashboard').click();
+    await expect(page.locator('.dashboard')).toBeVisible();
+    await expect(page.locator('.install-status')).toHaveText('Installing Drive...');
+    await gate.releaseOne();
+    await expect(page.locator('.install-status')).toHaveText('Drive has been successfully installed.');
+    await expect(page.locator('.dashboard')).toBeVisible();
   });
 
-  for (const [name, answer, text] of [
-    ['a rejected', { error: 'Not connected' }, 'Not connected'],
-    ['a refused', { ok: { success: false, error: { code: 105 } } }, 'The device refused to list its packages (error 105).'],
+  test('a refused Start says so where the user acted, and the list is asked again once the reply is back', async ({ page, app, bridge }) => {
+    // The clock stands still: a reload behind a fixed pause would never come.
+    await page.clock.install({ time: START });
+    await open({ page, app, bridge }, { package_start: { ok: { success: false, error: { code: 105 } } } });
+    await page.clock.pauseAt(new Date(START.getTime() + 60_000));
+    await page.locator('[data-package="Notes"] [title="Start"]').click();
+    await expect(page.locator('.confirm-dialog__title')).toHaveText('Failed to start package');
+    await expect(page.locator('.confirm-dialog__message')).toHaveText('This account is not allowed to do this (DSM error 105)');
+    await page.locator('.confirm-dialog').getByRole('button', { name: 'OK' }).click();
+    await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'package_list_installed')).length).toBe(2);
+  });
+
+  test('a Start the device did is followed by the list at once, not after a pause', async ({ page, app, bridge }) => {
+    await page.clock.install({ time: START });
+    await open({ page, app, bridge }, { package_start: { ok: { success: true } } });
+    await page.clock.pauseAt(new Date(START.getTime() + 60_000));
+    await page.locator('[data-package="Notes"] [title="Start"]').click();
+    await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'package_list_installed')).length).toBe(2);
+    await expect(page.locator('.confirm-dialog')).toHaveCount(0);
+  });
+
+  test('while the lists load: no count and no empty list', async ({ page, app, bridge }) => {
+    const gate = new Gate(page);
+    await gate.install();
+    bridge.answer('package_list_installed', INSTALLED);
+    bridge.answer('package_list_server', OFFERED);
+    await app.open('/app/packages');
+    await gate.hold('package_list_installed');
+    await gate.hold('package_list_server');
+    await app.setStore({ activeNas: nas() });
+    await expect(page.locator('[data-view="Packages"]')).toBeVisible();
+    await expect(page.locator('.packages__stat-value')).toHaveText(['—', '—', '—']);
+    await expect(page.locator('.packages__tab-count')).toHaveText(['—', '—']);
+    await expect(page.locator('.packages__empty')).toHaveCount(0);
+  });
+
+  for (const [name, answer, state, words, detail] of [
+    ['a rejected', { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" }, 'failed', 'The device does not answer.', "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server"],
+    ['a refused', { ok: { success: false, error: { code: 105 } } }, 'refused', 'This account is not allowed to do this.', 'DSM error 105'],
+    ['an ended session\'s', { ok: { success: false, error: { code: 106 } } }, 'session-ended', 'The session with the device has ended.', 'DSM error 106'],
   ]) {
-    test(`${name} list shows in the error bar, and no claim that nothing is installed`, async ({ page, app, bridge }) => {
+    test(`${name} list says why, with no count and no claim that nothing is installed`, async ({ page, app, bridge }) => {
       bridge.answer('package_list_installed', answer);
       bridge.answer('package_list_server', OFFERED);
       await app.open('/app/packages');
       await app.setStore({ activeNas: nas() });
-      await expect(page.locator('.packages__error')).toContainText(text);
+      await expect(page.locator('.device-state')).toHaveAttribute('data-device-state', state);
+      await expect(page.locator('.device-state__words')).toHaveText(words);
+      await expect(page.locator('.device-state__detail')).toHaveText(detail);
       await expect(page.getByTitle('Refresh').locator('svg')).not.toHaveClass(/animate-spin/);
       await expect(page.locator('.packages__empty')).toHaveCount(0);
-      // Closing the bar does not turn the unknown list into an empty one.
-      await page.locator('.packages__error button').click();
-      await expect(page.locator('.packages__empty')).toHaveCount(0);
+      await expect(page.locator('.packages__stat-value')).toHaveText(['—', '—', '—']);
+      await expect(page.locator('.packages__tab-count')).toHaveText(['—', '3']);
     });
   }
 });

@@ -155,6 +155,37 @@ test.describe('users and groups', () => {
     ]);
   });
 
+  test('a change the device refuses or the app rejects says so at its row, and a quota not taken keeps its editor', async ({ page, app, bridge }) => {
+    const tooLarge = 'invalid args `quotaMb` for command `user_quota_set`: 17592186044416 MiB is more than 64 bits of bytes hold (at most 17592186044415)';
+    await open({ page, app, bridge }, {
+      share_permission_set: { ok: { success: false, error: { code: 105 } } },
+      app_priv_set_rule: { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" },
+      user_quota_set: [{ error: tooLarge }, { ok: { success: false, error: { code: 3301 } } }],
+    });
+    await page.locator('[data-user="alice"]').click();
+    await page.getByRole('button', { name: 'View Permissions' }).click();
+    await page.locator('[data-folder="video"]').getByTitle('Read Only').click();
+    await expect(page.locator('.ug__perm-refused')).toHaveText('This account is not allowed to do this (DSM error 105)');
+    await expect(page.locator('[data-folder="video"] + .ug__perm-refused')).toHaveCount(1);
+
+    await page.getByText('Apps', { exact: true }).click();
+    await page.locator('[data-app="A"]').getByTitle('Allow').click();
+    await expect(page.locator('[data-app="A"] + .ug__perm-refused')).toHaveText(
+      "The device does not answer (Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server)",
+    );
+
+    await page.getByText('Quota', { exact: true }).click();
+    await page.getByTitle('Edit quota').click();
+    await page.getByPlaceholder('MB (0=unlimited)').fill('17592186044416');
+    await page.getByRole('button', { name: 'Set' }).click();
+    await expect(page.locator('[data-volume="/volume1"] .ug__perm-refused')).toHaveText(`The value given is not valid (${tooLarge})`);
+    await expect(page.getByPlaceholder('MB (0=unlimited)')).toHaveValue('17592186044416');
+    await page.getByPlaceholder('MB (0=unlimited)').fill('-5');
+    await page.getByRole('button', { name: 'Set' }).click();
+    await expect(page.locator('[data-volume="/volume1"] .ug__perm-refused')).toHaveText('The device refused the request (DSM error 3301)');
+    await expect(page.getByPlaceholder('MB (0=unlimited)')).toBeVisible();
+  });
+
   test('disables a user after confirmation and never offers it for admin', async ({ page, app, bridge }) => {
     await open({ page, app, bridge }, { user_set_enabled: { ok: { success: true } } });
     await page.locator('[data-user="admin"]').click({ button: 'right' });
@@ -176,6 +207,7 @@ test.describe('users and groups', () => {
     await app.open('/app/users');
     await app.setStore({ activeNas: nas({ username: 'guest', is_admin: false }) });
     await expect(page.locator('.ug__error')).toHaveText(/The device refused to list its users \(error 105\)\./);
+    await expect(page.locator('.ug__stat-chip')).toHaveText(['— users', '— active', '— groups']);
     await expect(page.getByRole('button', { name: 'Create User' })).toHaveCount(0);
   });
 });

@@ -48,19 +48,19 @@ describe('container records', () => {
 
 describe('list failures', () => {
   it.each<[unknown, unknown]>([
-    [{ success: false, error: { code: 119 } }, { kind: 'unavailable' }],
     [{ success: false, error: { code: 109 } }, { kind: 'unavailable' }],
-    [{ success: false, error: { code: 105 } }, { kind: 'error', text: 'Docker API error: {"code":105}' }],
-    [{ success: false }, { kind: 'error', text: 'Docker API error: "Unknown"' }],
+    [{ success: false, error: { code: 119 } }, { kind: 'not-read', state: { kind: 'refused', code: 119, sessionEnded: true } }],
+    [{ success: false, error: { code: 105 } }, { kind: 'not-read', state: { kind: 'refused', code: 105, sessionEnded: false } }],
+    [{ success: false }, { kind: 'not-read', state: { kind: 'refused', code: undefined, sessionEnded: false } }],
   ])('reply %j', (reply, outcome) => {
     expect(failedListOutcome(reply)).toEqual(outcome);
   });
 
   it.each<[string, unknown]>([
-    ['API 119', { kind: 'unavailable' }],
     ['The API does not exist', { kind: 'unavailable' }],
-    ['Network error: timed out', { kind: 'error', text: 'Network error: timed out' }],
-    ['', { kind: 'error', text: 'Failed to load containers' }],
+    ['Network error: Failed to connect to 10.0.0.119 port 5001', { kind: 'not-read', state: { kind: 'failed', text: 'Network error: Failed to connect to 10.0.0.119 port 5001', sessionEnded: false } }],
+    ['Not connected', { kind: 'not-read', state: { kind: 'failed', text: 'Not connected', sessionEnded: true } }],
+    ['', { kind: 'not-read', state: { kind: 'failed', text: '', sessionEnded: false } }],
   ])('rejection %j', (text, outcome) => {
     expect(rejectedListOutcome(text)).toEqual(outcome);
   });

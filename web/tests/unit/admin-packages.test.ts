@@ -5,6 +5,7 @@ import {
   detectedVolume,
   installArgs,
   installedShown,
+  installFailure,
   isPackageRunning,
   isSystemPackage,
   offeredOnly,
@@ -100,4 +101,14 @@ describe('offered packages', () => {
     [{ success: false, error: { code: 0 } }, 'Error code: unknown\n\n{\n  "code": 0\n}'],
     [{ success: false }, 'Error code: unknown\n\n{\n  "success": false\n}'],
   ])('refusal %j', (reply, message) => expect(refusalMessage(reply)).toBe(message));
+});
+
+describe('installFailure', () => {
+  it.each([
+    ['Install failed: no taskid returned. Response: Object {"success": Bool(false)}', 'Install failed: no taskid returned. Response:', 'Object {"success": Bool(false)}'],
+    ['Error code: 4501\n\n{\n  "code": 4501\n}', 'Error code: 4501', '{\n  "code": 4501\n}'],
+    ['Download timed out or failed: no filename returned', 'Download timed out or failed: no filename returned', null],
+  ])('%j', (message, lead, detail) => {
+    expect(installFailure(message)).toEqual({ title: 'Installation Failed', lead, detail });
+  });
 });

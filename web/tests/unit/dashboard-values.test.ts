@@ -11,14 +11,16 @@ import {
 const nas = { model: 'DS920+', dsm_version: 'DSM 7.2.2-72806', name: 'Vault', serial: '2030ABC', host: '127.0.0.1' };
 
 describe('dashboard values', () => {
-  it('before any reply: zeros and the active device for the identity', () => {
+  it('before any reply: no figures, health unknown, and the active device for the identity', () => {
     const values = dashboardValues(null, nas);
     expect(values).toMatchObject({
-      cpu: 0,
-      memoryPercent: 0,
+      cpu: null,
+      memoryPercent: null,
       memoryText: '— / — GB',
-      upload: 0,
-      download: 0,
+      upload: null,
+      download: null,
+      read: { dsm: false, utilization: false, storage: false, packages: false },
+      health: { kind: 'unknown' },
       volumes: [],
       disks: [],
       packages: [],

@@ -97,12 +97,12 @@ describe('monitor samples', () => {
     }
   });
 
-  it('memory: a negative figure charts as 0, and no total gives 0', () => {
+  it('memory: a negative figure charts as 0, no total gives 0, and a read without resource use charts nothing', () => {
     const negative = { total_real: 1000, avail_real: 900, buffer: 100, cached: 100 };
     expect(memoryPercent({ memory: negative })).toBe(-10);
     expect(addSamples(EMPTY_SAMPLES, utilization(0, 0, 0, negative), 1).memory).toEqual([{ t: 1, value: 0 }]);
     expect(memoryPercent({ memory: { total_real: 0 } })).toBe(0);
-    expect(addSamples(EMPTY_SAMPLES, null, 1)).toEqual({ cpu: [{ t: 1, value: 0 }], memory: [{ t: 1, value: 0 }], network: [{ t: 1, rx: 0, tx: 0 }] });
+    expect(addSamples(EMPTY_SAMPLES, null, 1)).toEqual(EMPTY_SAMPLES);
   });
 });
 

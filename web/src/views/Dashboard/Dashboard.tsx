@@ -1,11 +1,12 @@
 import { useState } from 'react';
-import { Bell, Cpu, HardDrive, MemoryStick, RefreshCw, Search, Server, Shield, Wifi, type LucideIcon } from 'lucide-react';
-import { call } from '../../commands';
+import { Bell, Cpu, HardDrive, MemoryStick, RefreshCw, Search, Server, Shield, ShieldAlert, ShieldQuestion, Wifi, type LucideIcon } from 'lucide-react';
 import type { SystemInfo } from '../../commands/system';
-import { useDeviceQuery } from '../../components/useDeviceQuery';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
+import { useSystemInfo } from '../../components/useSystemInfo';
+import { stateLabel } from '../../lib/deviceState';
 import { modelPicture } from '../../modelPictures';
 import { useConnectionStore } from '../../stores/connectionStore';
-import { dashboardValues, NETWORK_SAMPLE_COUNT, pushNetworkSample } from './dashboardValues';
+import { dashboardValues, NETWORK_SAMPLE_COUNT, pushNetworkSample, type Health } from './dashboardValues';
 import { DashboardGauge } from './DashboardGauge';
 import { DiskHealth } from './DiskHealth';
 import { NetworkChart } from './NetworkChart';
@@ -14,8 +15,6 @@ import { StorageCapacity } from './StorageCapacity';
 import './Dashboard.css';
 
 const DASHBOARD_PERIOD_MS = 10_000;
-const FETCH_FAILED = 'Failed to fetch data';
-const HOT_TEMPERATURE = 60;
 
 type Tint = 'green' | 'blue' | 'amber';
 
@@ -30,6 +29,28 @@ function CardHeader({ title, icon: Icon, tint, children }: { title: string; icon
       <span className="metric-card__title">{title}</span>
       {children}
     </div>
+  );
+}
+
+function HealthBadge({ health }: { health: Health }) {
+  if (health.kind === 'unknown') {
+    return (
+      <span className="hero-card__badge hero-card__badge--unknown" title="The device's state and storage were not read">
+        <ShieldQuestion size={12} /> UNKNOWN
+      </span>
+    );
+  }
+  if (health.kind === 'warning') {
+    return (
+      <span className="hero-card__badge hero-card__badge--warn" title={health.reason}>
+        <ShieldAlert size={12} /> WARNING
+      </span>
+    );
+  }
+  return (
+    <span className="hero-card__badge">
+      <Shield size={12} /> HEALTHY
+    </span>
   );
 }
 
@@ -50,22 +71,24 @@ export default function Dashboard() {
   const activeNas = useConnectionStore((state) => state.activeNas);
   // The first drawing adds a sample of its own, like every answer after it.
   const [samples, setSamples] = useState(() => pushNetworkSample(new Array<number>(NETWORK_SAMPLE_COUNT).fill(0), 0));
-  const info = useDeviceQuery<SystemInfo>('system-info', () => call('nas_get_system_info'), {
-    pollMs: DASHBOARD_PERIOD_MS,
-    onAnswer(value) {
-      const figures = dashboardValues(value, null);
-      setSamples((current) => pushNetworkSample(current, figures.upload + figures.download));
-    },
+  // The latest answered read: a later refusal or failure says so above it.
+  const [shown, setShown] = useState<SystemInfo | null>(null);
+  const info = useSystemInfo(DASHBOARD_PERIOD_MS, (value) => {
+    setShown(value);
+    const figures = dashboardValues(value, null);
+    setSamples((current) => pushNetworkSample(current, (figures.upload ?? 0) + (figures.download ?? 0)));
   });
-  const reply = info.data ?? null;
-  const refresh = info.refresh;
-  // Loading until the device first answered or refused.
-  const loading = info.data === undefined && info.error === null;
-  const error = info.error === null ? null : info.error || FETCH_FAILED;
+  const { refresh, state } = info;
+  const loading = state.kind === 'loading';
 
-  const values = dashboardValues(reply, activeNas);
+  const values = dashboardValues(shown, activeNas);
   const picture = modelPicture(values.model === 'Unknown' ? null : values.model);
-  const emptyText = (none: string) => (loading ? 'Loading...' : none);
+  const emptyText = (member: keyof typeof values.read, what: string, none: string) => {
+    if (shown === null) return loading ? 'Loading...' : `${what} could not be read`;
+    return values.read[member] ? none : `${what} could not be read`;
+  };
+  const status = stateLabel(state);
+  const health = state.kind === 'answered' ? values.health : { kind: 'unknown' as const };
 
   return (
     <div className="dashboard" data-view="Dashboard">
@@ -83,7 +106,7 @@ export default function Dashboard() {
       </div>
 
       <div className="dashboard__content">
-        {error !== null && <div className="nas-login__status nas-login__status--error dashboard__error">{error}</div>}
+        {!loading && <DeviceStateNotice state={state} what="the device's state" inline onRetry={refresh} />}
         <div className="dashboard__grid">
           <div className="dashboard__row">
             <div className="metric-card hero-card">
@@ -95,15 +118,7 @@ export default function Dashboard() {
                 )}
               </div>
               <div className="hero-card__name">Synology {values.model}</div>
-              {values.temperature > HOT_TEMPERATURE ? (
-                <span className="hero-card__badge hero-card__badge--warn">
-                  <Shield size={12} /> WARNING
-                </span>
-              ) : (
-                <span className="hero-card__badge">
-                  <Shield size={12} /> HEALTHY
-                </span>
-              )}
+              <HealthBadge health={health} />
             </div>
 
             <div className="metric-card info-card">
@@ -114,7 +129,7 @@ export default function Dashboard() {
               <InfoRow label="SERIAL">{values.serial || '—'}</InfoRow>
               <InfoRow label="TEMPERATURE">{values.temperature > 0 ? `${values.temperature}°C` : '—'}</InfoRow>
               <InfoRow label="STATUS">
-                <span className="badge badge-success">ONLINE</span>
+                <span className={`badge badge-${status.tone}`}>{status.text}</span>
               </InfoRow>
             </div>
           </div>
@@ -143,8 +158,8 @@ export default function Dashboard() {
                 volumes={values.volumes}
                 usedText={values.storage.usedText}
                 totalText={values.storage.totalText}
-                percent={values.storage.percent}
-                emptyText={emptyText('No storage data')}
+                percent={values.read.storage ? values.storage.percent : null}
+                emptyText={emptyText('storage', 'Storage', 'No storage data')}
               />
             </div>
 
@@ -152,14 +167,14 @@ export default function Dashboard() {
               <CardHeader title="DISK HEALTH">
                 {values.fileSystem && <span className="disk-health__fs-badge">{values.fileSystem}</span>}
               </CardHeader>
-              <DiskHealth disks={values.disks} emptyText={emptyText('No disk data')} />
+              <DiskHealth disks={values.disks} emptyText={emptyText('storage', 'Disks', 'No disk data')} />
             </div>
           </div>
 
           <div className="dashboard__row">
             <div className="metric-card activity-card">
               <CardHeader title="INSTALLED PACKAGES" />
-              <PackagesTable packages={values.packages} emptyText={emptyText('No package data')} />
+              <PackagesTable packages={values.packages} emptyText={emptyText('packages', 'Packages', 'No package data')} />
             </div>
           </div>
         </div>

@@ -5,7 +5,8 @@ import './DashboardGauge.css';
 const CIRCUMFERENCE = 301.6;
 
 interface DashboardGaugeProps {
-  percent: number;
+  /** Null while the figure was not read. */
+  percent: number | null;
   color: string;
   label: string;
   subLabel: string;
@@ -25,12 +26,12 @@ export function DashboardGauge({ percent, color, label, subLabel }: DashboardGau
             fill="none"
             stroke={color}
             strokeWidth="6"
-            strokeDasharray={arcDash(percent, CIRCUMFERENCE)}
+            strokeDasharray={arcDash(percent ?? 0, CIRCUMFERENCE)}
             strokeLinecap="round"
           />
         </svg>
         <div className="ring-center">
-          <span className="gauge__percent">{percent}%</span>
+          <span className="gauge__percent">{percent === null ? '—' : `${percent}%`}</span>
           <span className="gauge__label">{label}</span>
         </div>
       </div>

@@ -3,8 +3,9 @@ import './NetworkChart.css';
 
 interface NetworkChartProps {
   samples: readonly number[];
-  upload: number;
-  download: number;
+  /** KB/s; null while the rate was not read. */
+  upload: number | null;
+  download: number | null;
 }
 
 export function NetworkChart({ samples, upload, download }: NetworkChartProps) {
@@ -20,13 +21,13 @@ export function NetworkChart({ samples, upload, download }: NetworkChartProps) {
         <span className="network-chart__legend-item">
           <span className="network-chart__dot network-chart__dot--up" />
           {'Upload '}
-          <span className="network-chart__value">{upload}</span>
+          <span className="network-chart__value">{upload ?? '—'}</span>
           {' KB/s'}
         </span>
         <span className="network-chart__legend-item">
           <span className="network-chart__dot network-chart__dot--down" />
           {'Download '}
-          <span className="network-chart__value">{download}</span>
+          <span className="network-chart__value">{download ?? '—'}</span>
           {' KB/s'}
         </span>
       </div>

@@ -8,7 +8,8 @@ interface StorageCapacityProps {
   volumes: VolumeRow[];
   usedText: string;
   totalText: string;
-  percent: number;
+  /** Null while storage was not read. */
+  percent: number | null;
   emptyText: string;
 }
 
@@ -32,16 +33,14 @@ export function StorageCapacity({ volumes, usedText, totalText, percent, emptyTe
             fill="none"
             stroke="url(#storageGrad)"
             strokeWidth="12"
-            strokeDasharray={arcDash(percent, CIRCUMFERENCE)}
+            strokeDasharray={arcDash(percent ?? 0, CIRCUMFERENCE)}
             strokeLinecap="round"
             transform="rotate(-90 80 80)"
           />
         </svg>
         <div className="ring-center">
-          <span className="storage-capacity__percent">{percent}%</span>
-          <span className="storage-capacity__size">
-            {usedText} / {totalText}
-          </span>
+          <span className="storage-capacity__percent">{percent === null ? '—' : `${percent}%`}</span>
+          <span className="storage-capacity__size">{percent === null ? '— / —' : `${usedText} / ${totalText}`}</span>
         </div>
       </div>
       <div className="storage-capacity__volumes">

@@ -44,13 +44,20 @@ export interface PackageRow {
   running: boolean;
 }
 
+/** Whether the device is well: unknown while its state or storage was not read. */
+export type Health = { kind: 'healthy' } | { kind: 'warning'; reason: string } | { kind: 'unknown' };
+
 export interface DashboardValues {
-  cpu: number;
-  memoryPercent: number;
+  /** Null while resource use was not read (no reply yet, or its read failed or was refused). */
+  cpu: number | null;
+  memoryPercent: number | null;
   /** "{used} / {total} GB", or "— / — GB" while nothing is in use. */
   memoryText: string;
-  upload: number;
-  download: number;
+  upload: number | null;
+  download: number | null;
+  /** Which of the four reads came back (a null member is a read that failed or was refused). */
+  read: { dsm: boolean; utilization: boolean; storage: boolean; packages: boolean };
+  health: Health;
   volumes: VolumeRow[];
   storage: { usedText: string; totalText: string; percent: number };
   disks: DiskRow[];
@@ -143,6 +150,19 @@ function versionText(dsm: JsonObject | null, nas: ActiveNasFallback | null): str
   return nas?.dsm_version || 'Unknown';
 }
 
+/** Above this the device runs hot. */
+export const HOT_TEMPERATURE = 60;
+
+function healthOf(read: DashboardValues['read'], temperature: number, volumes: VolumeRow[], disks: DiskRow[]): Health {
+  if (!read.dsm || !read.storage) return { kind: 'unknown' };
+  if (temperature > HOT_TEMPERATURE) return { kind: 'warning', reason: `The device runs at ${temperature}°C` };
+  const full = volumes.find((volume) => volumeFillLevel(volume.percent) === 'red');
+  if (full) return { kind: 'warning', reason: `${full.name} is ${full.percent}% full` };
+  const failing = disks.find((disk) => !disk.healthy);
+  if (failing) return { kind: 'warning', reason: `Disk ${failing.bay} is ${failing.status}` };
+  return { kind: 'healthy' };
+}
+
 export function dashboardValues(reply: unknown, nas: ActiveNasFallback | null): DashboardValues {
   const root = asObject(reply);
   const dsm = asObject(root?.dsm);
@@ -161,21 +181,27 @@ export function dashboardValues(reply: unknown, nas: ActiveNasFallback | null): 
   const firstVolume = asObject(asList(storage?.volumes)[0]);
   const fileSystem = textOf(firstVolume, 'fs_type');
 
+  const used = asObject(utilization) !== null;
+  const read = { dsm: dsm !== null, utilization: used, storage: storage !== null, packages: asObject(root?.packages) !== null };
+  const temperature = numberOf(dsm, 'temperature');
+  const disks = diskRows(storage);
   return {
-    cpu: cpuLoad(utilization),
-    memoryPercent: percentOf(memory.used, memory.total),
+    cpu: used ? cpuLoad(utilization) : null,
+    memoryPercent: used ? percentOf(memory.used, memory.total) : null,
     memoryText,
-    upload: Math.round(rate.tx / 1024),
-    download: Math.round(rate.rx / 1024),
+    upload: used ? Math.round(rate.tx / 1024) : null,
+    download: used ? Math.round(rate.rx / 1024) : null,
+    read,
+    health: healthOf(read, temperature, volumes, disks),
     volumes,
     storage: { usedText: formatCapacity(usedSum), totalText: formatCapacity(totalSum), percent: percentOf(usedSum, totalSum) },
-    disks: diskRows(storage),
+    disks,
     fileSystem: fileSystem ? fileSystem.toUpperCase() : null,
     model: textOf(dsm, 'model') ?? (nas?.model || 'Unknown'),
     version: versionText(dsm, nas),
     hostname: textOf(dsm, 'hostname') ?? (nas?.name || ''),
     serial: textOf(dsm, 'serial') ?? (nas?.serial || ''),
-    temperature: numberOf(dsm, 'temperature'),
+    temperature,
     uptime: formatDeviceUptime(numberOf(dsm, 'uptime')),
     packages: packageRows(asObject(root?.packages)),
   };

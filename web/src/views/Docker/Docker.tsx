@@ -12,6 +12,7 @@ import {
   formatMemory,
   formatUptime,
   isRunning,
+  listOutcomeState,
   rejectedListOutcome,
   runningSeconds,
   withResources,
@@ -19,6 +20,7 @@ import {
   type ContainerRecord,
   type ListOutcome,
 } from './dockerValues';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { StatBox } from '../../components/StatBox';
 import { useDeviceQuery } from '../../components/useDeviceQuery';
 import './Docker.css';
@@ -116,7 +118,8 @@ async function loadContainers(): Promise<ListOutcome> {
 }
 
 export default function Docker() {
-  const [containers, setContainers] = useState<ContainerRecord[]>([]);
+  // Null until a list was answered: no count and no empty list before that.
+  const [containers, setContainers] = useState<ContainerRecord[] | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [search, setSearch] = useState('');
   const [pending, setPending] = useState<string | null>(null);
@@ -125,15 +128,15 @@ export default function Docker() {
 
   // Refresh and the reload after an action drop the reply of a load still
   // waiting and ask once more when it is back; the poll's ticks wait for it.
-  const { loading, reload } = useDeviceQuery('containers', loadContainers, {
+  const { loading, reload, state } = useDeviceQuery('containers', loadContainers, {
     pollMs: POLL_MS,
+    classify: listOutcomeState,
     onAsk: () => setError(null),
     onAnswer(outcome) {
       if (outcome.kind === 'list') {
         setContainers(outcome.list);
         setAvailable(true);
       } else if (outcome.kind === 'unavailable') setAvailable(false);
-      else setError(outcome.text);
     },
   });
 
@@ -166,10 +169,10 @@ export default function Docker() {
     later(() => setPending(null), AFTER_ACTION_MS);
   };
 
-  const shown = useMemo(() => filterContainers(containers, search), [containers, search]);
+  const shown = useMemo(() => filterContainers(containers ?? [], search), [containers, search]);
   const running = shown.filter(isRunning);
   const stopped = shown.filter((c) => !isRunning(c));
-  const runningTotal = containers.filter(isRunning).length;
+  const runningTotal = containers === null ? null : containers.filter(isRunning).length;
   const groups = [
     ['Running', running],
     ['Stopped', stopped],
@@ -214,10 +217,11 @@ export default function Docker() {
               <CircleAlert size={14} /> {error}
             </div>
           )}
+          {!loading && <DeviceStateNotice state={state} what="the containers" inline onRetry={() => void reload()} />}
           <div className="docker__stats">
-            <StatBox view="docker" value={containers.length} label="Total" />
+            <StatBox view="docker" value={containers?.length ?? null} label="Total" />
             <StatBox view="docker" value={runningTotal} label="Running" tone="running" />
-            <StatBox view="docker" value={containers.length - runningTotal} label="Stopped" />
+            <StatBox view="docker" value={containers === null || runningTotal === null ? null : containers.length - runningTotal} label="Stopped" />
           </div>
           {groups.map(
             ([label, group]) =>
@@ -230,7 +234,7 @@ export default function Docker() {
                 </div>
               ),
           )}
-          {!loading && shown.length === 0 && (
+          {!loading && state.kind === 'answered' && shown.length === 0 && (
             <div className="docker__empty">
               <Container size={40} />
               <p>{search ? 'No containers match your search' : 'No Docker containers found'}</p>

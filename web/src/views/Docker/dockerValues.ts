@@ -1,4 +1,5 @@
 // What the Docker view derives from the device's replies, and its load gate.
+import { failureState, refusal, type DeviceState, type UnansweredState } from '../../lib/deviceState';
 
 type Json = Record<string, unknown>;
 
@@ -60,19 +61,28 @@ export function withResources(containers: ContainerRecord[], reply: unknown): Co
   });
 }
 
-export type ListOutcome = { kind: 'list'; list: ContainerRecord[] } | { kind: 'unavailable' } | { kind: 'error'; text: string };
+/** One load: the list, Docker missing, or a list that was not read (refused with its code, or failed). */
+export type ListOutcome = { kind: 'list'; list: ContainerRecord[] } | { kind: 'unavailable' } | { kind: 'not-read'; state: UnansweredState };
 
-/** What a list reply that is not a success means: Docker missing, or an error text. */
+/**
+ * What a list reply that is not a success means: 109 is Docker missing; any
+ * other code is a refusal (119 an ended session, not a missing Docker).
+ */
 export function failedListOutcome(reply: unknown): ListOutcome {
   const error = asObject(reply)?.error;
   const code = asObject(error)?.code;
-  if (code === 109 || code === 119) return { kind: 'unavailable' };
-  return { kind: 'error', text: `Docker API error: ${JSON.stringify(error ?? 'Unknown')}` };
+  if (code === 109) return { kind: 'unavailable' };
+  return { kind: 'not-read', state: refusal(typeof code === 'number' || typeof code === 'string' ? code : undefined) };
 }
 
 export function rejectedListOutcome(text: string): ListOutcome {
-  if (text.includes('119') || text.includes('not found') || text.includes('does not exist')) return { kind: 'unavailable' };
-  return { kind: 'error', text: text || 'Failed to load containers' };
+  if (text.includes('not found') || text.includes('does not exist')) return { kind: 'unavailable' };
+  return { kind: 'not-read', state: failureState(text) };
+}
+
+/** A load that came back with a list or with Docker missing is answered. */
+export function listOutcomeState(outcome: ListOutcome): DeviceState<ListOutcome> {
+  return outcome.kind === 'not-read' ? outcome.state : { kind: 'answered', data: outcome };
 }
 
 export type ContainerAction = 'start' | 'stop' | 'restart';

@@ -1,6 +1,7 @@
 import { CircleX, Info, RefreshCw, ScrollText, TriangleAlert, Wifi, type LucideIcon } from 'lucide-react';
 import { useState } from 'react';
 import { avatarLetter, connectionDetail, countLevels, readConnection, RECENT_LOG_COUNT } from './logEntries';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { Caption, DebugDisclosure, EmptyBox } from './LogCenterParts';
 import { LogTable } from './LogTable';
 import { useLogCenterData, type LogCenterData } from './useLogCenterData';
@@ -47,6 +48,8 @@ export default function LogCenter() {
         ))}
       </div>
 
+      {!data.loading && <DeviceStateNotice state={data.state} what="the logs" inline onRetry={refresh} />}
+
       {data.loading ? (
         <div className="log-center__loading">
           <RefreshCw size={20} className="spin" />
@@ -65,19 +68,21 @@ export default function LogCenter() {
 
 interface StatCard {
   label: string;
-  value: number;
+  /** Null while its list was not read. */
+  value: number | null;
   icon: LucideIcon;
   tone: 'indigo' | 'green' | 'amber' | 'red';
 }
 
 function Overview({ data }: { data: LogCenterData }) {
   const counts = countLevels(data.logEntries);
+  const logsRead = data.logTotal !== null;
   const cards: StatCard[] = [
     { label: 'Total Logs', value: data.logTotal, icon: ScrollText, tone: 'indigo' },
     { label: 'Connections', value: data.connectionTotal, icon: Wifi, tone: 'green' },
-    { label: 'Info', value: counts.info, icon: Info, tone: 'indigo' },
-    { label: 'Warnings', value: counts.warn, icon: TriangleAlert, tone: 'amber' },
-    { label: 'Errors', value: counts.error, icon: CircleX, tone: 'red' },
+    { label: 'Info', value: logsRead ? counts.info : null, icon: Info, tone: 'indigo' },
+    { label: 'Warnings', value: logsRead ? counts.warn : null, icon: TriangleAlert, tone: 'amber' },
+    { label: 'Errors', value: logsRead ? counts.error : null, icon: CircleX, tone: 'red' },
   ];
   const recent = data.logEntries.slice(0, RECENT_LOG_COUNT);
   return (
@@ -88,13 +93,13 @@ function Overview({ data }: { data: LogCenterData }) {
             <div className="log-center__stat-icon">
               <Icon size={16} />
             </div>
-            <div className="log-center__stat-value">{value}</div>
+            <div className="log-center__stat-value">{value ?? '—'}</div>
             <div className="log-center__stat-label">{label}</div>
           </div>
         ))}
       </div>
-      <div className="log-center__section-title">Recent Logs ({recent.length})</div>
-      {recent.length > 0 ? <LogTable entries={recent} /> : <EmptyBox icon="📋" text="No logs found" />}
+      <div className="log-center__section-title">Recent Logs{logsRead && ` (${recent.length})`}</div>
+      {recent.length > 0 ? <LogTable entries={recent} /> : logsRead && <EmptyBox icon="📋" text="No logs found" />}
       <DebugDisclosure label="🔍 Debug: Raw API Response" reply={data.rawLogs} />
     </div>
   );
@@ -103,12 +108,12 @@ function Overview({ data }: { data: LogCenterData }) {
 function SystemLogs({ data }: { data: LogCenterData }) {
   return (
     <div className="log-center__panel">
-      <Caption title="System Logs" pill={`${data.logTotal} items`} tone="indigo" />
+      <Caption title="System Logs" pill={`${data.logTotal ?? '—'} items`} tone="indigo" />
       {data.logEntries.length > 0 ? (
         <LogTable entries={data.logEntries} />
       ) : (
         <>
-          <EmptyBox icon="📋" text="No logs found" />
+          {data.logTotal !== null && <EmptyBox icon="📋" text="No logs found" />}
           <DebugDisclosure label="Debug Response" reply={data.rawLogs} />
         </>
       )}
@@ -119,7 +124,7 @@ function SystemLogs({ data }: { data: LogCenterData }) {
 function Connections({ data }: { data: LogCenterData }) {
   return (
     <div className="log-center__panel">
-      <Caption title="Active Connections" pill={`${data.connectionTotal} active`} tone="green" />
+      <Caption title="Active Connections" pill={`${data.connectionTotal ?? '—'} active`} tone="green" />
       {data.connectionEntries.length > 0 ? (
         <div className="log-center__conn-grid">
           {data.connectionEntries.map((entry, index) => {
@@ -138,7 +143,7 @@ function Connections({ data }: { data: LogCenterData }) {
         </div>
       ) : (
         <>
-          <EmptyBox icon="🔌" text="No active connections" />
+          {data.connectionTotal !== null && <EmptyBox icon="🔌" text="No active connections" />}
           <DebugDisclosure label="Debug Response" reply={data.rawConnections} />
         </>
       )}

@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import {
-  CircleAlert,
   CircleCheckBig,
   CirclePlay,
   CircleStop,
@@ -15,10 +14,13 @@ import {
   Trash2,
 } from 'lucide-react';
 import { call } from '../../commands';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { StatBox } from '../../components/StatBox';
 import { useDeviceQuery } from '../../components/useDeviceQuery';
-import { refusedListText } from '../../lib/deviceRefusal';
+import { replyState } from '../../lib/deviceState';
+import { failureLine, refusalWords } from '../../lib/failureWords';
 import { errorText } from '../../lib/invoke';
+import { useInstallStore } from '../../stores/installStore';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
 import {
   canInstall,
@@ -27,6 +29,7 @@ import {
   installArgs,
   installedName,
   installedShown,
+  installFailure,
   isPackageRunning,
   isPackageStartable,
   isSystemPackage,
@@ -39,8 +42,6 @@ import {
   type OfferedPackage,
 } from './packageValues';
 import './Packages.css';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 interface PackageCardProps {
   pkg: InstalledPackage;
@@ -100,14 +101,15 @@ function PackageCard({ pkg, running, startable, systemPkg, actionLoading, onStar
 interface ServerCardProps {
   pkg: OfferedPackage;
   isInstalled: boolean;
-  actionLoading: string | null;
+  /** The package being installed, if any: one installation runs at a time. */
+  installing: string | null;
   onInstall: () => void;
 }
 
-function ServerCard({ pkg, isInstalled, actionLoading, onInstall }: ServerCardProps) {
+function ServerCard({ pkg, isInstalled, installing, onInstall }: ServerCardProps) {
   const picture = pkg.icon || (Array.isArray(pkg.thumbnail) ? pkg.thumbnail[0] : undefined);
   const [failed, setFailed] = useState(false);
-  const busy = actionLoading === pkg.id;
+  const busy = installing === pkg.id;
   return (
     <div className="server-card" data-package={pkg.id}>
       <div className="server-card__icon">
@@ -126,7 +128,13 @@ function ServerCard({ pkg, isInstalled, actionLoading, onInstall }: ServerCardPr
             <CircleCheckBig size={12} /> Installed
           </span>
         ) : canInstall(pkg) ? (
-          <button type="button" className="server-card__install-btn" disabled={busy} onClick={onInstall}>
+          <button
+            type="button"
+            className="server-card__install-btn"
+            disabled={installing !== null}
+            title={installing !== null && !busy ? 'Another installation is running' : undefined}
+            onClick={onInstall}
+          >
             {busy ? <LoaderCircle size={12} className="animate-spin" /> : <Download size={12} />}
             {busy ? 'Installing...' : 'Install'}
           </button>
@@ -138,18 +146,18 @@ function ServerCard({ pkg, isInstalled, actionLoading, onInstall }: ServerCardPr
 
 export default function Packages() {
   const [tab, setTab] = useState<'installed' | 'available'>('installed');
-  const [error, setError] = useState<string | null>(null);
   const [search, setSearch] = useState('');
   const [actionPackage, setActionPackage] = useState<string | null>(null);
   const [category, setCategory] = useState('all');
   const volumeRef = useRef('/volume1');
-  const mounted = useRef(true);
   const { showDialog, DialogComponent } = useConfirmDialog();
+  const installing = useInstallStore((state) => state.running);
+  const installedCount = useInstallStore((state) => state.installedCount);
+  const runInstall = useInstallStore((state) => state.install);
 
   const installedQuery = useDeviceQuery('installed', () => call('package_list_installed', {}), {
     onAnswer(reply) {
       const list = packagesOf<InstalledPackage>(reply);
-      setError(refusedListText('its packages', reply));
       console.log(`[Packages] Loaded ${list.length} installed packages`);
       const volume = detectedVolume(list);
       if (volume) {
@@ -157,43 +165,38 @@ export default function Packages() {
         console.log('[Packages] Detected volume:', volume);
       }
     },
-    onFailure(text) {
-      console.error('[Packages] fetchInstalled error:', text);
-      setError(text || 'Failed to load packages');
-    },
+    onFailure: (text) => console.error('[Packages] fetchInstalled error:', text),
   });
   const offeredQuery = useDeviceQuery('offered', () => call('package_list_server', {}), {
     onFailure: (text) => console.error('Server packages error:', text),
   });
-  const installed = useMemo(() => packagesOf<InstalledPackage>(installedQuery.data), [installedQuery.data]);
-  const offered = useMemo(() => offeredOnly(packagesOf<OfferedPackage>(offeredQuery.data)), [offeredQuery.data]);
+  // A list is shown, and counted, only while its latest read was answered.
+  const installedRead = installedQuery.state.kind === 'answered';
+  const offeredRead = offeredQuery.state.kind === 'answered';
+  const installed = useMemo(() => (installedRead ? packagesOf<InstalledPackage>(installedQuery.data) : []), [installedRead, installedQuery.data]);
+  const offered = useMemo(() => (offeredRead ? offeredOnly(packagesOf<OfferedPackage>(offeredQuery.data)) : []), [offeredRead, offeredQuery.data]);
   const installedLoading = installedQuery.loading;
   const offeredLoading = offeredQuery.loading;
-  // The last load of the installed list failed or was refused: an empty list then says nothing.
-  const installedFailed = !installedLoading && (installedQuery.error !== null || refusedListText('its packages', installedQuery.data) !== null);
 
   const { reload: reloadInstalled } = installedQuery;
   const { reload: reloadOffered } = offeredQuery;
-  const loadInstalled = useCallback(() => {
-    setError(null);
-    return reloadInstalled();
-  }, [reloadInstalled]);
-
   const refresh = useCallback(() => {
-    void loadInstalled();
+    void reloadInstalled();
     void reloadOffered();
-  }, [loadInstalled, reloadOffered]);
+  }, [reloadInstalled, reloadOffered]);
 
+  // An installation that succeeded while this view is shown lists the packages afresh.
+  const installsSeen = useRef(installedCount);
   useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+    if (installsSeen.current === installedCount) return;
+    installsSeen.current = installedCount;
+    void reloadInstalled();
+  }, [installedCount, reloadInstalled]);
 
   const failure = (title: string, message: string) =>
     showDialog({ title, message, variant: 'danger', showCancel: false, confirmText: 'OK' });
 
+  // The list is asked afresh once the action's reply is back: the device has then done it or refused.
   const startStop = async (pkg: InstalledPackage) => {
     const id = packageKey(pkg);
     const running = isPackageRunning(pkg);
@@ -202,12 +205,14 @@ export default function Packages() {
     try {
       const reply = await call(`package_${action}`, { id });
       console.log(`[Packages] ${running ? 'Stop' : 'Start'} ${id}:`, reply);
-      await wait(1500);
-      if (mounted.current) await loadInstalled();
+      const reloaded = reloadInstalled();
+      const refused = replyState(reply);
+      if (refused.kind === 'refused') await failure(`Failed to ${action} package`, failureLine(refusalWords(refused.code)));
+      await reloaded;
     } catch (reason) {
       await failure(`Failed to ${action} package`, errorText(reason) || 'Unknown error');
     } finally {
-      if (mounted.current) setActionPackage(null);
+      setActionPackage(null);
     }
   };
 
@@ -221,29 +226,19 @@ export default function Packages() {
     });
     if (!confirmed) return;
     const volume = volumeRef.current;
-    setActionPackage(pkg.id);
     console.log('[Packages] Installing', pkg.id, 'to', volume, 'from', pkg.link, 'checksum', pkg.md5);
-    try {
-      const reply = await call('package_install', installArgs(pkg, volume));
-      console.log('[Packages] Install result:', reply);
-      if (reply?.success === false) {
-        await failure('Installation Failed', refusalMessage(reply));
-      } else {
-        if (mounted.current) await loadInstalled();
-        await showDialog({
-          title: 'Installed!',
-          message: `${name} has been successfully installed.`,
-          variant: 'info',
-          showCancel: false,
-          confirmText: 'OK',
-        });
+    // The page keeps the installation: it goes on, and its outcome shows, wherever the user goes meanwhile.
+    await runInstall({ id: pkg.id, name }, async () => {
+      try {
+        const reply = await call('package_install', installArgs(pkg, volume));
+        console.log('[Packages] Install result:', reply);
+        if (reply?.success === false) return { kind: 'failed', ...installFailure(refusalMessage(reply)) };
+        return { kind: 'installed', message: `${name} has been successfully installed.` };
+      } catch (reason) {
+        console.error('[Packages] Install error:', reason);
+        return { kind: 'failed', ...installFailure(errorText(reason) || 'Could not install the package.') };
       }
-    } catch (reason) {
-      console.error('[Packages] Install error:', reason);
-      await failure('Installation Failed', errorText(reason) || 'Could not install the package.');
-    } finally {
-      if (mounted.current) setActionPackage(null);
-    }
+    });
   };
 
   const uninstall = async (pkg: InstalledPackage) => {
@@ -263,8 +258,7 @@ export default function Packages() {
       if (reply?.success === false) {
         await failure('Uninstall Failed', refusalMessage(reply));
       } else {
-        await wait(2000);
-        if (mounted.current) await loadInstalled();
+        await reloadInstalled();
         await showDialog({
           title: 'Uninstalled',
           message: `${name} has been successfully removed.`,
@@ -276,7 +270,7 @@ export default function Packages() {
     } catch (reason) {
       await failure('Uninstall Failed', errorText(reason) || 'Could not uninstall the package.');
     } finally {
-      if (mounted.current) setActionPackage(null);
+      setActionPackage(null);
     }
   };
 
@@ -309,14 +303,14 @@ export default function Packages() {
             className={`packages__tab${tab === 'installed' ? ' packages__tab--active' : ''}`}
             onClick={() => setTab('installed')}
           >
-            <Package size={13} /> Installed <span className="packages__tab-count">{installed.length}</span>
+            <Package size={13} /> Installed <span className="packages__tab-count">{installedRead ? installed.length : '—'}</span>
           </button>
           <button
             type="button"
             className={`packages__tab${tab === 'available' ? ' packages__tab--active' : ''}`}
             onClick={() => setTab('available')}
           >
-            <Grid3x3 size={13} /> All Packages <span className="packages__tab-count">{offered.length}</span>
+            <Grid3x3 size={13} /> All Packages <span className="packages__tab-count">{offeredRead ? offered.length : '—'}</span>
           </button>
         </div>
         <div className="packages__tools">
@@ -343,20 +337,15 @@ export default function Packages() {
           </button>
         </div>
       </header>
-      {error && (
-        <div className="error-strip packages__error" role="alert">
-          <CircleAlert size={14} /> <span>{error}</span>
-          <button type="button" onClick={() => setError(null)}>
-            ✕
-          </button>
-        </div>
-      )}
+      {tab === 'installed'
+        ? !installedLoading && <DeviceStateNotice state={installedQuery.state} what="the installed packages" inline onRetry={() => void reloadInstalled()} />
+        : !offeredLoading && <DeviceStateNotice state={offeredQuery.state} what="the packages offered" inline onRetry={() => void reloadOffered()} />}
       {tab === 'installed' ? (
         <div className="packages__list">
           <div className="packages__stats">
-            <StatBox view="packages" value={shownInstalled.length} label="Total" />
-            <StatBox view="packages" value={running.length} label="Running" tone="running" />
-            <StatBox view="packages" value={stopped.length} label="Stopped" tone="stopped" />
+            <StatBox view="packages" value={installedRead ? shownInstalled.length : null} label="Total" />
+            <StatBox view="packages" value={installedRead ? running.length : null} label="Running" tone="running" />
+            <StatBox view="packages" value={installedRead ? stopped.length : null} label="Stopped" tone="stopped" />
           </div>
           {running.length > 0 && (
             <>
@@ -370,7 +359,7 @@ export default function Packages() {
               {stopped.map(packageCard)}
             </>
           )}
-          {!installedLoading && !installedFailed && shownInstalled.length === 0 && (
+          {!installedLoading && installedRead && shownInstalled.length === 0 && (
             <div className="packages__empty">{search ? 'No packages match your search' : 'No packages installed'}</div>
           )}
         </div>
@@ -381,7 +370,7 @@ export default function Packages() {
               <LoaderCircle size={22} className="animate-spin" />
               Loading packages from Synology server...
             </div>
-          ) : shownOffered.length === 0 ? (
+          ) : !offeredRead ? null : shownOffered.length === 0 ? (
             <div className="packages__empty">{search ? 'No packages match your search' : 'No packages available'}</div>
           ) : (
             shownOffered.map((pkg) => (
@@ -389,7 +378,7 @@ export default function Packages() {
                 key={pkg.id}
                 pkg={pkg}
                 isInstalled={installedIds.has(pkg.id)}
-                actionLoading={actionPackage}
+                installing={installing?.id ?? null}
                 onInstall={() => void install(pkg)}
               />
             ))

@@ -129,3 +129,17 @@ export function refusalMessage(reply: unknown): string {
   const shownCode = code == null || code === 0 ? 'unknown' : String(code);
   return `Error code: ${shownCode}\n\n${JSON.stringify(error ?? reply, null, 2)}`;
 }
+
+/**
+ * An installation's failure as the page shows it: the words first, and the
+ * reply they carry ("Response: {reply}", or the JSON under "Error code: ...")
+ * beneath them, preformatted.
+ */
+export function installFailure(message: string): { title: string; lead: string; detail: string | null } {
+  const title = 'Installation Failed';
+  const response = message.indexOf('Response: ');
+  if (response >= 0) return { title, lead: message.slice(0, response + 'Response:'.length), detail: message.slice(response + 'Response: '.length) };
+  const blank = message.indexOf('\n\n');
+  if (blank >= 0) return { title, lead: message.slice(0, blank), detail: message.slice(blank + 2) };
+  return { title, lead: message, detail: null };
+}

@@ -10,7 +10,8 @@ export interface GaugeDetail {
 interface GaugeCardProps {
   icon: LucideIcon;
   label: string;
-  value: number;
+  /** Null while the figure was not read. */
+  value: number | null;
   color: string;
   details: GaugeDetail[];
 }
@@ -19,8 +20,8 @@ const RADIUS = 52;
 const CIRCUMFERENCE = 2 * Math.PI * RADIUS;
 
 export function GaugeCard({ icon: Icon, label, value, color, details }: GaugeCardProps) {
-  const current = gaugeColor(value, color);
-  const offset = CIRCUMFERENCE - (Math.min(value, 100) / 100) * CIRCUMFERENCE;
+  const current = value === null ? 'var(--color-text-secondary)' : gaugeColor(value, color);
+  const offset = CIRCUMFERENCE - (Math.min(value ?? 0, 100) / 100) * CIRCUMFERENCE;
   return (
     <div className="gauge-card">
       <div className="gauge-card__ring">
@@ -41,8 +42,8 @@ export function GaugeCard({ icon: Icon, label, value, color, details }: GaugeCar
           />
         </svg>
         <div className="gauge-card__value" style={{ color: current }}>
-          {value.toFixed(1)}
-          <span className="gauge-card__unit">%</span>
+          {value === null ? '—' : value.toFixed(1)}
+          {value !== null && <span className="gauge-card__unit">%</span>}
         </div>
       </div>
       <div className="gauge-card__body">

@@ -1,10 +1,10 @@
 import { useState, type ReactNode } from 'react';
-import { Activity, ArrowDown, ArrowUp, CircleAlert, Cpu, Disc, HardDrive, MemoryStick, RefreshCw, Server, Thermometer, Wifi, type LucideIcon } from 'lucide-react';
+import { Activity, ArrowDown, ArrowUp, Cpu, Disc, HardDrive, MemoryStick, RefreshCw, Server, Thermometer, Wifi, type LucideIcon } from 'lucide-react';
 import { formatMonitorRate, formatMonitorSize } from '../../lib/format';
 import { asObject, cpuLoad, memoryFigures, numberOf, swapFigures } from '../../lib/formatSystemInfo';
-import { call } from '../../commands';
 import type { SystemInfo } from '../../commands/system';
-import { useDeviceQuery } from '../../components/useDeviceQuery';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
+import { useSystemInfo } from '../../components/useSystemInfo';
 import { GaugeCard } from './GaugeCard';
 import { MiniChart } from './MiniChart';
 import { MiniChartDual } from './MiniChartDual';
@@ -37,18 +37,16 @@ function percentText(value: number): string {
 
 export default function ResourceMonitor() {
   const [samples, setSamples] = useState<MonitorSamples>(EMPTY_SAMPLES);
-  const info = useDeviceQuery<SystemInfo>('system-info', () => call('nas_get_system_info'), {
-    pollMs: MONITOR_PERIOD_MS,
-    onAnswer(value) {
-      // Rates are stamped with the arrival time on the page, not the device's clock.
-      const arrived = Date.now();
-      setSamples((current) => addSamples(current, asObject(value)?.utilization, arrived));
-    },
+  // The latest answered read: a later refusal or failure says so above it.
+  const [reply, setReply] = useState<SystemInfo | null>(null);
+  const { state, refresh } = useSystemInfo(MONITOR_PERIOD_MS, (value) => {
+    setReply(value);
+    // Rates are stamped with the arrival time on the page, not the device's clock.
+    const arrived = Date.now();
+    setSamples((current) => addSamples(current, value.utilization, arrived));
   });
-  const reply = info.data ?? null;
-  const { error, refresh } = info;
 
-  if (reply === null && error === null) {
+  if (reply === null && state.kind === 'loading') {
     return (
       <div className="resmon" data-view="Resource Monitor">
         <div className="resmon__loading">
@@ -59,8 +57,30 @@ export default function ResourceMonitor() {
     );
   }
 
+  const header = (
+    <div className="resmon__header">
+      <h1 className="resmon__heading">
+        <Activity size={16} /> Resource Monitor
+      </h1>
+      <button type="button" className="btn btn-ghost btn-icon" title="Refresh" onClick={refresh}>
+        <RefreshCw size={14} />
+      </button>
+    </div>
+  );
+
+  if (reply === null) {
+    return (
+      <div className="resmon" data-view="Resource Monitor">
+        {header}
+        <DeviceStateNotice state={state} what="resource use" onRetry={refresh} />
+      </div>
+    );
+  }
+
   const root = asObject(reply);
   const utilization = root?.utilization;
+  const used = asObject(utilization) !== null;
+  const notRead = (what: string, none: string) => (used ? none : `${what} could not be read`);
   const cpu = asObject(asObject(utilization)?.cpu);
   const cpuValue = cpuLoad(utilization);
   const memory = memoryFigures(utilization);
@@ -82,35 +102,28 @@ export default function ResourceMonitor() {
 
   return (
     <div className="resmon" data-view="Resource Monitor">
-      <div className="resmon__header">
-        <h1 className="resmon__heading">
-          <Activity size={16} /> Resource Monitor
-        </h1>
-        <button type="button" className="btn btn-ghost btn-icon" title="Refresh" onClick={refresh}>
-          <RefreshCw size={14} />
-        </button>
-      </div>
-
-      {error && (
-        <div className="resmon__error">
-          <CircleAlert size={14} />
-          <span>{error}</span>
-        </div>
-      )}
+      {header}
+      <DeviceStateNotice state={state} what="resource use" inline onRetry={refresh} />
 
       <div className="resmon__gauges">
         <GaugeCard
           icon={Cpu}
           label="CPU"
-          value={cpuValue}
+          value={used ? cpuValue : null}
           color={CPU_COLOR}
           details={[
-            { label: 'User', value: percentText(numberOf(cpu, 'user_load')) },
-            { label: 'System', value: percentText(numberOf(cpu, 'system_load')) },
-            { label: 'Idle', value: percentText(100 - cpuValue) },
+            { label: 'User', value: used ? percentText(numberOf(cpu, 'user_load')) : '—' },
+            { label: 'System', value: used ? percentText(numberOf(cpu, 'system_load')) : '—' },
+            { label: 'Idle', value: used ? percentText(100 - cpuValue) : '—' },
           ]}
         />
-        <GaugeCard icon={MemoryStick} label="Memory" value={memoryPercent(utilization)} color={MEMORY_COLOR} details={memoryDetails} />
+        <GaugeCard
+          icon={MemoryStick}
+          label="Memory"
+          value={used ? memoryPercent(utilization) : null}
+          color={MEMORY_COLOR}
+          details={used ? memoryDetails : memoryDetails.map((detail) => ({ ...detail, value: '—' }))}
+        />
       </div>
 
       <div className="resmon__charts">
@@ -128,7 +141,7 @@ export default function ResourceMonitor() {
       <div className="resmon__details">
         <Section Icon={Wifi} title="Network Interfaces">
           {interfaces.length === 0 ? (
-            <div className="resmon__empty">No network data</div>
+            <div className="resmon__empty">{notRead('Network use', 'No network data')}</div>
           ) : (
             <div className="resmon__list resmon__list--net">
               {interfaces.map((row, index) => (
@@ -150,7 +163,7 @@ export default function ResourceMonitor() {
 
         <Section Icon={HardDrive} title="Disk Activity">
           {disks.length === 0 ? (
-            <div className="resmon__empty">No disk I/O data</div>
+            <div className="resmon__empty">{notRead('Disk activity', 'No disk I/O data')}</div>
           ) : (
             <div className="resmon__list resmon__list--disk">
               {disks.map((row, index) => (
@@ -180,6 +193,8 @@ export default function ResourceMonitor() {
           )}
         </Section>
       </div>
+
+      {root?.storage === null && <div className="resmon__empty resmon__empty--storage">Storage could not be read</div>}
 
       {volumes.length > 0 && (
         <Section Icon={Server} title="Storage Volumes" kind="volumes">

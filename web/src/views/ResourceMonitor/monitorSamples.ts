@@ -1,6 +1,6 @@
 // The Resource Monitor's sample lists: one entry per answer, at most 60 per
 // series, stamped with the answer's arrival time on the page.
-import { cpuLoad, memoryFigures, networkRate } from '../../lib/formatSystemInfo';
+import { asObject, cpuLoad, memoryFigures, networkRate } from '../../lib/formatSystemInfo';
 
 export const SAMPLE_WINDOW = 60;
 export const MONITOR_PERIOD_MS = 5_000;
@@ -38,8 +38,11 @@ export function memoryPercent(utilization: unknown): number {
  * Adds the samples of one answer that arrived at `t` (ms). Devices send the
  * network figures as rates already, so every answer adds a network point of
  * its own; differencing them would chart the change of the rate instead.
+ * A read without resource use adds nothing.
  */
 export function addSamples(samples: MonitorSamples, utilization: unknown, t: number): MonitorSamples {
+  // A read of resource use that failed or was refused adds no point: it is no zero.
+  if (asObject(utilization) === null) return samples;
   const rate = networkRate(utilization);
   return {
     cpu: append(samples.cpu, { t, value: cpuLoad(utilization) }),

@@ -1,4 +1,4 @@
-import { useEffect, useRef, type ReactNode } from 'react';
+import { Fragment, useEffect, useRef, type ReactNode } from 'react';
 import { AppWindow, Check, FolderLock, HardDrive, LoaderCircle, Lock, LockOpen, PenLine } from 'lucide-react';
 import {
   appActionToSend,
@@ -26,6 +26,8 @@ interface PaneProps {
   isAdministrator: boolean;
   busyKey: string | null;
   editor: { volume: string; mb: string } | null;
+  /** The change that did not go through, by its row's key, and why. */
+  refused: { key: string; text: string } | null;
   onTab: (tab: PaneTab) => void;
   onFolder: (folder: string, perm: string) => void;
   onApp: (appId: string, action: string) => void;
@@ -35,6 +37,16 @@ interface PaneProps {
 }
 
 const Spinner = () => <LoaderCircle size={13} className="animate-spin ug__perm-spinner" />;
+
+/** Why the change of this row did not go through, under the row. */
+function Refused({ refused, rowKey }: { refused: PaneProps['refused']; rowKey: string }) {
+  if (refused?.key !== rowKey) return null;
+  return (
+    <div className="ug__perm-refused" role="alert">
+      {refused.text}
+    </div>
+  );
+}
 
 export function PermissionsPane(props: PaneProps) {
   const { tab, loading, busyKey, editor } = props;
@@ -57,39 +69,42 @@ export function PermissionsPane(props: PaneProps) {
         const state = folderState(entry);
         const key = `share-${entry.name}`;
         return (
-          <div className="ug__perm-row" key={entry.name} data-folder={entry.name} data-state={state}>
-            <span className="ug__perm-name">{entry.name}</span>
-            {busyKey === key ? (
-              <Spinner />
-            ) : (
-              <div className="ug__perm-actions">
-                <button
-                  type="button"
-                  title="Read/Write"
-                  className={`ug__perm-action-btn ug__perm-action-btn--sm${state === 'rw' ? ' ug__perm-action-btn--active-allow' : ''}`}
-                  onClick={() => props.onFolder(entry.name, folderPermToSend(state, 'rw'))}
-                >
-                  R/W
-                </button>
-                <button
-                  type="button"
-                  title="Read Only"
-                  className={`ug__perm-action-btn ug__perm-action-btn--sm${state === 'ro' ? ' ug__perm-action-btn--active-warn' : ''}`}
-                  onClick={() => props.onFolder(entry.name, folderPermToSend(state, 'ro'))}
-                >
-                  RO
-                </button>
-                <button
-                  type="button"
-                  title="No Access"
-                  className={`ug__perm-action-btn${state === 'deny' ? ' ug__perm-action-btn--active-deny' : ''}`}
-                  onClick={() => props.onFolder(entry.name, folderPermToSend(state, 'deny'))}
-                >
-                  <Lock size={11} />
-                </button>
-              </div>
-            )}
-          </div>
+          <Fragment key={entry.name}>
+            <div className="ug__perm-row" data-folder={entry.name} data-state={state}>
+              <span className="ug__perm-name">{entry.name}</span>
+              {busyKey === key ? (
+                <Spinner />
+              ) : (
+                <div className="ug__perm-actions">
+                  <button
+                    type="button"
+                    title="Read/Write"
+                    className={`ug__perm-action-btn ug__perm-action-btn--sm${state === 'rw' ? ' ug__perm-action-btn--active-allow' : ''}`}
+                    onClick={() => props.onFolder(entry.name, folderPermToSend(state, 'rw'))}
+                  >
+                    R/W
+                  </button>
+                  <button
+                    type="button"
+                    title="Read Only"
+                    className={`ug__perm-action-btn ug__perm-action-btn--sm${state === 'ro' ? ' ug__perm-action-btn--active-warn' : ''}`}
+                    onClick={() => props.onFolder(entry.name, folderPermToSend(state, 'ro'))}
+                  >
+                    RO
+                  </button>
+                  <button
+                    type="button"
+                    title="No Access"
+                    className={`ug__perm-action-btn${state === 'deny' ? ' ug__perm-action-btn--active-deny' : ''}`}
+                    onClick={() => props.onFolder(entry.name, folderPermToSend(state, 'deny'))}
+                  >
+                    <Lock size={11} />
+                  </button>
+                </div>
+              )}
+            </div>
+            <Refused refused={props.refused} rowKey={key} />
+          </Fragment>
         );
       })
     );
@@ -101,31 +116,34 @@ export function PermissionsPane(props: PaneProps) {
       props.applications.map((app) => {
         const state = appState(props.rules[app.app_id], props.userName);
         return (
-          <div className="ug__perm-row" key={app.app_id} data-app={app.app_id} data-state={state}>
-            <span className="ug__perm-name">{app.name ?? app.app_id}</span>
-            {busyKey === app.app_id ? (
-              <Spinner />
-            ) : (
-              <div className="ug__perm-actions">
-                <button
-                  type="button"
-                  title="Allow"
-                  className={`ug__perm-action-btn${state === 'allow' ? ' ug__perm-action-btn--active-allow' : ''}`}
-                  onClick={() => props.onApp(app.app_id, appActionToSend(state, 'allow'))}
-                >
-                  <LockOpen size={11} />
-                </button>
-                <button
-                  type="button"
-                  title="Deny"
-                  className={`ug__perm-action-btn${state === 'deny' ? ' ug__perm-action-btn--active-deny' : ''}`}
-                  onClick={() => props.onApp(app.app_id, appActionToSend(state, 'deny'))}
-                >
-                  <Lock size={11} />
-                </button>
-              </div>
-            )}
-          </div>
+          <Fragment key={app.app_id}>
+            <div className="ug__perm-row" data-app={app.app_id} data-state={state}>
+              <span className="ug__perm-name">{app.name ?? app.app_id}</span>
+              {busyKey === app.app_id ? (
+                <Spinner />
+              ) : (
+                <div className="ug__perm-actions">
+                  <button
+                    type="button"
+                    title="Allow"
+                    className={`ug__perm-action-btn${state === 'allow' ? ' ug__perm-action-btn--active-allow' : ''}`}
+                    onClick={() => props.onApp(app.app_id, appActionToSend(state, 'allow'))}
+                  >
+                    <LockOpen size={11} />
+                  </button>
+                  <button
+                    type="button"
+                    title="Deny"
+                    className={`ug__perm-action-btn${state === 'deny' ? ' ug__perm-action-btn--active-deny' : ''}`}
+                    onClick={() => props.onApp(app.app_id, appActionToSend(state, 'deny'))}
+                  >
+                    <Lock size={11} />
+                  </button>
+                </div>
+              )}
+            </div>
+            <Refused refused={props.refused} rowKey={app.app_id} />
+          </Fragment>
         );
       })
     );
@@ -174,6 +192,7 @@ export function PermissionsPane(props: PaneProps) {
               </button>
             </form>
           )}
+          <Refused refused={props.refused} rowKey={`quota-${row.volume}`} />
         </div>
       ))
     );

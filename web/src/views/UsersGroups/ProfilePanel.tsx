@@ -24,6 +24,7 @@ function Permissions({ userName, isAdministrator }: { userName: string; isAdmini
       isAdministrator={isAdministrator}
       busyKey={pane.busyKey}
       editor={pane.editor}
+      refused={pane.refusedChange}
       onTab={setTab}
       onFolder={(folder, perm) => setFolder(userName, folder, perm)}
       onApp={(appId, action) => setApp(userName, appId, action)}

@@ -66,7 +66,7 @@ export default function UsersGroups() {
   const ownName = activeNas?.username ?? '';
   const adminMode = activeNas?.is_admin ?? false;
   const { showDialog, DialogComponent } = useConfirmDialog();
-  const { users, groupCount, administrators, loading, error, search } = useUsersStore();
+  const { users, groupCount, usersRead, groupsRead, administrators, loading, error, search } = useUsersStore();
   const selected = useProfileStore((state) => state.selected);
   const [menu, setMenu] = useState<UserMenuPlace | null>(null);
 
@@ -93,11 +93,13 @@ export default function UsersGroups() {
   const adminUsers = useMemo(() => filtered.filter((u) => administrators.has(u.name)), [filtered, administrators]);
   const plainUsers = useMemo(() => filtered.filter((u) => !administrators.has(u.name)), [filtered, administrators]);
 
+  // A list that was not read has no count.
+  const count = (read: boolean, value: number) => (read ? String(value) : '—');
   const chipTexts = [
-    `${counters.total} users`,
-    `${counters.active} active`,
-    ...(counters.disabled > 0 ? [`${counters.disabled} disabled`] : []),
-    `${groupCount} groups`,
+    `${count(usersRead, counters.total)} users`,
+    `${count(usersRead, counters.active)} active`,
+    ...(usersRead && counters.disabled > 0 ? [`${counters.disabled} disabled`] : []),
+    `${count(groupsRead, groupCount)} groups`,
   ];
   const header = (
     <header className="ug__header">
@@ -108,7 +110,7 @@ export default function UsersGroups() {
       <div className="ug__chips" title={chipTexts.join(' · ')}>
         <span className="ug__stat-chip ug__stat-chip--blue">{chipTexts[0]}</span>
         <span className="ug__stat-chip ug__stat-chip--green">{chipTexts[1]}</span>
-        {counters.disabled > 0 && <span className="ug__stat-chip ug__stat-chip--red">{chipTexts[2]}</span>}
+        {usersRead && counters.disabled > 0 && <span className="ug__stat-chip ug__stat-chip--red">{chipTexts[2]}</span>}
         <span className="ug__stat-chip ug__stat-chip--blue">{chipTexts.at(-1)}</span>
       </div>
       <div className="ug__tools">

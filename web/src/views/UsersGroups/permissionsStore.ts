@@ -4,6 +4,9 @@
 // dropped, so it never writes over a later user's or pane's state.
 import { create } from 'zustand';
 import { call } from '../../commands';
+import { replyState } from '../../lib/deviceState';
+import { failureLine, failureWords, refusalWords } from '../../lib/failureWords';
+import { errorText } from '../../lib/invoke';
 import { RequestLine, type Ticket } from '../../lib/requestLine';
 import type { PaneTab } from './PermissionsPane';
 import { listAt, quotaMbFromField, succeeded, type Application, type FolderPermission, type Rule, type VolumeQuota } from './usersValues';
@@ -24,11 +27,13 @@ export interface PermissionsState {
   sharedFolders: { vol_path?: string }[];
   busyKey: string | null;
   editor: QuotaEditor | null;
+  /** The last change that did not go through, by its row's key, and why: shown at that row. */
+  refusedChange: { key: string; text: string } | null;
 }
 
 const EMPTY_PANE = { folders: [], applications: [], rules: {}, volumeQuotas: [], sharedFolders: [], editor: null };
 
-const INITIAL: PermissionsState = { open: false, tab: 'perms', loading: false, busyKey: null, ...EMPTY_PANE };
+const INITIAL: PermissionsState = { open: false, tab: 'perms', loading: false, busyKey: null, refusedChange: null, ...EMPTY_PANE };
 
 export const usePermissionsStore = create<PermissionsState>()(() => INITIAL);
 const { getState: get, setState: set } = usePermissionsStore;
@@ -56,7 +61,7 @@ export const setEditorText = (mb: string): void => set((now) => (now.editor ? { 
 export async function openPane(name: string): Promise<void> {
   const ticket = line.begin();
   opening = ticket;
-  set({ open: true, tab: 'perms', loading: true, ...EMPTY_PANE });
+  set({ open: true, tab: 'perms', loading: true, refusedChange: null, ...EMPTY_PANE });
   try {
     const [permissions, apps, quotas, shares] = await Promise.all([
       settle(call('share_permissions_by_user', { name })),
@@ -84,22 +89,28 @@ export async function openPane(name: string): Promise<void> {
 }
 
 // One change of the pane: the write, then the read that shows it, applied only
-// while the same opening of the pane is shown.
+// while the same opening of the pane is shown. A write the device refused, or
+// that got no answer, says why at its row. Resolves whether the write went through.
 async function change<T>(key: string, write: () => Promise<unknown>, reread: () => Promise<T>, show: (reply: T) => void, tag: string) {
   const shown = opening;
-  set({ busyKey: key });
+  set({ busyKey: key, refusedChange: null });
+  let done = false;
   try {
     const reply = await write();
-    if (succeeded(reply) && shown.current()) {
+    const state = replyState(reply);
+    done = state.kind === 'answered' && succeeded(reply);
+    if (!done && shown.current()) set({ refusedChange: { key, text: failureLine(refusalWords(state.kind === 'refused' ? state.code : undefined)) } });
+    if (done && shown.current()) {
       const fresh = await reread();
       if (shown.current() && succeeded(fresh)) show(fresh);
     }
   } catch (reason) {
     console.warn(tag, reason);
+    if (shown.current()) set({ refusedChange: { key, text: failureLine(failureWords(errorText(reason))) } });
   } finally {
     set({ busyKey: null });
   }
-  return shown;
+  return { shown, done };
 }
 
 export function setFolder(name: string, folder: string, perm: string): void {
@@ -127,12 +138,13 @@ export async function setQuota(name: string): Promise<void> {
   const editor = get().editor;
   if (!editor) return;
   const { volume, mb } = editor;
-  const shown = await change(
+  const { shown, done } = await change(
     `quota-${volume}`,
     () => call('user_quota_set', { userName: name, volume, quotaMb: quotaMbFromField(mb) }),
     () => settle(call('user_quota_dsm', { name })),
     (reply) => set({ volumeQuotas: listAt(reply, 'user_quota') }),
     '[Quota] Set error:',
   );
-  if (shown.current()) set({ editor: null });
+  // A quota the device did not take keeps the editor open under its reason.
+  if (done && shown.current()) set({ editor: null });
 }

@@ -5,12 +5,17 @@
 import { create } from 'zustand';
 import { call } from '../../commands';
 import { refusedListText } from '../../lib/deviceRefusal';
+import { replyState } from '../../lib/deviceState';
+import { failureLine, failureWords } from '../../lib/failureWords';
 import { RequestLine, type Ticket } from '../../lib/requestLine';
 import { administratorSet, listAt, type UserRecord } from './usersValues';
 
 export interface UsersState {
   users: UserRecord[];
   groupCount: number;
+  /** Whether the latest read of each list was answered: counts show only then. */
+  usersRead: boolean;
+  groupsRead: boolean;
   administrators: Set<string>;
   loading: boolean;
   error: string | null;
@@ -23,6 +28,8 @@ export interface UsersState {
 const INITIAL: UsersState = {
   users: [],
   groupCount: 0,
+  usersRead: false,
+  groupsRead: false,
   administrators: new Set(['admin', 'root']),
   loading: true,
   error: null,
@@ -72,11 +79,11 @@ export function setSearch(search: string): void {
 export async function loadUsers(): Promise<void> {
   await lines.users.run(() => call('user_list', {}), {
     answer(reply) {
-      set({ users: listAt<UserRecord>(reply, 'users') });
       const refused = refusedListText('its users', reply);
+      set({ users: listAt<UserRecord>(reply, 'users'), usersRead: refused === null });
       if (refused) set({ error: refused });
     },
-    failure: (text) => set({ error: text }),
+    failure: (text) => set({ error: failureLine(failureWords(text)), usersRead: false }),
   });
 }
 
@@ -86,8 +93,8 @@ export async function load(): Promise<void> {
   const ticket = lines.load.begin();
   set({ loading: true, error: null });
   const groups = lines.groups.run(() => call('group_list', {}), {
-    answer: (reply) => set({ groupCount: listAt(reply, 'groups').length }),
-    failure: (text) => set({ error: text }),
+    answer: (reply) => set({ groupCount: listAt(reply, 'groups').length, groupsRead: replyState(reply).kind === 'answered' }),
+    failure: (text) => set({ error: failureLine(failureWords(text)), groupsRead: false }),
   });
   const admins = lines.admins.run(() => call('group_member_list', { group: 'administrators' }), {
     answer: (reply) => set({ administrators: administratorSet(ownName, adminMode, reply) }),
