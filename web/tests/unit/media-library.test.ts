@@ -84,10 +84,19 @@ describe('music lists', () => {
     expect(filterTracks(tracks, 'PINK')).toHaveLength(2);
     expect(filterTracks(tracks, 'sky')).toHaveLength(1);
   });
+  it('takes the artist from the folders when the name has none, so an album stays one', () => {
+    const album = ['01 - First Light.flac', '02 - Tidewater.flac', '03 - Polar Night.flac'].map((name) =>
+      trackOf({ path: `/music/Lumen Drift/Northern Lines/${name}`, name, folder: '/music/Lumen Drift/Northern Lines', ext: 'flac' }, '/music'));
+    expect(album.map((t) => [t.title, t.artist])).toEqual([['First Light', 'Lumen Drift'], ['Tidewater', 'Lumen Drift'], ['Polar Night', 'Lumen Drift']]);
+    expect(albumGroups(album).map((g) => [g.name, g.tracks.length])).toEqual([['Lumen Drift — Northern Lines', 3]]);
+    // an artist in the name wins over the folders
+    expect(trackOf({ path: '/music/Mixes/Summer/x.mp3', name: 'Ada Vale - Waves.mp3', folder: '/music/Mixes/Summer', ext: 'mp3' }, '/music').artist).toBe('Ada Vale');
+  });
   it('takes the album from the folder unless it names the artist', () => {
     expect(trackOf({ path: '/music/Pink/Wall/x.mp3', name: 'Pink - x.mp3', folder: '/music/Pink/Wall', ext: 'mp3' }, '/music').album).toBe('Wall');
     expect(trackOf({ path: '/music/Pink/x.mp3', name: 'Pink - x.mp3', folder: '/music/Pink', ext: 'mp3' }, '/music').album).toBe('Unknown Album');
     const bare = trackOf({ path: '/m/y.mp3', name: 'y.mp3' }, '/m');
+    expect(bare.artist).toBe('Unknown Artist');
     expect([bare.folder, bare.ext, bare.size, bare.id]).toEqual(['/m', '', 0, 'audio-/m/y.mp3']);
   });
 });

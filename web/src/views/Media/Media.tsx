@@ -17,7 +17,7 @@ import {
   type MediaLibrary,
 } from './libraryLogic';
 import { MediaRow } from './MediaRow';
-import { extensionOf } from './mediaNames';
+import { extensionOf, videoTitle } from './mediaNames';
 import { Music } from './Music';
 import { PlayerOverlay, type PlayerMode } from './PlayerOverlay';
 import { scanVideoFolders } from './videoScan';
@@ -202,7 +202,7 @@ export default function Media() {
               {featured && (
                 <div className="media__hero" data-testid="media-hero" style={{ backgroundImage: heroBackground(featured) }}>
                   <div className="media__hero-content">
-                    <h2 className="media__hero-title">{featured.cleanName}</h2>
+                    <h2 className="media__hero-title">{videoTitle(featured)}</h2>
                     {featured.year && <span className="media__hero-year">{featured.year}</span>}
                     {featured.rating !== undefined && featured.rating !== 0 && (
                       <span className="media__hero-rating"><Star size={11} /> {featured.rating.toFixed(1)}</span>
