@@ -2,10 +2,11 @@ import { ChevronLeft, ChevronRight, KeyRound, Pencil, Plus, Server, Trash2 } fro
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { getModelColor, modelPicture } from '../modelPictures';
-import { connectionAddress, useConnectionStore, type NasConnection } from '../stores/connectionStore';
+import { useConnectionStore, type NasConnection } from '../stores/connectionStore';
 import { AddServerModal } from './AddServerModal';
 import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from './AddServerModalState';
 import { BrandLogo } from './BrandLogo';
+import { useConfirmDialog } from './useConfirmDialog';
 import './NasSidebar.css';
 
 /** Rename: the entry goes to the end of the list under its new name, and stays active when it was. */
@@ -62,9 +63,10 @@ interface CardProps {
   onRename: () => void;
   onRenameDone: () => void;
   onFixSignIn: () => void;
+  onRemove: () => void;
 }
 
-function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, onFixSignIn }: CardProps) {
+function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, onFixSignIn, onRemove }: CardProps) {
   const picture = modelPicture(entry.model);
   const signInError = useConnectionStore((state) => state.signInErrors[entry.id]);
 
@@ -76,7 +78,7 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
   return (
     <div
       className={active ? 'nas-sidebar__card nas-sidebar__card--active' : 'nas-sidebar__card'}
-      title={collapsed ? `${entry.name} (${entry.model || 'NAS'})` : undefined}
+      title={collapsed ? `${entry.name} (${entry.model || 'NAS'}) · ${entry.username}` : undefined}
       data-id={entry.id}
       tabIndex={0}
       aria-current={active || undefined}
@@ -103,6 +105,8 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
             <div className="nas-sidebar__card-name">{entry.name}</div>
           )}
           <div className="nas-sidebar__card-model">{entry.model || 'Unknown'}</div>
+          {/* Several accounts of one device are told apart by it. */}
+          <div className="nas-sidebar__card-account" title={`Account: ${entry.username}`}>{entry.username}</div>
           {signInError && (
             <div className="nas-sidebar__card-error" role="status" title={`${signInError}: click to try again`}>
               {signInError}
@@ -112,11 +116,9 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
       )}
       {!collapsed && !renaming && (
         <div className="nas-sidebar__card-actions" onClick={(event) => event.stopPropagation()}>
-          {signInError && (
-            <button type="button" title="Change sign-in" aria-label="Change sign-in" onClick={onFixSignIn}>
-              <KeyRound size={11} />
-            </button>
-          )}
+          <button type="button" title="Change sign-in" aria-label="Change sign-in" onClick={onFixSignIn}>
+            <KeyRound size={11} />
+          </button>
           <button type="button" title="Rename" aria-label="Rename" onClick={onRename}>
             <Pencil size={11} />
           </button>
@@ -125,7 +127,7 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
             className="danger"
             title="Remove"
             aria-label="Remove"
-            onClick={() => useConnectionStore.getState().removeConnection(entry.id)}
+            onClick={onRemove}
           >
             <Trash2 size={11} />
           </button>
@@ -143,6 +145,18 @@ export function NasSidebar() {
   const [renamingId, setRenamingId] = useState<string | null>(null);
   const modal = useAddServerModal();
   const openModal = modal.open;
+  const { showDialog, DialogComponent } = useConfirmDialog();
+
+  // The entry holds the password: it goes only once the user said so.
+  const remove = async (entry: NasConnection) => {
+    const confirmed = await showDialog({
+      title: `Remove ${entry.name}?`,
+      message: `The address, the account ${entry.username} and its password are removed from this computer.`,
+      variant: 'danger',
+      confirmText: 'Remove',
+    });
+    if (confirmed) useConnectionStore.getState().removeConnection(entry.id);
+  };
 
   // Anywhere in the window, whatever has the focus; also while the dialog is open.
   useEffect(() => {
@@ -198,12 +212,14 @@ export function NasSidebar() {
             renaming={renamingId === entry.id}
             onRename={() => setRenamingId(entry.id)}
             onRenameDone={() => setRenamingId((current) => (current === entry.id ? null : current))}
-            onFixSignIn={() => modal.openFor(connectionAddress(entry), entry.username)}
+            onFixSignIn={() => modal.openFor(entry)}
+            onRemove={() => void remove(entry)}
           />
         ))}
       </div>
 
       {createPortal(<AddServerModal modal={modal} />, document.body)}
+      {DialogComponent}
     </aside>
   );
 }
