@@ -15,6 +15,11 @@ export interface SystemInfo {
   utilization: DeviceData | null;
 }
 
+/** Every read of the system info came back empty: it cannot tell a device that is gone from one that refused. */
+export function emptySystemInfo(info: SystemInfo | null | undefined): boolean {
+  return !!info && info.dsm === null && info.packages === null && info.storage === null && info.utilization === null;
+}
+
 export interface PageRequest {
   offset?: number;
   limit?: number;

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { failureState, LOADING, replyState, type DeviceState } from '../lib/deviceState';
 import { RequestLine } from '../lib/requestLine';
 
 export interface DeviceQueryOptions<T> {
@@ -15,6 +16,11 @@ export interface DeviceQueryOptions<T> {
   onAnswer?(value: T): void;
   /** Runs with the text of each rejection that is applied. */
   onFailure?(text: string): void;
+  /**
+   * What an answer came to: by default a reply with `success` false is a
+   * refusal. An ask that joins several replies says which of them stands.
+   */
+  classify?(value: T): DeviceState<T>;
 }
 
 export interface DeviceQuery<T> {
@@ -24,6 +30,12 @@ export interface DeviceQuery<T> {
   error: string | null;
   /** A request is still waiting. */
   loading: boolean;
+  /**
+   * What the latest applied outcome came to: loading before the first, then
+   * answered, refused (the device's code) or failed (the rejection's text).
+   * A view shows its figures only when answered.
+   */
+  state: DeviceState<T>;
   /**
    * Asks afresh: only an answer to a request made from now on is applied. A
    * poll makes that request once the waiting one is back (its answer dropped);
@@ -119,6 +131,14 @@ export function useDeviceQuery<T>(key: string | null, ask: () => Promise<T>, opt
 
   const reload = useCallback(() => controls.current.reload(), []);
   const refresh = useCallback(() => controls.current.refresh(), []);
-  if (shown.key !== key) return { data: undefined, error: null, loading: key !== null, reload, refresh };
-  return { data: shown.data, error: shown.error, loading: shown.loading, reload, refresh };
+  if (shown.key !== key) return { data: undefined, error: null, loading: key !== null, state: LOADING, reload, refresh };
+  const state = queryState(shown.data, shown.error, options.classify ?? replyState);
+  return { data: shown.data, error: shown.error, loading: shown.loading, state, reload, refresh };
+}
+
+/** A query's state from its latest answer and rejection: the later of the two stands. */
+function queryState<T>(data: T | undefined, error: string | null, classify: (value: T) => DeviceState<T>): DeviceState<T> {
+  if (error !== null) return failureState(error);
+  if (data === undefined) return LOADING;
+  return classify(data);
 }

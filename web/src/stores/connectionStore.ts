@@ -2,6 +2,7 @@
 // it in stores/connection/: the types, the stored list and its migration, the
 // entry rules, and the queue of the one native session.
 import { create } from 'zustand';
+import { onDeviceReach } from '../commands';
 import { errorText } from '../lib/invoke';
 import {
   connectionAddress,
@@ -54,6 +55,9 @@ function without(errors: Record<string, string>, id: string): Record<string, str
 }
 
 export const useConnectionStore = create<ConnectionState>()((set, get) => {
+  /** The shown device that a command found unreachable; it is online again once a command is answered. */
+  let unreachableId: string | null = null;
+
   /**
    * A sign-in the user asked for failed: the card says so, and the device
    * shown, when it is this one, is shown offline rather than online.
@@ -182,6 +186,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
 
       console.log(`${TAG} ✅ Connected to ${entry.name} (admin: ${reply.is_admin})`);
       const updated = signedInEntry(signedIn, reply);
+      if (unreachableId === id) unreachableId = null;
       set((state) => ({
         connections: replaced(state.connections, updated),
         activeNas: updated,
@@ -253,8 +258,23 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
       set({ connections });
     },
 
+    noteDeviceReach: (answered) => {
+      const active = get().activeNas;
+      if (!active || get().isConnecting) return;
+      if (answered ? unreachableId !== active.id : active.status !== 'online') return;
+      const status = answered ? 'online' : 'offline';
+      unreachableId = answered ? null : active.id;
+      set((state) => ({
+        connections: withStatus(state.connections, active.id, status),
+        activeNas: state.activeNas && { ...state.activeNas, status },
+      }));
+    },
+
     setSystemInfo: (systemInfo) => set({ systemInfo }),
     setConnecting: (isConnecting) => set(isConnecting ? { isConnecting } : { isConnecting, connectingNasId: null }),
     setConnectionError: (connectionError) => set({ connectionError }),
   };
 });
+
+// Whether the shown device answers is learnt where every command is called.
+onDeviceReach((answered) => useConnectionStore.getState().noteDeviceReach(answered));

@@ -84,6 +84,33 @@ describe('useDeviceQuery', () => {
     expect(shown).toMatchObject({ data: 'fresh', error: null });
   });
 
+  it('states each outcome: loading, answered, refused with its code, failed with its text, the latest standing', async () => {
+    const { ask, waiting } = deferredAsks<unknown>();
+    let query!: DeviceQuery<unknown>;
+    function Probe() {
+      query = useDeviceQuery<unknown>('k', ask);
+      return null;
+    }
+    root = createRoot(document.createElement('div'));
+    act(() => root!.render(createElement(Probe)));
+    expect(query.state).toEqual({ kind: 'loading' });
+    waiting[0].resolve({ success: true, data: { n: 1 } });
+    await settle();
+    expect(query.state).toEqual({ kind: 'answered', data: { success: true, data: { n: 1 } } });
+    act(() => void query.reload());
+    waiting[1].resolve({ success: false, error: { code: 119 } });
+    await settle();
+    expect(query.state).toEqual({ kind: 'refused', code: 119, sessionEnded: true });
+    act(() => void query.reload());
+    waiting[2].reject('Network error: Couldn\'t connect to server');
+    await settle();
+    expect(query.state).toEqual({ kind: 'failed', text: "Network error: Couldn't connect to server", sessionEnded: false });
+    act(() => void query.reload());
+    waiting[3].resolve({ success: true, data: { n: 2 } });
+    await settle();
+    expect(query.state).toMatchObject({ kind: 'answered' });
+  });
+
   it('polls one request at a time, reloads drop the waiting answer and ask once more after it, and unmounting stops it all', async () => {
     const { ask, waiting } = deferredAsks<string>();
     const onAnswer = vi.fn();

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { call } from '../../src/commands';
+import { call, onDeviceReach } from '../../src/commands';
 import { BRIDGE_MISSING_ERROR, errorText, invoke } from '../../src/lib/invoke';
 
 type Bridge = { invoke: (cmd: string, args: Record<string, unknown>) => Promise<unknown> };
@@ -77,5 +77,21 @@ describe('call', () => {
   it('keeps the plain-text rejection of the bridge', async () => {
     installWindow({ invoke: () => Promise.reject(new Error('Not connected')) });
     await expect(call('file_list_shares')).rejects.toBe('Not connected');
+  });
+
+  it.each([
+    ['a refusal', 'user_list', () => Promise.resolve({ success: false, error: { code: 105 } }), [true]],
+    ['a reply', 'nas_get_logs', () => Promise.resolve({ success: true, data: {} }), [true]],
+    ['a network failure', 'docker_list', () => Promise.reject("Network error: Couldn't connect to server"), [false]],
+    ['an ended session', 'file_list_shares', () => Promise.reject('Not connected'), []],
+    ['a sign-in, which may go to another device', 'nas_login', () => Promise.reject("Network error: Couldn't connect to server"), []],
+    ['four empty system reads', 'nas_get_system_info', () => Promise.resolve({ dsm: null, packages: null, storage: null, utilization: null }), []],
+  ])('after %s (%s) the reach listeners hear whether the device answered', async (_case, name, reply, told) => {
+    const heard: boolean[] = [];
+    const stop = onDeviceReach((answered) => heard.push(answered));
+    installWindow({ invoke: reply });
+    await (call as (name: string, args?: object) => Promise<unknown>)(name, {}).catch(() => undefined);
+    stop();
+    expect(heard).toEqual(told);
   });
 });

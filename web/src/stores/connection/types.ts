@@ -54,6 +54,12 @@ export interface ConnectionState {
   setActiveNas: (nas: NasConnection | null) => void;
   updateNasStatus: (id: string, status: NasStatus) => void;
   updateConnection: (fields: Partial<NasConnection> & { id: string }) => void;
+  /**
+   * A command of the shown device was answered (true) or got no answer
+   * (false): the device shows as offline from a command that got no answer
+   * until one is answered again. The stored list is not written for this.
+   */
+  noteDeviceReach: (answered: boolean) => void;
   setSystemInfo: (info: SystemInfo | null) => void;
   setConnecting: (connecting: boolean) => void;
   setConnectionError: (error: string | null) => void;
