@@ -332,4 +332,31 @@ test.describe('Media', () => {
     await expect(songs.locator('.music__song-title')).toHaveText(['First Light', 'Paper Boats']);
     expect((await stored('tarvelos_audio_library_nas-1700000000000')).tracks).toHaveLength(2);
   });
+
+  test('a refused folder list and an ended session in a scan say so, with Sign in again, instead of an empty list', async ({ page, app, bridge }) => {
+    bridge.answer('file_list_shares', { ok: { success: false, error: { code: 105 } } });
+    bridge.answer('media_scan_folder', { ok: { success: false, error: { code: 119 } } });
+    bridge.answer('audio_scan_folder', { error: 'Not connected' });
+    await open(page, app);
+    const notice = page.locator('[data-device-state]');
+    // The picker: a refusal is not a device without folders.
+    await expect(notice).toHaveAttribute('data-device-state', 'refused');
+    await expect(notice).toContainText('This account is not allowed to do this');
+    await expect(notice).toContainText('DSM error 105');
+    await bridge.answerNow('file_list_shares', { ok: SHARES });
+    await notice.getByRole('button', { name: 'Try again' }).click();
+    await expect(notice).toHaveCount(0);
+
+    await page.getByRole('button', { name: 'Select video' }).click();
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    await expect(notice).toHaveAttribute('data-device-state', 'session-ended');
+    await expect(notice).toContainText('DSM error 119');
+    await expect(notice.getByRole('button', { name: 'Sign in again' })).toBeVisible();
+
+    await page.getByRole('tab', { name: 'Music' }).click();
+    await page.getByRole('button', { name: 'Select music' }).click();
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    await expect(notice).toHaveAttribute('data-device-state', 'session-ended');
+    await expect(notice).toContainText('Not connected');
+  });
 });
