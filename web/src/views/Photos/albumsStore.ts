@@ -4,9 +4,9 @@
 import { create } from 'zustand';
 import { call } from '../../commands';
 import { failureState, replyState, type UnansweredState } from '../../lib/deviceState';
-import { RequestLine } from '../../lib/requestLine';
 import { browse, setBrowse } from './browseStore';
 import { setError } from './noticeStore';
+import { visit } from './photosVisit';
 import { checkPhotoResult, normalizePhotoAlbum, replyList, type PhotoAlbum } from './photoModel';
 import { TEXTS } from './texts';
 
@@ -29,16 +29,14 @@ const INITIAL: AlbumsState = { albums: [], albumsLoading: false, albumPickerOpen
 export const useAlbumsStore = create<AlbumsState>()(() => INITIAL);
 export const { getState: albumsNow, setState: setAlbums } = useAlbumsStore;
 
-const line = new RequestLine();
-
 export function leaveAlbums(): void {
-  line.drop();
+  visit().albums.drop();
   setAlbums(INITIAL);
 }
 
 /** Forgets the list (another space); its loads still waiting are dropped. */
 export function clearAlbums(): void {
-  line.drop();
+  visit().albums.drop();
   setAlbums({ albums: [] });
 }
 
@@ -46,7 +44,7 @@ export async function loadAlbums(): Promise<void> {
   const forSpace = browse().space;
   setAlbums({ albumsLoading: true });
   let refused: UnansweredState | null = null;
-  const applied = await line.run(
+  const applied = await visit().albums.run(
     async () => {
       const reply = await call('photo_list_albums', { request: { offset: 0, limit: ALBUM_LIMIT, shared: forSpace === 'shared' } });
       const state = replyState(reply);

@@ -6,9 +6,9 @@ import { create } from 'zustand';
 import { call } from '../../commands';
 import { failureState, replyState, type UnansweredState } from '../../lib/deviceState';
 import { errorText } from '../../lib/invoke';
-import { RequestLine, type Ticket } from '../../lib/requestLine';
 import { browse, sourceKey } from './browseStore';
 import { setError } from './noticeStore';
+import { visit } from './photosVisit';
 import { checkPhotoResult, normalizePhotoItem, replyList, totalFromCount, type PhotoItem } from './photoModel';
 import { clearSelection } from './selectionStore';
 import { TEXTS } from './texts';
@@ -33,30 +33,27 @@ const INITIAL: ItemsState = { items: [], loading: true, loadingMore: false, hasM
 export const useItemsStore = create<ItemsState>()(() => INITIAL);
 const { setState: set } = useItemsStore;
 
-const pages = new RequestLine();
-let firstPage: Ticket = pages.begin();
-let nextOffset = 0;
-
 export function leaveItems(): void {
-  pages.drop();
+  visit().pages.drop();
   set(INITIAL);
 }
 
 /** A first page of the current source, or (first false) the page after the last one shown. */
 export async function loadPage(first: boolean): Promise<void> {
   const key = sourceKey();
-  if (first) firstPage = pages.begin();
-  const ticket = firstPage;
+  const lines = visit();
+  if (first) lines.firstPage = lines.pages.begin();
+  const ticket = lines.firstPage;
   const current = () => ticket.current() && key === sourceKey();
   if (first) {
     set({ loading: true, loadFailed: false, loadState: null });
     setError(null);
-    nextOffset = 0;
+    lines.nextOffset = 0;
     clearSelection();
   } else {
     set({ loadingMore: true });
   }
-  const offset = first ? 0 : nextOffset;
+  const offset = first ? 0 : lines.nextOffset;
   const { searchTerm: term, currentAlbum, space } = browse();
   const shared = space === 'shared';
   let refused: UnansweredState | null = null;
@@ -69,7 +66,7 @@ export async function loadPage(first: boolean): Promise<void> {
     if (state.kind !== 'answered') refused = state;
     checkPhotoResult(reply, term ? TEXTS.labels.search : TEXTS.labels.load);
     const page = replyList(reply).map(normalizePhotoItem);
-    nextOffset = offset + page.length;
+    lines.nextOffset = offset + page.length;
     set((now) => ({ items: first ? page : [...now.items, ...page], hasMore: page.length === PAGE_SIZE }));
     // The heading counts the space's items: an album's or a search's page leaves that count alone.
     if (first && currentAlbum === null && !term) {
