@@ -346,6 +346,21 @@ test.describe('Photos', () => {
     }
   });
 
+  test('a refused album edit says so inside the dialog it was asked in', async ({ page, app }) => {
+    await openView(page, app, { replies: { photo_add_to_album: { success: false, error: { code: 641 } }, photo_create_album: { success: false, error: { code: 642 } } } });
+    await page.getByRole('checkbox', { name: 'Select harbour.jpg' }).click();
+    await button(page, ' Add to album').click();
+    const picker = page.getByRole('dialog', { name: 'Add to album' });
+    await picker.locator('.photos__album-picker button', { hasText: 'Summer' }).click();
+    await expect(picker.locator('.photos__modal-error')).toContainText('Synology error 641');
+    await picker.getByRole('button', { name: ' Create new album' }).click();
+    const naming = page.getByRole('dialog', { name: 'Create album' });
+    await expect(naming.locator('.photos__modal-error')).toHaveCount(0);
+    await naming.getByLabel('Album name').fill('Trip');
+    await naming.getByRole('button', { name: 'Create' }).click();
+    await expect(naming.locator('.photos__modal-error')).toContainText('Synology error 642');
+  });
+
   test('an ended session is named as such, with one way to sign in again, and no zero or empty list', async ({ page, app, bridge }) => {
     const ended = { success: false, error: { code: 119 } };
     bridge.answer('nas_login', { ok: { success: false, error: 'No such account or incorrect password', error_code: 400 } });

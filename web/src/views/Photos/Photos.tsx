@@ -125,6 +125,7 @@ function Layers({ confirm }: { confirm: Confirm }) {
           albums={albums}
           count={selectedCount}
           busy={busy}
+          error={error}
           onPick={(album) => void addToAlbum(album)}
           onCreate={openCreateDialog}
           onClose={() => setAlbumPickerOpen(false)}
@@ -135,6 +136,7 @@ function Layers({ confirm }: { confirm: Confirm }) {
           dialog={albumDialog}
           name={albumName}
           busy={busy}
+          error={error}
           onName={setAlbumName}
           onSubmit={() => void submitAlbumDialog()}
           onClose={closeAlbumDialog}

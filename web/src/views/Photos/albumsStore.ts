@@ -72,15 +72,21 @@ export async function loadAlbums(): Promise<void> {
   if (applied && forSpace === browse().space) setAlbums({ albumsLoading: false });
 }
 
-export const setAlbumPickerOpen = (albumPickerOpen: boolean): void => setAlbums({ albumPickerOpen });
+export function setAlbumPickerOpen(albumPickerOpen: boolean): void {
+  // A dialog shows only its own failure.
+  if (albumPickerOpen) setError(null);
+  setAlbums({ albumPickerOpen });
+}
 export const setAlbumName = (albumName: string): void => setAlbums({ albumName });
 export const closeAlbumDialog = (): void => setAlbums({ albumDialog: null });
 
 export function openCreateDialog(): void {
+  setError(null);
   setAlbums({ albumPickerOpen: false, albumName: '', albumDialog: { mode: 'create' } });
 }
 
 export function openRenameDialog(album: PhotoAlbum): void {
+  setError(null);
   setAlbums({ albumName: album.name, albumDialog: { mode: 'rename', album } });
 }
 
