@@ -113,7 +113,8 @@ export async function paste(): Promise<void> {
   // The device only started the task: the folders it touched say what it did.
   const after = new Map<string, Listing | null>();
   for (const touched of touchedFolders(held.paths, folder, cut)) {
-    after.set(touched, touched === folder ? await reloadListing() : await readListing(touched));
+    // The folder shown is listed into the view as well; one the user has left is only read.
+    after.set(touched, touched === get().path ? await reloadListing() : await readListing(touched));
   }
   if (!stillOn(visit)) return;
   const outcome = pasteOutcome(held.paths, folder, cut, before, after);
