@@ -22,7 +22,9 @@ function AddServerDialog({ modal }: AddServerModalProps) {
   const panel = useRef<HTMLDivElement>(null);
   useDialogFocus(panel, modal.close);
   const discovering = state.step === 'discover';
-  const subtitle = discovering ? 'Secure local network discovery' : (state.picked?.name ?? 'Manual server connection');
+  const subtitle = discovering
+    ? 'Secure local network discovery'
+    : (state.picked?.name ?? (state.editing ? `Sign-in of ${state.editing.name}` : 'Manual server connection'));
 
   return (
     <div className="nas-modal-overlay" onClick={modal.close}>

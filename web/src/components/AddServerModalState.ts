@@ -6,6 +6,7 @@ import type { DiscoveredNas } from '../commands/discovery';
 import { errorText } from '../lib/invoke';
 import type { ModifierKeyEvent } from '../lib/shortcuts';
 import {
+  connectionAddress,
   newConnection,
   newConnectionId,
   pinnedCertificateFor,
@@ -13,6 +14,7 @@ import {
   testSignIn,
   useConnectionStore,
   type LoginResponse,
+  type NasConnection,
 } from '../stores/connectionStore';
 
 export type { DiscoveredNas, DiscoveryResponse } from '../commands/discovery';
@@ -30,6 +32,8 @@ export interface AddServerState {
   scanning: boolean;
   scanError: string;
   picked: DiscoveredNas | null;
+  /** The saved device whose sign-in the dialog changes, or null for a new one. */
+  editing: { id: string; name: string } | null;
   address: string;
   username: string;
   password: string;
@@ -50,6 +54,7 @@ export const INITIAL_ADD_SERVER_STATE: AddServerState = {
   scanning: false,
   scanError: '',
   picked: null,
+  editing: null,
   address: '',
   username: '',
   password: '',
@@ -63,8 +68,8 @@ export const INITIAL_ADD_SERVER_STATE: AddServerState = {
 
 export type AddServerAction =
   | { type: 'open' }
-  /** Opens on the credentials step for a saved device whose sign-in failed. */
-  | { type: 'openFor'; address: string; username: string }
+  /** Opens on the credentials step to change a saved device's address, account and password. */
+  | { type: 'openFor'; address: string; username: string; editing: { id: string; name: string } }
   | { type: 'close' }
   | { type: 'scanStarted' }
   | { type: 'scanFinished'; devices: DiscoveredNas[]; subnets: string[] }
@@ -87,6 +92,7 @@ export function addServerReducer(state: AddServerState, action: AddServerAction)
         open: true,
         step: 'discover',
         picked: null,
+        editing: null,
         devices: [],
         subnets: [],
         scanError: '',
@@ -106,6 +112,7 @@ export function addServerReducer(state: AddServerState, action: AddServerAction)
         step: 'credentials',
         address: action.address,
         username: action.username,
+        editing: action.editing,
       };
     case 'close':
       return { ...state, open: false };
@@ -158,8 +165,9 @@ export const CLOSE_DELAY_MS: Record<SubmitMode, number> = { connect: 500, test: 
 export interface AddServerModalControl {
   state: AddServerState;
   open: () => void;
-  /** Opens on the credentials step with a saved device's address and account filled in. */
-  openFor: (address: string, username: string) => void;
+  /** Opens on the credentials step with a saved device's address and account filled in; a
+   *  sign-in then changes that device's entry. */
+  openFor: (entry: NasConnection) => void;
   close: () => void;
   scan: () => void;
   pick: (device: DiscoveredNas) => void;
@@ -238,7 +246,7 @@ export function useAddServerModal(): AddServerModalControl {
 
     const store = useConnectionStore.getState();
     const entry = newConnection(newConnectionId(store.connections), reply, { address: sentAddress, username, password });
-    const kept = store.saveSignedInConnection(entry);
+    const kept = store.saveSignedInConnection(entry, state.editing?.id);
     if (mode === 'connect') {
       useConnectionStore.getState().setActiveNas(kept);
       dispatch({ type: 'status', status: 'success', message: 'Connected!' });
@@ -255,7 +263,11 @@ export function useAddServerModal(): AddServerModalControl {
   return {
     state,
     open: useCallback(() => dispatch({ type: 'open' }), []),
-    openFor: useCallback((address: string, username: string) => dispatch({ type: 'openFor', address, username }), []),
+    openFor: useCallback(
+      (entry: NasConnection) =>
+        dispatch({ type: 'openFor', address: connectionAddress(entry), username: entry.username, editing: { id: entry.id, name: entry.name } }),
+      [],
+    ),
     close: useCallback(() => dispatch({ type: 'close' }), []),
     scan: () => void scan(),
     pick: (device) => dispatch({ type: 'pick', device }),

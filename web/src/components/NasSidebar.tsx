@@ -12,6 +12,7 @@ import { AddServerModal } from './AddServerModal';
 import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from './AddServerModalState';
 import { BrandLogo } from './BrandLogo';
 import { StoreNotice } from './StoreNotice';
+import { useConfirmDialog } from './useConfirmDialog';
 import './NasSidebar.css';
 import { DeviceText } from './DeviceText';
 
@@ -99,9 +100,10 @@ interface CardProps {
   onRename: () => void;
   onRenameDone: () => void;
   onFixSignIn: () => void;
+  onRemove: () => void;
 }
 
-function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, onFixSignIn }: CardProps) {
+function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, onFixSignIn, onRemove }: CardProps) {
   const picture = modelPicture(entry.model);
   const signInError = useConnectionStore((state) => state.signInErrors[entry.id]);
   const certificateChange = useConnectionStore((state) => state.certificateChanges[entry.id]);
@@ -114,7 +116,7 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
   return (
     <div
       className={active ? 'nas-sidebar__card nas-sidebar__card--active' : 'nas-sidebar__card'}
-      title={collapsed ? `${entry.name} (${entry.model || 'NAS'})` : undefined}
+      title={collapsed ? `${entry.name} (${entry.model || 'NAS'}) · ${entry.username}` : undefined}
       data-id={entry.id}
       tabIndex={0}
       aria-current={active || undefined}
@@ -141,6 +143,8 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
             <div className="nas-sidebar__card-name"><DeviceText>{entry.name}</DeviceText></div>
           )}
           <div className="nas-sidebar__card-model">{entry.model || 'Unknown'}</div>
+          {/* Several accounts of one device are told apart by it. */}
+          <div className="nas-sidebar__card-account" title={`Account: ${entry.username}`}><DeviceText>{entry.username}</DeviceText></div>
           {signInError && !certificateChange && (
             <div className="nas-sidebar__card-error" role="status" title={`${signInError}: click to try again`}>
               {signInError}
@@ -151,11 +155,9 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
       )}
       {!collapsed && !renaming && (
         <div className="nas-sidebar__card-actions" onClick={(event) => event.stopPropagation()}>
-          {signInError && (
-            <button type="button" title="Change sign-in" aria-label="Change sign-in" onClick={onFixSignIn}>
-              <KeyRound size={11} />
-            </button>
-          )}
+          <button type="button" title="Change sign-in" aria-label="Change sign-in" onClick={onFixSignIn}>
+            <KeyRound size={11} />
+          </button>
           <button type="button" title="Rename" aria-label="Rename" onClick={onRename}>
             <Pencil size={11} />
           </button>
@@ -164,7 +166,7 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
             className="danger"
             title="Remove"
             aria-label="Remove"
-            onClick={() => useConnectionStore.getState().removeConnection(entry.id)}
+            onClick={onRemove}
           >
             <Trash2 size={11} />
           </button>
@@ -182,6 +184,18 @@ export function NasSidebar() {
   const [renamingId, setRenamingId] = useState<string | null>(null);
   const modal = useAddServerModal();
   const openModal = modal.open;
+  const { showDialog, DialogComponent } = useConfirmDialog();
+
+  // The entry holds the password: it goes only once the user said so.
+  const remove = async (entry: NasConnection) => {
+    const confirmed = await showDialog({
+      title: `Remove ${entry.name}?`,
+      message: `The address, the account ${entry.username} and its password are removed from this computer.`,
+      variant: 'danger',
+      confirmText: 'Remove',
+    });
+    if (confirmed) useConnectionStore.getState().removeConnection(entry.id);
+  };
 
   // Anywhere in the window, whatever has the focus; also while the dialog is open.
   useEffect(() => {
@@ -239,12 +253,14 @@ export function NasSidebar() {
             renaming={renamingId === entry.id}
             onRename={() => setRenamingId(entry.id)}
             onRenameDone={() => setRenamingId((current) => (current === entry.id ? null : current))}
-            onFixSignIn={() => modal.openFor(connectionAddress(entry), entry.username)}
+            onFixSignIn={() => modal.openFor(entry)}
+            onRemove={() => void remove(entry)}
           />
         ))}
       </div>
 
       {createPortal(<AddServerModal modal={modal} />, document.body)}
+      {DialogComponent}
     </aside>
   );
 }

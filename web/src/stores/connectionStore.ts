@@ -243,8 +243,11 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
       await get().connectToNas(active.id);
     },
 
-    saveSignedInConnection: (entry) => {
-      const saved = get().connections.find((connection) => sameDeviceAccount(connection, entry));
+    saveSignedInConnection: (entry, editingId = null) => {
+      const known = get().connections;
+      // A card's changed sign-in (address, account, password) stays that card.
+      const saved = known.find((connection) => connection.id === editingId)
+        ?? known.find((connection) => sameDeviceAccount(connection, entry));
       if (!saved) {
         get().addConnection(entry);
         return get().connections.find((connection) => connection.id === entry.id) ?? entry;

@@ -10,6 +10,11 @@ const LEGACY_KEY = 'tarvelos_nas_local-desktop';
 
 const stored = (list) => ({ ok: JSON.stringify(list) });
 const names = (page) => page.locator('.nas-sidebar__card-name');
+/** Remove asks first; the question's own button removes (its answer comes 200 ms after the press). */
+async function confirmRemove(page) {
+  await page.locator('.confirm-dialog').getByRole('button', { name: 'Remove' }).click();
+  await page.clock.runFor(200);
+}
 const card = (page, name) => page.locator('.nas-sidebar__card', { hasText: name });
 const commands = async (bridge, ...wanted) => (await bridge.calls((cmd) => wanted.includes(cmd)));
 const savedLists = async (bridge) => (await commands(bridge, 'secure_save')).map((call) => JSON.parse(call.args.data));
@@ -119,6 +124,7 @@ test.describe('loading the saved devices', () => {
     // Removed while its check runs: still signed in to, but its result finds no entry.
     await card(page, 'Vault').hover();
     await card(page, 'Vault').getByTitle('Remove').click();
+    await confirmRemove(page);
     await gate.release('nas_login');
     await expect.poll(async () => (await commands(bridge, 'nas_login')).length).toBe(2);
     await expect.poll(async () => (await storeState(page)).connections.map((entry) => [entry.name, entry.status])).toEqual([
@@ -531,6 +537,7 @@ test.describe('rename and remove', () => {
     await openWithActive(page, app, bridge);
     await card(page, 'Vault').hover();
     await card(page, 'Vault').getByTitle('Remove').click();
+    await confirmRemove(page);
     await expect(names(page)).toHaveText(['Attic']);
     await expect(page.locator('.empty-state')).toBeVisible();
     expect((await storeState(page)).activeNas).toBeNull();
@@ -557,7 +564,7 @@ test.describe('the rail', () => {
     await page.getByTitle('Collapse').click();
     await expect(page.locator('.nas-sidebar')).toHaveClass(/nas-sidebar--collapsed/);
     expect(await page.locator('.nas-sidebar__card').evaluateAll((cards) => cards.map((element) => element.title))).toEqual([
-      'Vault (DS920+)', 'Rack (RS1221+)', 'Bare (NAS)',
+      'Vault (DS920+) · admin', 'Rack (RS1221+) · admin', 'Bare (NAS) · admin',
     ]);
     await expect(page.locator('.nas-sidebar__card-name, .nas-sidebar__card-actions, .nas-sidebar__title')).toHaveCount(0);
     await expect(page.locator('.nas-sidebar__card-status')).toHaveCount(3);

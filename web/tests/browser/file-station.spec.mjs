@@ -215,11 +215,22 @@ test.describe('File Station', () => {
 
     // Shares: the device's first sub-error code, else the fixed text, else the
     // rejection; the rows stay as they were.
-    for (const text of ['119', 'Failed to list shares', 'Connection error', 'Not connected']) {
+    // Beside the rows it says what the listing came to, and counts nothing it did not read.
+    const notice = page.locator('[data-device-state]');
+    for (const [text, state, words] of [
+      ['119', 'refused', 'DSM error 402'],
+      ['Failed to list shares', 'refused', 'DSM error 105'],
+      ['Connection error', 'failed', 'The request did not go through'],
+      ['Not connected', 'session-ended', 'The session with the device has ended'],
+    ]) {
       await toolbarButton(page, 'Refresh').click();
       await expect(errorBar(page)).toHaveText(text);
       await expect(rows(page)).toHaveCount(3);
+      await expect(notice).toHaveAttribute('data-device-state', state);
+      await expect(notice).toContainText(words);
+      await expect(statusBar(page)).not.toContainText('items');
     }
+    await expect(notice.getByRole('button', { name: 'Sign in again' })).toBeVisible();
     await errorBar(page).locator('button').click();
     await expect(errorBar(page)).toHaveCount(0);
     await toolbarButton(page, 'Refresh').click();
@@ -231,12 +242,20 @@ test.describe('File Station', () => {
     await toolbarButton(page, 'Refresh').click();
     await openFolder(page, 'music');
     await expect(errorBar(page)).toHaveText('Failed to list files');
-    await expect(page.locator('.filestation__empty')).toHaveText('Empty folder');
+    // A refused folder is not an empty one.
+    await expect(page.locator('.filestation__empty')).toHaveCount(0);
+    await expect(notice).toHaveAttribute('data-device-state', 'refused');
+    await expect(notice).toContainText('DSM error 408');
+    await expect(statusBar(page)).not.toContainText('items');
     await toolbarButton(page, 'Go up').click();
     await expect(errorBar(page)).toHaveCount(0);
+    await expect(notice).toHaveCount(0);
+    await expect(statusBar(page)).toHaveText(/^3 items/);
     await openFolder(page, 'photo');
     await expect(errorBar(page)).toHaveText('Network error: timed out');
     await expect(rows(page)).toHaveCount(0);
+    await expect(notice).toContainText('The device did not answer in time');
+    await expect(page.locator('.filestation__empty')).toHaveCount(0);
   });
 
   test('a listing that answers after the user has moved on is dropped', async ({ page, app }) => {
@@ -487,9 +506,13 @@ test.describe('File Station', () => {
     await toolbarButton(page, 'Paste').click();
     await expect(errorBar(page)).toHaveText('Network error: reset');
     await expect(page.locator('.filestation__statusbar-clipboard')).toHaveText('📋 1 cut');
+    // The device moves it: the folders listed afterwards show it arrived and left.
+    await setFolder(page, '/music', { ok: filesReply([...MUSIC, entry('/music/a.mkv')]) });
+    await setFolder(page, '/video', { ok: filesReply(VIDEO.filter((item) => item.name !== 'a.mkv')) });
     await page.mouse.click(600, 600, { button: 'right' });
     await menuEntry(page, 'Paste (1 item)').click();
     await expect(page.locator('.filestation__statusbar-clipboard')).toHaveCount(0);
+    await expect(errorBar(page)).toHaveCount(0);
     await expect(toolbarButton(page, 'Paste')).toHaveCount(0);
 
     await row(page, 'song.flac').click({ button: 'right' });
@@ -512,6 +535,47 @@ test.describe('File Station', () => {
     const calls = await deviceCalls(bridge);
     const afterLast = calls.slice(calls.findLastIndex((call) => call.cmd === 'file_copy_move') + 1);
     await expect.poll(async () => (await deviceCalls(bridge)).slice(calls.length - afterLast.length)).toContainEqual(listing('/video'));
+  });
+
+  test('a paste the device started but did not carry out says what did not arrive or leave, and the cut keeps it', async ({ page, app, bridge }) => {
+    bridge.answer('file_copy_move', { ok: taskStarted() });
+    await openView(page, app, { hold: ['file_copy_move'] });
+    const clipboard = page.locator('.filestation__statusbar-clipboard');
+    /** Pastes; while the device starts the task, `moved` is what it does to the folders. */
+    const paste = async (moved = {}) => {
+      await toolbarButton(page, 'Paste').click();
+      await expect.poll(() => page.evaluate(() => window.__fileTree.held.length)).toBe(1);
+      for (const [path, files] of Object.entries(moved)) await setFolder(page, path, { ok: filesReply(files) });
+      await page.evaluate(() => window.__fileTree.release('file_copy_move'));
+      await expect.poll(async () => (await deviceCalls(bridge)).at(-1)?.cmd).toMatch(/^file_list/);
+    };
+
+    // A shared folder cannot be moved: it neither arrives nor leaves the shared folders.
+    await row(page, 'photo').click({ button: 'right' });
+    await menuEntry(page, 'Cut').click();
+    await openFolder(page, 'video');
+    await paste();
+    await expect(errorBar(page)).toHaveText('Paste not complete: photo did not arrive in video; photo did not leave Shared Folders. The device refused or is still at work. The cut stays for another paste.');
+    await expect(clipboard).toHaveText('📋 1 cut');
+
+    // Two cut files, of which the device moved one: the cut keeps the other.
+    await row(page, 'a.mkv').locator('input[type="checkbox"]').check();
+    await row(page, 'b.mkv').locator('input[type="checkbox"]').check();
+    await row(page, 'b.mkv').click({ button: 'right' });
+    await menuEntry(page, 'Cut 2 items').click();
+    await toolbarButton(page, 'Go up').click();
+    await openFolder(page, 'music');
+    await paste({ '/music': [...MUSIC, entry('/music/a.mkv')], '/video': VIDEO.filter((item) => item.name !== 'a.mkv') });
+    await expect(errorBar(page)).toHaveText('Paste not complete: b.mkv did not arrive in music; b.mkv did not leave video. The device refused or is still at work. The cut stays for another paste.');
+    await expect(clipboard).toHaveText('📋 1 cut');
+    await expect(rows(page)).toHaveCount(2);
+
+    // A copy onto a name that is there already: nothing is overwritten, so nothing arrived.
+    await row(page, 'a.mkv').click({ button: 'right' });
+    await menuEntry(page, 'Copy').click();
+    await paste();
+    await expect(errorBar(page)).toHaveText('Paste not complete: a.mkv did not arrive in music. The device refused or is still at work.');
+    await expect(clipboard).toHaveText('📋 1 copied');
   });
 
   test('compresses the targets into the current folder and lists it again 1.5 s later', async ({ page, app, bridge }) => {

@@ -251,6 +251,17 @@ test.describe('Media', () => {
     await expect(cards(page)).not.toHaveCount(0);
   });
 
+  test('episodes keep their number on the card and in the player', async ({ page, app, bridge }) => {
+    const episode = (n) => ({ folder: '/video/Series/Night Shift', mtime: n, name: `Night.Shift.S01E0${n}.720p.mp4`, path: `/video/Series/Night Shift/Night.Shift.S01E0${n}.720p.mp4`, size: 1000 });
+    bridge.answer('media_scan_folder', { ok: { success: true, total: 2, videos: [episode(1), episode(2)] } });
+    await page.route('http://127.0.0.1:43210/**', (route) => route.fulfill({ status: 404, body: '' }));
+    await open(page, app);
+    await scanVideo(page);
+    await expect(page.locator('[aria-label="Series"] .media-card__name')).toHaveText(['Night Shift S01E01', 'Night Shift S01E02']);
+    await page.locator('[aria-label="Series"] [data-testid="media-card"]').nth(1).click();
+    await expect(page.locator('[data-testid="media-player"] .media__player-title')).toHaveText('Night Shift S01E02');
+  });
+
   test('music: scans, lists by track, artist and album, and plays in the bar across views', async ({ page, app, bridge }) => {
     await page.route('http://127.0.0.1:43210/**', (route) => route.fulfill({ status: 404, body: '' }));
     await open(page, app);
@@ -262,13 +273,14 @@ test.describe('Media', () => {
     const songs = page.locator('[data-testid="music-song"]');
     await expect(songs).toHaveCount(2);
     await expect(songs.locator('.music__song-title')).toHaveText(['First Light', 'Paper Boats']);
-    await expect(songs.locator('.music__song-artist')).toHaveText(['01', 'Ada Vale']);
+    // "01" is the track's number; the artist comes from the folders.
+    await expect(songs.locator('.music__song-artist')).toHaveText(['Lumen Drift', 'Ada Vale']);
     await expect(songs.locator('.music__song-album')).toHaveText(['Northern Lines', 'Singles']);
     await expect(page.locator('.music__stats')).toContainText('2 tracks');
     await page.getByRole('button', { name: '👤 Artists' }).click();
-    await expect(page.locator('.music__group-name')).toHaveText(['01', 'Ada Vale']);
+    await expect(page.locator('.music__group-name')).toHaveText(['Ada Vale', 'Lumen Drift']);
     await page.getByRole('button', { name: '💿 Albums' }).click();
-    await expect(page.locator('.music__group-name')).toHaveText(['01 — Northern Lines', 'Ada Vale — Singles']);
+    await expect(page.locator('.music__group-name')).toHaveText(['Ada Vale — Singles', 'Lumen Drift — Northern Lines']);
     await page.getByRole('button', { name: '♫ All' }).click();
 
     await songs.nth(1).click();
@@ -319,5 +331,32 @@ test.describe('Media', () => {
     await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (music); the library keeps what it had of them.');
     await expect(songs.locator('.music__song-title')).toHaveText(['First Light', 'Paper Boats']);
     expect((await stored('tarvelos_audio_library_nas-1700000000000')).tracks).toHaveLength(2);
+  });
+
+  test('a refused folder list and an ended session in a scan say so, with Sign in again, instead of an empty list', async ({ page, app, bridge }) => {
+    bridge.answer('file_list_shares', { ok: { success: false, error: { code: 105 } } });
+    bridge.answer('media_scan_folder', { ok: { success: false, error: { code: 119 } } });
+    bridge.answer('audio_scan_folder', { error: 'Not connected' });
+    await open(page, app);
+    const notice = page.locator('[data-device-state]');
+    // The picker: a refusal is not a device without folders.
+    await expect(notice).toHaveAttribute('data-device-state', 'refused');
+    await expect(notice).toContainText('This account is not allowed to do this');
+    await expect(notice).toContainText('DSM error 105');
+    await bridge.answerNow('file_list_shares', { ok: SHARES });
+    await notice.getByRole('button', { name: 'Try again' }).click();
+    await expect(notice).toHaveCount(0);
+
+    await page.getByRole('button', { name: 'Select video' }).click();
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    await expect(notice).toHaveAttribute('data-device-state', 'session-ended');
+    await expect(notice).toContainText('DSM error 119');
+    await expect(notice.getByRole('button', { name: 'Sign in again' })).toBeVisible();
+
+    await page.getByRole('tab', { name: 'Music' }).click();
+    await page.getByRole('button', { name: 'Select music' }).click();
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    await expect(notice).toHaveAttribute('data-device-state', 'session-ended');
+    await expect(notice).toContainText('Not connected');
   });
 });

@@ -212,6 +212,8 @@ test.describe('Photos', () => {
     await button(page, 'Remove').click();
     await expect(toast(page)).toHaveText('Items removed from the album.');
     await expect(tiles(page)).toHaveCount(1);
+    // The banner counts what the album holds now.
+    await expect(page.locator('.photos__album-banner')).toContainText('Trip1 items');
 
     await button(page, ' All photos').click();
     await expect(tiles(page)).toHaveCount(4);
@@ -330,6 +332,55 @@ test.describe('Photos', () => {
     await button(page, ' Share').click();
     await expect(banner(page)).toContainText('Could not create a share link: the NAS gave no share link');
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe('unchanged');
+  });
+
+  test('an action that fails inside the viewer says so inside the viewer', async ({ page, app, bridge }) => {
+    bridge.answer('plugin:opener|open_url', { error: 'No browser to open it with' });
+    await openView(page, app);
+    await page.evaluate(() => (window.__photos.shareReply = { success: false, error: { code: 105 } }));
+    await tiles(page).first().click();
+    const inside = viewer(page).locator('.photos__viewer-error');
+    for (const [action, text] of [['Share', 'Synology error 105'], ['Download', 'Could not start download: No browser to open it with']]) {
+      await viewer(page).getByRole('button', { name: action, exact: true }).click();
+      await expect(inside).toContainText(text);
+      await inside.getByRole('button', { name: 'Close' }).click();
+      await expect(inside).toHaveCount(0);
+    }
+  });
+
+  test('a refused album edit says so inside the dialog it was asked in', async ({ page, app }) => {
+    await openView(page, app, { replies: { photo_add_to_album: { success: false, error: { code: 641 } }, photo_create_album: { success: false, error: { code: 642 } } } });
+    await page.getByRole('checkbox', { name: 'Select harbour.jpg' }).click();
+    await button(page, ' Add to album').click();
+    const picker = page.getByRole('dialog', { name: 'Add to album' });
+    await picker.locator('.photos__album-picker button', { hasText: 'Summer' }).click();
+    await expect(picker.locator('.photos__modal-error')).toContainText('Synology error 641');
+    await picker.getByRole('button', { name: ' Create new album' }).click();
+    const naming = page.getByRole('dialog', { name: 'Create album' });
+    await expect(naming.locator('.photos__modal-error')).toHaveCount(0);
+    await naming.getByLabel('Album name').fill('Trip');
+    await naming.getByRole('button', { name: 'Create' }).click();
+    await expect(naming.locator('.photos__modal-error')).toContainText('Synology error 642');
+  });
+
+  test('an ended session is named as such, with one way to sign in again, and no zero or empty list', async ({ page, app, bridge }) => {
+    const ended = { success: false, error: { code: 119 } };
+    bridge.answer('nas_login', { ok: { success: false, error: 'No such account or incorrect password', error_code: 400 } });
+    await openView(page, app, { replies: { photo_list: ended, photo_count: ended, photo_list_albums: { success: false, error: { code: 106 } } } });
+    await app.setStore({ connections: [nas()] });
+    const notice = page.locator('[data-device-state]');
+    await expect(notice).toHaveAttribute('data-device-state', 'session-ended');
+    await expect(notice).toContainText('The session with the device has ended');
+    await expect(notice).toContainText('DSM error 119');
+    await expect(banner(page)).toHaveCount(0);
+    await expect(page.locator('.photos__empty')).toHaveCount(0);
+    await expect(page.locator('.photos__heading p')).toHaveText('Item count not known');
+
+    await button(page, ' Albums').click();
+    await expect(notice).toContainText('DSM error 106');
+    await expect(page.getByText('No albums yet')).toHaveCount(0);
+    await notice.getByRole('button', { name: 'Sign in again' }).click();
+    await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'nas_login')).length).toBe(1);
   });
 
   test('shows the refusal of a device without the photo service', async ({ page, app }) => {

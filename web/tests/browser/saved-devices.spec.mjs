@@ -123,3 +123,56 @@ test('Connect or Test of an address and account already saved updates that card,
   expect(connections.map((entry) => [entry.id, entry.name, entry.model, entry.device_id])).toEqual([['nas-1', 'My vault', 'DS1522+', 'TOKEN-9']]);
   await expect(page.locator('.nas-sidebar__card')).toHaveCount(1);
 });
+
+test('the cards of several accounts on one device each show their account', async ({ page, app, bridge }) => {
+  const account = (id, username) => nas({ id, name: 'Vault', host: '127.0.0.1', username, password: '' });
+  await openRack(page, app, bridge, [account('nas-1', 'admin'), account('nas-2', 'alice'), account('nas-3', 'guest')], []);
+  await expect(page.locator('.nas-sidebar__card-account')).toHaveText(['admin', 'alice', 'guest']);
+  await page.getByTitle('Collapse').click();
+  expect(await page.locator('.nas-sidebar__card').evaluateAll((cards) => cards.map((element) => element.title))).toEqual([
+    'Vault (DS920+) · admin', 'Vault (DS920+) · alice', 'Vault (DS920+) · guest',
+  ]);
+});
+
+test("a card's address, account and password can be changed at any time, and the card stays itself", async ({ page, app, bridge }) => {
+  await openRack(
+    page, app, bridge,
+    [nas({ id: 'nas-1', name: 'Vault', host: '127.0.0.1', password: '' }), nas({ id: 'nas-2', name: 'Attic', host: '127.0.0.2', password: '' })],
+    loginOk({ host: '127.0.0.5', port: 5002, model: 'DS1522+' }),
+  );
+  // No sign-in has failed: the card offers the change all the same.
+  await expect(page.locator('.nas-sidebar__card-error')).toHaveCount(0);
+  await card(page, 'Vault').hover();
+  await card(page, 'Vault').getByRole('button', { name: 'Change sign-in' }).click();
+  await expect(dialog(page).locator('.nas-modal__subtitle')).toHaveText('Sign-in of Vault');
+  await page.locator('#m-addr').fill('127.0.0.5:5002');
+  await page.locator('#m-user').fill('backup');
+  await page.locator('#m-pass').fill('new-pw');
+  await dialog(page).getByRole('button', { name: 'Connect', exact: true }).click();
+  await expect(dialog(page).locator('.nas-login__status')).toHaveText('Connected!');
+
+  const state = await storeState(page);
+  expect(state.connections.map((entry) => [entry.id, entry.name, entry.host, entry.port, entry.username, entry.password])).toEqual([
+    ['nas-1', 'Vault', '127.0.0.5', 5002, 'backup', 'new-pw'],
+    ['nas-2', 'Attic', '127.0.0.2', 5001, 'admin', ''],
+  ]);
+  expect(state.activeNas).toMatchObject({ id: 'nas-1', username: 'backup' });
+  await expect(card(page, 'Vault').locator('.nas-sidebar__card-account')).toHaveText('backup');
+});
+
+test('Remove asks first: Cancel keeps the server and its password, Remove drops both', async ({ page, app, bridge }) => {
+  await openRack(page, app, bridge, [nas({ id: 'nas-1', name: 'Vault', host: '127.0.0.1', password: '' })], []);
+  const question = page.locator('.confirm-dialog');
+  const removals = async () => (await bridge.calls((cmd) => cmd === 'secure_save')).filter((call) => JSON.parse(call.args.data).length === 0);
+  for (const [choice, left] of [['Cancel', 1], ['Remove', 0]]) {
+    await card(page, 'Vault').hover();
+    await card(page, 'Vault').getByTitle('Remove').click();
+    await expect(question.locator('.confirm-dialog__title')).toHaveText('Remove Vault?');
+    await expect(question).toContainText('the account admin and its password');
+    await question.getByRole('button', { name: choice }).click();
+    await page.clock.runFor(200);
+    await expect(question).toHaveCount(0);
+    await expect(page.locator('.nas-sidebar__card')).toHaveCount(left);
+    expect(await removals()).toHaveLength(1 - left);
+  }
+});

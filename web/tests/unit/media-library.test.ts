@@ -84,10 +84,19 @@ describe('music lists', () => {
     expect(filterTracks(tracks, 'PINK')).toHaveLength(2);
     expect(filterTracks(tracks, 'sky')).toHaveLength(1);
   });
+  it('takes the artist from the folders when the name has none, so an album stays one', () => {
+    const album = ['01 - First Light.flac', '02 - Tidewater.flac', '03 - Polar Night.flac'].map((name) =>
+      trackOf({ path: `/music/Lumen Drift/Northern Lines/${name}`, name, folder: '/music/Lumen Drift/Northern Lines', ext: 'flac' }, '/music'));
+    expect(album.map((t) => [t.title, t.artist])).toEqual([['First Light', 'Lumen Drift'], ['Tidewater', 'Lumen Drift'], ['Polar Night', 'Lumen Drift']]);
+    expect(albumGroups(album).map((g) => [g.name, g.tracks.length])).toEqual([['Lumen Drift — Northern Lines', 3]]);
+    // an artist in the name wins over the folders
+    expect(trackOf({ path: '/music/Mixes/Summer/x.mp3', name: 'Ada Vale - Waves.mp3', folder: '/music/Mixes/Summer', ext: 'mp3' }, '/music').artist).toBe('Ada Vale');
+  });
   it('takes the album from the folder unless it names the artist', () => {
     expect(trackOf({ path: '/music/Pink/Wall/x.mp3', name: 'Pink - x.mp3', folder: '/music/Pink/Wall', ext: 'mp3' }, '/music').album).toBe('Wall');
     expect(trackOf({ path: '/music/Pink/x.mp3', name: 'Pink - x.mp3', folder: '/music/Pink', ext: 'mp3' }, '/music').album).toBe('Unknown Album');
     const bare = trackOf({ path: '/m/y.mp3', name: 'y.mp3' }, '/m');
+    expect(bare.artist).toBe('Unknown Artist');
     expect([bare.folder, bare.ext, bare.size, bare.id]).toEqual(['/m', '', 0, 'audio-/m/y.mp3']);
   });
 });
@@ -155,7 +164,7 @@ describe('video scan', () => {
 
   it('goes on past a failed folder and stops when the device changed', async () => {
     const run = steps({ media_scan_folder: (args) => { if (args.folderPath === '/a') throw 'Network error: x'; return { success: true, videos: [] }; } });
-    expect(await scanVideoFolders(['/a', '/b'], run)).toEqual({ items: [], unread: ['/a'] });
+    expect(await scanVideoFolders(['/a', '/b'], run)).toEqual({ items: [], unread: ['/a'], failure: { kind: 'failed', text: 'Network error: x', sessionEnded: false } });
     let wanted = true;
     const dropped = { ...steps({ media_scan_folder: () => { wanted = false; return { success: true, videos: [] }; } }), stillWanted: () => wanted };
     expect(await scanVideoFolders(['/a', '/b'], dropped)).toBeNull();
@@ -181,6 +190,8 @@ describe('a folder that cannot be listed keeps what it held', () => {
     }), previous: before };
     const outcome = await scanVideoFolders(['/v/Movies', '/v/Series'], run);
     expect(outcome?.unread).toEqual(['/v/Movies']);
+    // Either way the session has ended: the tab names it, with its one action.
+    expect(outcome?.failure).toMatchObject({ sessionEnded: true });
     expect(outcome?.items.map((i) => [i.path, i.posterUrl ?? i.thumbnailUrl])).toEqual([
       ['/v/Movies/a.mkv', 'http://img.test/t/p/w300/a.jpg'],
       ['/v/Series/new.mkv', 'data:image/jpeg;base64,AA=='],
@@ -191,7 +202,7 @@ describe('a folder that cannot be listed keeps what it held', () => {
   it('every folder failing keeps every item under them; an item a listing already gave is not doubled', async () => {
     const down = { ...steps({ media_scan_folder: () => { throw 'Not connected'; } }), previous: before };
     const outcome = await scanVideoFolders(['/v'], down);
-    expect(outcome).toEqual({ items: before.slice(0, 2).map((i) => ({ ...i, category: i.path.includes('Movies') ? 'Movies' : 'Series' })), unread: ['/v'] });
+    expect(outcome).toEqual({ items: before.slice(0, 2).map((i) => ({ ...i, category: i.path.includes('Movies') ? 'Movies' : 'Series' })), unread: ['/v'], failure: { kind: 'failed', text: 'Not connected', sessionEnded: true } });
     const nested = { ...steps({
       media_scan_folder: (args) => (args.folderPath === '/v' ? listing('/v/Movies') : Promise.reject('Not connected')),
       tmdb_search: () => ({ results: [] }),
@@ -203,7 +214,7 @@ describe('a folder that cannot be listed keeps what it held', () => {
   it('music keeps the tracks of a folder it could not list', async () => {
     const previous = [track('Old', 'A', 'X', 'old.mp3'), { ...track('Gone', 'B', 'Y', 'gone.mp3'), path: '/elsewhere/gone.mp3' }];
     const outcome = await scanMusicFolders(['/m'], { call: async () => { throw 'Not connected'; }, progress: () => {}, stillWanted: () => true, log: () => {}, previous });
-    expect(outcome).toEqual({ items: [previous[0]], unread: ['/m'] });
+    expect(outcome).toEqual({ items: [previous[0]], unread: ['/m'], failure: { kind: 'failed', text: 'Not connected', sessionEnded: true } });
   });
 
   it('says in one line which folders could not be read', () => {

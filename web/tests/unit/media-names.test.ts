@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { cleanMediaName, getMediaCategory, parseTrackName } from '../../src/views/Media/mediaNames';
+import { artistFolder, cleanMediaName, episodeOf, getMediaCategory, parseTrackName, videoTitle } from '../../src/views/Media/mediaNames';
 
 describe('cleanMediaName', () => {
   it.each([
@@ -45,7 +45,12 @@ describe('getMediaCategory', () => {
 
 describe('parseTrackName', () => {
   it.each([
-    ['01 - Intro.mp3', 'Intro', '01'],
+    // a leading track number is the track's number, not its artist
+    ['01 - Intro.mp3', 'Intro', 'Unknown Artist'],
+    ['01 - First Light.flac', 'First Light', 'Unknown Artist'],
+    ['3 Slow Night.mp3', 'Slow Night', 'Unknown Artist'],
+    ['02 - Ada Vale - Paper Boats.mp3', 'Paper Boats', 'Ada Vale'],
+    ['2Pac - Changes.mp3', 'Changes', '2Pac'],
     ['Artist - 03 - Song_Name.flac', 'Song Name', 'Artist'],
     ['07. Track.mp3', 'Track', 'Unknown Artist'],
     ['Ada Vale – Paper Boats.mp3', 'Paper Boats', 'Ada Vale'],
@@ -55,5 +60,35 @@ describe('parseTrackName', () => {
     ['12 .mp3', '12 ', 'Unknown Artist'],
   ])('%s → %s by %s', (name, title, artist) => {
     expect(parseTrackName(name)).toEqual({ title, artist, album: 'Unknown Album' });
+  });
+});
+
+describe('artistFolder', () => {
+  it.each([
+    ['/music/Lumen Drift/Northern Lines', 'Lumen Drift'],
+    ['/music/Lumen Drift/Northern Lines/', 'Lumen Drift'],
+    // a shared folder is never an artist
+    ['/music/Singles', ''],
+    ['/music', ''],
+    ['', ''],
+  ])('%s → %j', (folder, artist) => {
+    expect(artistFolder(folder)).toBe(artist);
+  });
+});
+
+describe('episodes keep their number', () => {
+  it.each([
+    ['Night.Shift.S01E01.720p.mp4', 'Night Shift', 'S01E01', 'Night Shift S01E01'],
+    ['Night.Shift.s1e12.mkv', 'Night Shift', 'S01E12', 'Night Shift S01E12'],
+    ['Show Name Season 2 Episode 3.mkv', 'Show Name', 'S02E03', 'Show Name S02E03'],
+    ['Breaking.Bad.S01.E05.mkv', 'Breaking Bad', 'S01E05', 'Breaking Bad S01E05'],
+    ['Harbour Lights (2024).mp4', 'Harbour Lights', undefined, 'Harbour Lights'],
+    // the name of the movie service's hit keeps the file's episode
+    ['Night.Shift.S02E07.mp4', 'The Night Shift', 'S02E07', 'The Night Shift S02E07'],
+    // a name that cleaned to nothing already holds it
+    ['S01E01.mp4', 'S01E01.mp4', 'S01E01', 'S01E01.mp4'],
+  ])('%s', (name, cleanName, episode, title) => {
+    expect(episodeOf(name)).toBe(episode);
+    expect(videoTitle({ name, cleanName })).toBe(title);
   });
 });

@@ -144,7 +144,8 @@ describe('totals', () => {
   it.each([
     [{ success: true, data: { count: 412 } }, 72, 412],
     [{ success: true, data: {} }, 72, 72],
-    [{ success: false, error: { code: 105 } }, 12, 12],
+    // a refused count is not known: a page's length is no count of the space
+    [{ success: false, error: { code: 105 } }, 12, null],
   ])('count reply %j', (reply, length, total) => expect(totalFromCount(reply, length)).toBe(total));
 });
 

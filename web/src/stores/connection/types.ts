@@ -68,8 +68,11 @@ export interface ConnectionState {
    * meanwhile. Does nothing when no device is shown.
    */
   restoreActiveSession: () => Promise<void>;
-  /** Adds a device, or updates the saved one with the same address and account in place; answers the entry kept. */
-  saveSignedInConnection: (entry: NasConnection) => NasConnection;
+  /**
+   * Adds a device, or updates in place the saved one being edited (`editingId`), else the one
+   * with the same address and account; answers the entry kept.
+   */
+  saveSignedInConnection: (entry: NasConnection, editingId?: string | null) => NasConnection;
   addConnection: (entry: NasConnection) => void;
   removeConnection: (id: string) => void;
   setActiveNas: (nas: NasConnection | null) => void;

@@ -1,4 +1,5 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { FileRow, type RowHandlers } from './FileRow';
 import { IconSprite } from './IconSprite';
 import { ROOT_PATH } from './paths';
@@ -6,7 +7,7 @@ import { TEXTS } from './texts';
 import type { FileStationModel } from './useFileStation';
 
 export function FileList({ model }: { model: FileStationModel }) {
-  const { entries, selection, clipboard, renaming, loading, path } = model;
+  const { entries, selection, clipboard, renaming, loading, path, listState } = model;
   const { clickEntry, doubleClickEntry, toggleSelected, openMenu, openMenuBelow, download, startRename, openShare, typeRename, finishRename, cancelRename } = model;
   // One row at a time is in the Tab order: the one focused last, else the first.
   const [current, setCurrent] = useState<string | null>(null);
@@ -45,8 +46,10 @@ export function FileList({ model }: { model: FileStationModel }) {
   const selected = useMemo(() => new Set(selection), [selection]);
   const cut = useMemo(() => new Set(clipboard?.mode === 'cut' ? clipboard.paths : []), [clipboard]);
 
+  // "Empty" only for a listing that answered: a refused or failed one says what happened instead.
+  const unread = !loading && listState.kind !== 'answered' && listState.kind !== 'loading' ? listState : null;
   let empty: string | null = null;
-  if (entries.length === 0) empty = loading ? TEXTS.loading : path === ROOT_PATH ? TEXTS.noShares : TEXTS.emptyFolder;
+  if (entries.length === 0 && !unread) empty = loading ? TEXTS.loading : path === ROOT_PATH ? TEXTS.noShares : TEXTS.emptyFolder;
 
   return (
     <div className="filestation__list">
@@ -61,6 +64,7 @@ export function FileList({ model }: { model: FileStationModel }) {
         <span className="filestation__col-actions" />
       </div>
       <div ref={items} className="filestation__items">
+        {unread && <DeviceStateNotice inline state={unread} what={path === ROOT_PATH ? 'the shared folders' : 'the folder'} onRetry={model.reload} />}
         {empty !== null ? (
           <div className="filestation__empty">{empty}</div>
         ) : (

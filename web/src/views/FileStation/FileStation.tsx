@@ -36,10 +36,11 @@ function NewFolderRow({ model }: { model: FileStationModel }) {
 }
 
 function StatusBar({ model }: { model: FileStationModel }) {
-  const { total, selection, clipboard, path } = model;
+  const { total, selection, clipboard, path, listState } = model;
   return (
     <div className="filestation__statusbar">
-      <span>{countedTexts.items(total)}</span>
+      {/* A count only for what the device answered: none while loading, refused or failed. */}
+      {listState.kind === 'answered' && <span>{countedTexts.items(total)}</span>}
       {selection.length > 0 && <span>{countedTexts.selected(selection.length)}</span>}
       {clipboard && clipboard.paths.length > 0 && (
         <span className="filestation__statusbar-clipboard">{countedTexts.clipboard(clipboard.paths.length, clipboard.mode)}</span>

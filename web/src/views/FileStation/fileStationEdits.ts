@@ -2,10 +2,11 @@
 // is one command; a refusal or a rejection shows in the error bar and leaves
 // the state as it was.
 import { call, type DsmReply } from '../../commands';
-import { readRefusal, type FileEntry } from './fileEntries';
-import { CLOSED_NEW_FOLDER, get, reload, run, set, showError, stillOn, type Confirm } from './fileStationStore';
+import { readRefusal, type FileEntry, type Listing } from './fileEntries';
+import { CLOSED_NEW_FOLDER, get, readListing, reload, reloadListing, run, set, showError, stillOn, type Confirm } from './fileStationStore';
+import { namesOf, pasteComplete, pasteOutcome, stillHeld, touchedFolders } from './pasteCheck';
 import { archivePath, ROOT_PATH } from './paths';
-import { countedTexts, refusalText, TEXTS, type EditKind } from './texts';
+import { countedTexts, pasteIncompleteText, refusalText, TEXTS, type EditKind } from './texts';
 
 /** How long a started compression gets before the folder is listed again. */
 export const COMPRESS_RELOAD_DELAY_MS = 1500;
@@ -103,11 +104,26 @@ export async function paste(): Promise<void> {
   const held = get().clipboard;
   const folder = get().path;
   if (!held || held.paths.length === 0 || folder === ROOT_PATH) return;
-  const request = { paths: held.paths, dest_folder: folder, overwrite: false, remove_src: held.mode === 'cut' };
+  const cut = held.mode === 'cut';
+  const request = { paths: held.paths, dest_folder: folder, overwrite: false, remove_src: cut };
+  // What the destination held before: a name already there cannot arrive.
+  const before = get().listState.kind === 'answered' ? namesOf({ ok: true, entries: get().entries, total: get().total }) : null;
+  const visit = run.visit;
   if (!(await runEdit('paste', () => call('file_copy_move', { request })))) return;
-  // A cut moves the files once; a copy stays for further pastes.
-  if (held.mode === 'cut' && get().clipboard === held) set({ clipboard: null });
-  reload();
+  // The device only started the task: the folders it touched say what it did.
+  const after = new Map<string, Listing | null>();
+  for (const touched of touchedFolders(held.paths, folder, cut)) {
+    // The folder shown is listed into the view as well; one the user has left is only read.
+    after.set(touched, touched === get().path ? await reloadListing() : await readListing(touched));
+  }
+  if (!stillOn(visit)) return;
+  const outcome = pasteOutcome(held.paths, folder, cut, before, after);
+  if (!pasteComplete(outcome)) set({ error: pasteIncompleteText(outcome, folder, cut) });
+  // A cut holds what has not moved yet; a copy stays for further pastes.
+  if (cut && get().clipboard === held) {
+    const left = stillHeld(held.paths, outcome);
+    set({ clipboard: left.length > 0 ? { paths: left, mode: 'cut' } : null });
+  }
 }
 
 export async function compress(targets: string[]): Promise<void> {

@@ -7,6 +7,7 @@
 import { create } from 'zustand';
 import type { DialogConfig } from '../../components/dialogConfig';
 import { call } from '../../commands';
+import { failureState, LOADING, refusal, replyState, type DeviceState } from '../../lib/deviceState';
 import { errorText } from '../../lib/invoke';
 import { RequestLine } from '../../lib/requestLine';
 import { readFilesReply, readSharesReply, type FileEntry, type Listing } from './fileEntries';
@@ -47,6 +48,8 @@ export interface FileStationState {
   entries: FileEntry[];
   total: number;
   loading: boolean;
+  /** What the latest listing came to; the count and the empty texts stand only for an answered one. */
+  listState: DeviceState<null>;
   error: string | null;
   newFolder: NewFolderState;
   renaming: RenameState | null;
@@ -67,6 +70,7 @@ const INITIAL: FileStationState = {
   entries: [],
   total: 0,
   loading: true,
+  listState: LOADING,
   error: null,
   newFolder: CLOSED_NEW_FOLDER,
   renaming: null,
@@ -104,25 +108,40 @@ export function showError(visit: number, reason: unknown): void {
 // has already left, or for an earlier visit, is dropped.
 const listings = new RequestLine();
 
-async function list(target: string): Promise<void> {
-  const ticket = listings.begin();
-  set({ loading: true, error: null });
+/** One folder's listing ("" the shared folders) and what it came to, with the view's error texts. */
+async function askListing(target: string): Promise<{ result: Listing; state: DeviceState<null> }> {
   const atRoot = target === ROOT_PATH;
-  let result: Listing;
   try {
-    result = atRoot
-      ? readSharesReply(await call('file_list_shares'), ERRORS.listShares)
-      : readFilesReply(await call('file_list', { request: { folder_path: target } }), ERRORS.listFiles);
+    const reply = atRoot ? await call('file_list_shares') : await call('file_list', { request: { folder_path: target } });
+    const result = atRoot ? readSharesReply(reply, ERRORS.listShares) : readFilesReply(reply, ERRORS.listFiles);
+    if (result.ok) return { result, state: { kind: 'answered', data: null } };
+    const refused = replyState(reply);
+    // A success without its list is no answer either.
+    return { result, state: refused.kind === 'answered' ? refusal(undefined) : refused };
   } catch (reason) {
     const text = errorText(reason);
-    result = { ok: false, error: atRoot ? text || ERRORS.connection : text };
+    return { result: { ok: false, error: atRoot ? text || ERRORS.connection : text }, state: failureState(text) };
   }
-  if (!ticket.current()) return;
+}
+
+/** A folder's listing for a check, shown nowhere. */
+export async function readListing(target: string): Promise<Listing> {
+  return (await askListing(target)).result;
+}
+
+/** Lists `target` into the view; answers the listing, or null when a newer one replaced it. */
+async function list(target: string): Promise<Listing | null> {
+  const ticket = listings.begin();
+  set({ loading: true, error: null });
+  const { result, state } = await askListing(target);
+  if (!ticket.current()) return null;
   if (result.ok) {
-    set({ loading: false, entries: result.entries, total: result.total });
-    return;
+    set({ loading: false, listState: state, entries: result.entries, total: result.total });
+    return result;
   }
-  set(atRoot ? { loading: false, error: result.error } : { loading: false, error: result.error, entries: [], total: 0 });
+  const failed = { loading: false, listState: state, error: result.error };
+  set(target === ROOT_PATH ? failed : { ...failed, entries: [], total: 0 });
+  return result;
 }
 
 /** Starts a visit: the shared folders, nothing selected, nothing held. */
@@ -148,8 +167,13 @@ export function reload(): void {
   if (run.open) void list(get().path);
 }
 
+/** Lists the current folder again and answers what came, or null when nothing was listed. */
+export async function reloadListing(): Promise<Listing | null> {
+  return run.open ? list(get().path) : null;
+}
+
 export function navigate(target: string): void {
-  set({ path: target, selection: [], renaming: null, newFolder: CLOSED_NEW_FOLDER, menu: null });
+  set({ path: target, selection: [], renaming: null, newFolder: CLOSED_NEW_FOLDER, menu: null, listState: LOADING });
   void list(target);
 }
 

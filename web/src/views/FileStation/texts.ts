@@ -69,6 +69,26 @@ export const countedTexts = {
   shareTitle: (name: string) => `Share: ${name}`,
 };
 
+const names = (paths: readonly string[]) => paths.map((path) => path.split('/').pop() || path).join(', ');
+const folderName = (path: string) => path.split('/').pop() || 'Shared Folders';
+
+/** What a paste that the device started did not do, by what the touched folders list afterwards. */
+export function pasteIncompleteText(
+  outcome: { notArrived: string[]; notLeft: string[]; unknown: string[] },
+  destination: string,
+  cut: boolean,
+): string {
+  const parts: string[] = [];
+  if (outcome.notArrived.length > 0) parts.push(`${names(outcome.notArrived)} did not arrive in ${folderName(destination)}`);
+  if (outcome.notLeft.length > 0) {
+    const sources = [...new Set(outcome.notLeft.map((path) => folderName(path.slice(0, path.lastIndexOf('/')))))];
+    parts.push(`${names(outcome.notLeft)} did not leave ${sources.join(', ')}`);
+  }
+  if (outcome.unknown.length > 0) parts.push(`${names(outcome.unknown)} could not be checked: a folder could not be listed in full`);
+  const refused = outcome.notArrived.length + outcome.notLeft.length > 0 ? ' The device refused or is still at work.' : '';
+  return `Paste not complete: ${parts.join('; ')}.${refused}${cut ? ' The cut stays for another paste.' : ''}`;
+}
+
 /** The edits whose refusal by the device is reported with the device's code. */
 export type EditKind = 'createFolder' | 'rename' | 'delete' | 'paste' | 'compress' | 'share';
 

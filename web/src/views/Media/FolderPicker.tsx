@@ -2,6 +2,8 @@ import { useState } from 'react';
 import { ChevronRight, CircleCheckBig, Film, Folder, FolderOpen, FolderPlus, Loader2, Music, Search, X } from 'lucide-react';
 import { call } from '../../commands';
 import { useDeviceQuery } from '../../components/useDeviceQuery';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
+import { refusal, replyState, type DeviceState } from '../../lib/deviceState';
 import { lastSegment } from './mediaNames';
 
 interface FolderRow {
@@ -17,13 +19,26 @@ function rowsOf(list: unknown, keep: (entry: Record<string, unknown>) => boolean
 }
 
 // The shared folders at the root, a folder's subfolders below; null when the device refuses.
-async function listFolder(folder: string): Promise<FolderRow[] | null> {
+/** A folder's subfolders, with the reply they came from (null rows: the device refused). */
+interface FolderListing {
+  rows: FolderRow[] | null;
+  reply: unknown;
+}
+
+async function listFolder(folder: string): Promise<FolderListing> {
   if (folder === '') {
     const reply = await call('file_list_shares');
-    return reply?.success === true ? rowsOf(reply.data?.shares, (entry) => entry.isdir !== false) : null;
+    return { reply, rows: reply?.success === true ? rowsOf(reply.data?.shares, (entry) => entry.isdir !== false) : null };
   }
   const reply = await call('file_list', { request: { folder_path: folder } });
-  return reply?.success === true ? rowsOf(reply.data?.files, (entry) => entry.isdir === true) : null;
+  return { reply, rows: reply?.success === true ? rowsOf(reply.data?.files, (entry) => entry.isdir === true) : null };
+}
+
+/** A listing with rows is answered; one without is the device's refusal, with its code when it sent one. */
+function listingState(listing: FolderListing): DeviceState<FolderListing> {
+  if (listing.rows) return { kind: 'answered', data: listing };
+  const state = replyState(listing.reply);
+  return state.kind === 'answered' ? refusal(undefined) : state;
 }
 
 export interface FolderPickerProps {
@@ -44,7 +59,8 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
 
   // The folder asked for last; a listing the device refuses leaves the shown one.
   const listing = useDeviceQuery(`folder:${target}`, () => listFolder(target), {
-    onAnswer(found) {
+    classify: listingState,
+    onAnswer({ rows: found }) {
       if (!found) return;
       setRows(found);
       setPath(target);
@@ -77,6 +93,9 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
           )}
         </div>
         <div className="media__picker-list">
+          {!loading && (listing.state.kind === 'refused' || listing.state.kind === 'failed') && (
+            <DeviceStateNotice inline state={listing.state} what="the folders" onRetry={() => void listing.reload()} />
+          )}
           {loading ? (
             <div className="media__picker-loading"><Loader2 className="animate-spin" size={18} /></div>
           ) : (

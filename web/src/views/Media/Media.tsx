@@ -1,8 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Clock, Film, Music as MusicIcon, Play, RefreshCw, Search, Settings, Star, X } from 'lucide-react';
 import { call } from '../../commands';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { useDeviceQuery } from '../../components/useDeviceQuery';
+import type { UnansweredState } from '../../lib/deviceState';
 import { movieImageBase, proxyStreamUrl } from '../../lib/mediaProxy';
+import { RequestLine } from '../../lib/requestLine';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { FolderPicker } from './FolderPicker';
 import {
@@ -17,7 +20,7 @@ import {
   type MediaLibrary,
 } from './libraryLogic';
 import { MediaRow } from './MediaRow';
-import { extensionOf } from './mediaNames';
+import { extensionOf, videoTitle } from './mediaNames';
 import { Music } from './Music';
 import { PlayerOverlay, type PlayerMode } from './PlayerOverlay';
 import { scanVideoFolders } from './videoScan';
@@ -68,7 +71,10 @@ export default function Media() {
   const [playing, setPlaying] = useState<{ item: MediaItem; url: string; mode: PlayerMode } | null>(null);
   const [notice, setNotice] = useState('');
   const [unread, setUnread] = useState('');
-  const mounted = useRef(true);
+  const [failure, setFailure] = useState<UnansweredState | null>(null);
+  // The scans' line: a scan goes on after the view has gone or the device changed,
+  // but only the latest one of this visit and device may show its progress and outcome.
+  const scans = useRef(new RequestLine());
 
   const port = useDeviceQuery('proxy-port', () => call('get_proxy_port'), {
     onAnswer: (value) => console.log(`[Media] Proxy server on port ${value}`),
@@ -76,31 +82,34 @@ export default function Media() {
   });
   const proxyPort = typeof port.data === 'number' ? port.data : 0;
 
-  // A scan goes on after the view has gone; its progress and outcome are then dropped.
   useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
+    const line = scans.current;
+    return () => line.drop();
   }, []);
 
   useEffect(() => {
+    scans.current.drop();
     const stored = loadLibrary(nasId);
     setLibrary(stored ?? emptyMediaLibrary());
     setPickerOpen(!stored || stored.folders.length === 0);
     setSearch('');
     setUnread('');
+    setFailure(null);
+    setScanning(false);
+    setProgress('');
   }, [nasId]);
 
   const scan = async (folders: string[]) => {
     if (folders.length === 0) return;
     const startedFor = nasId;
+    const ticket = scans.current.begin();
     setScanning(true);
     setPickerOpen(false);
     setUnread('');
+    setFailure(null);
     const outcome = await scanVideoFolders(folders, {
       call,
-      progress: (text) => mounted.current && setProgress(text),
+      progress: (text) => ticket.current() && setProgress(text),
       wait: sleep,
       // Commands reach the signed-in device: once another device is active, the rest
       // of this scan would read that one.
@@ -109,17 +118,20 @@ export default function Media() {
       log: (...parts) => console.error(...parts),
       previous: library.items,
     });
-    if (outcome && mounted.current) setUnread(unreadNotice(outcome.unread));
+    if (outcome && ticket.current()) {
+      setUnread(unreadNotice(outcome.unread));
+      setFailure(outcome.failure);
+    }
     // A scan that could list no folder at all leaves the library as it was.
     if (outcome && outcome.unread.length < folders.length) {
       const scanned = { folders, items: outcome.items, lastScan: Date.now() };
       const saved = storeLibrary(startedFor, scanned);
-      if (mounted.current) {
+      if (ticket.current()) {
         setLibrary(scanned);
         setNotice(saved ? '' : MEDIA_STORAGE_FULL_NOTICE);
       }
     }
-    if (mounted.current) {
+    if (ticket.current()) {
       setScanning(false);
       setProgress('');
     }
@@ -183,6 +195,7 @@ export default function Media() {
       </div>
       {notice && <div className="media__notice" role="status">{notice}</div>}
       {unread && tab === 'video' && <div className="media__notice" role="status">{unread}</div>}
+      {failure && tab === 'video' && <DeviceStateNotice inline state={failure} what="the video folders" />}
       {tab === 'music' ? (
         <div className="media__content media__content--music"><Music /></div>
       ) : (
@@ -199,7 +212,7 @@ export default function Media() {
               {featured && (
                 <div className="media__hero" data-testid="media-hero" style={{ backgroundImage: heroBackground(featured) }}>
                   <div className="media__hero-content">
-                    <h2 className="media__hero-title">{featured.cleanName}</h2>
+                    <h2 className="media__hero-title">{videoTitle(featured)}</h2>
                     {featured.year && <span className="media__hero-year">{featured.year}</span>}
                     {featured.rating !== undefined && featured.rating !== 0 && (
                       <span className="media__hero-rating"><Star size={11} /> {featured.rating.toFixed(1)}</span>

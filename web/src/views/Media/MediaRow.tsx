@@ -1,18 +1,20 @@
 import { useState, type ReactNode } from 'react';
 import { Film, Play, Star } from 'lucide-react';
 import type { MediaItem } from './libraryLogic';
+import { videoTitle } from './mediaNames';
 
 function MediaCard({ item, onPlay }: { item: MediaItem; onPlay(item: MediaItem): void }) {
   const picture = item.posterUrl ?? item.thumbnailUrl;
   const [failed, setFailed] = useState(false);
   const showPicture = !!picture && !failed;
+  const title = videoTitle(item);
   return (
     <button type="button" className="media-card" data-testid="media-card" title={item.name} onClick={() => onPlay(item)}>
       <div className="media-card__poster">
-        {showPicture && <img src={picture} alt={item.cleanName} loading="lazy" onError={() => setFailed(true)} />}
+        {showPicture && <img src={picture} alt={title} loading="lazy" onError={() => setFailed(true)} />}
         <div className={showPicture ? 'media-card__no-poster' : 'media-card__no-poster media-card__no-poster--visible'}>
           <Film size={28} />
-          <span className="media-card__no-poster-name">{item.cleanName}</span>
+          <span className="media-card__no-poster-name">{title}</span>
         </div>
         <div className="media-card__overlay"><Play className="media-card__play-icon" size={28} /></div>
         {item.rating !== undefined && item.rating > 0 && (
@@ -20,7 +22,7 @@ function MediaCard({ item, onPlay }: { item: MediaItem; onPlay(item: MediaItem):
         )}
       </div>
       <div className="media-card__info">
-        <div className="media-card__name">{item.cleanName}</div>
+        <div className="media-card__name">{title}</div>
         {item.year && <div className="media-card__year">{item.year}</div>}
       </div>
     </button>

@@ -1,6 +1,8 @@
 import { useEffect, useState } from 'react';
 import { Bookmark, Disc3, ListMusic, Loader2, Music as MusicIcon, Play, RefreshCw, Search, User } from 'lucide-react';
 import { call } from '../../commands';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
+import type { UnansweredState } from '../../lib/deviceState';
 import { useAudioStore, type AudioBookmark, type AudioTrack } from '../../stores/audioStore';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { FolderPicker } from './FolderPicker';
@@ -96,6 +98,7 @@ export function Music() {
   const storageNotice = useAudioStore((s) => s.storageNotice);
   const [search, setSearch] = useState('');
   const [unread, setUnread] = useState('');
+  const [failure, setFailure] = useState<UnansweredState | null>(null);
   const [pickerOpen, setPickerOpen] = useState(folders.length === 0);
   const store = useAudioStore.getState;
 
@@ -114,6 +117,7 @@ export function Music() {
     store().setScanning(true, 'Starting audio scan...');
     setPickerOpen(false);
     setUnread('');
+    setFailure(null);
     const outcome = await scanMusicFolders(chosen, {
       call,
       progress: (text) => stillWanted() && store().setScanning(true, text),
@@ -123,6 +127,7 @@ export function Music() {
     });
     if (outcome === null || !stillWanted()) return; // another device's library is loaded now
     setUnread(unreadNotice(outcome.unread));
+    setFailure(outcome.failure);
     try {
       // A scan that could list no folder at all leaves the library as it was.
       if (chosen.length === 0 || outcome.unread.length < chosen.length) store().setTracks(outcome.items, chosen);
@@ -168,6 +173,7 @@ export function Music() {
       </div>
       {storageNotice && <div className="media__notice" role="status">{storageNotice}</div>}
       {unread && <div className="media__notice" role="status">{unread}</div>}
+      {failure && <DeviceStateNotice inline state={failure} what="the music folders" />}
       <div className="music__stats">
         <span>{count}</span>
         {shown.length > 0 && (

@@ -4,7 +4,7 @@ import mpegts from 'mpegts.js';
 import { X } from 'lucide-react';
 import { useDialogFocus } from '../../components/useDialogFocus';
 import { formatMediaSize, type MediaItem } from './libraryLogic';
-import { extensionOf } from './mediaNames';
+import { extensionOf, videoTitle } from './mediaNames';
 import { guardStartup } from './mpegtsStartup';
 
 export type PlayerMode = 'mpegts' | 'native';
@@ -104,9 +104,9 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
   // what it holds, which would keep the overlay under the title bar and mini player.
   return createPortal(
     <div className="media__player-overlay" data-testid="media-player" onClick={onClose}>
-      <div ref={panel} className="media__player" role="dialog" aria-modal="true" aria-label={item.cleanName} onClick={(event) => event.stopPropagation()}>
+      <div ref={panel} className="media__player" role="dialog" aria-modal="true" aria-label={videoTitle(item)} onClick={(event) => event.stopPropagation()}>
         <div className="media__player-header">
-          <span className="media__player-title">{item.cleanName}{item.year ? ` (${item.year})` : ''}</span>
+          <span className="media__player-title">{videoTitle(item)}{item.year ? ` (${item.year})` : ''}</span>
           <div className="media__player-header-right">
             <span className="media__player-badge">{badge}</span>
             <button type="button" className="media__player-close" aria-label="Close player" onClick={onClose}><X size={16} /></button>

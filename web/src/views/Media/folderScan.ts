@@ -3,7 +3,9 @@
 // fails keeping its entries from the library before the scan.
 
 import type { ArgsOf, CommandName } from '../../commands';
+import { failureState, refusal, replyState, type UnansweredState } from '../../lib/deviceState';
 import { asObject } from '../../lib/formatSystemInfo';
+import { errorText } from '../../lib/invoke';
 import { keptFrom } from './libraryLogic';
 import { lastSegment } from './mediaNames';
 
@@ -39,6 +41,8 @@ export interface FolderScan<Item> {
   unread: string[];
   /** The positions in `items` of the entries kept from `previous`. */
   kept: Set<number>;
+  /** Why the first folder that could not be listed was not (refused with its code, failed, the session ended), else null. */
+  failure: UnansweredState | null;
 }
 
 /** Text members of a record, or '' where there is none. */
@@ -55,6 +59,7 @@ export async function scanFolders<Item extends { path: string }>(
   const items: Item[] = [];
   const unread: string[] = [];
   const kept = new Set<number>();
+  let failure: UnansweredState | null = null;
   for (const [index, folder] of folders.entries()) {
     steps.progress(`Scanning ${lastSegment(folder)} (${index + 1}/${folders.length})...`);
     let listed = false;
@@ -65,10 +70,14 @@ export async function scanFolders<Item extends { path: string }>(
       if (reply?.success === true && Array.isArray(records)) {
         items.push(...(records as Record<string, unknown>[]).map((record) => listing.entryOf(record, folder)));
         listed = true;
+      } else {
+        const state = replyState(reply);
+        failure ??= state.kind === 'answered' ? refusal(undefined) : state;
       }
     } catch (error) {
       if (!steps.stillWanted()) return null;
       steps.log(`Scan error for ${folder}:`, error);
+      failure ??= failureState(errorText(error));
     }
     if (!listed) {
       unread.push(folder);
@@ -78,5 +87,5 @@ export async function scanFolders<Item extends { path: string }>(
       }
     }
   }
-  return { items, unread, kept };
+  return { items, unread, kept, failure };
 }

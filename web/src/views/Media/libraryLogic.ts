@@ -1,6 +1,7 @@
 // What the library screens show: filters, groups, the featured video, rows, and the
 // formats of sizes and times.
 
+import type { UnansweredState } from '../../lib/deviceState';
 import type { AudioTrack } from '../../stores/audioStore';
 import { lastSegment } from './mediaNames';
 
@@ -97,6 +98,8 @@ export const albumGroups = (tracks: readonly AudioTrack[]) => groupBy(tracks, (t
 export interface ScanOutcome<T> {
   items: T[];
   unread: string[];
+  /** Why the first unread folder could not be read, else null. */
+  failure: UnansweredState | null;
 }
 
 /**

@@ -65,11 +65,16 @@ export const UNKNOWN_ALBUM = 'Unknown Album';
 
 const tidy = (text: string) => text.replace(/_/g, ' ').replace(/\s+/g, ' ').trim();
 
+// A leading track number ("01 - ", "07. ", "3 ") is the track's number, never its artist.
+const TRACK_NUMBER = /^\d{1,3}(?:\s*[-–—.]\s*|\s+)(?=\S)/;
+
+/** Title and artist from a file name ("Artist - Title", an optional track number before
+ *  either); the artist is "Unknown Artist" when the name holds none. */
 export function parseTrackName(name: string): TrackName {
   const base = name.replace(LAST_EXTENSION, '');
   let artist = UNKNOWN_ARTIST;
-  let title = base;
-  const split = /^(.+?)\s*[-–—]\s*(.+)$/.exec(base);
+  let title = base.replace(TRACK_NUMBER, '');
+  const split = /^(.+?)\s*[-–—]\s*(.+)$/.exec(title);
   if (split) {
     artist = split[1].trim();
     title = split[2].trim();
@@ -77,6 +82,29 @@ export function parseTrackName(name: string): TrackName {
   title = tidy(title.replace(/^\d{1,3}[.\s-]+/, '').trim());
   artist = tidy(artist);
   return { title: title || base, artist, album: UNKNOWN_ALBUM };
+}
+
+/** The artist a folder path names: the folder above the album's ("/music/Artist/Album"),
+ *  never a shared folder itself; "" when the path is too short to hold one. */
+export function artistFolder(folder: string): string {
+  const parts = folder.split('/').filter((part) => part !== '');
+  return parts.length >= 3 ? parts[parts.length - 2] : '';
+}
+
+/** "S01E02" for an episode's file name ("Night.Shift.S01E02.720p.mp4", "Show Season 1
+ *  Episode 2.mkv"), else undefined. */
+export function episodeOf(name: string): string | undefined {
+  const found = /(?:^|[.\s_-])S(\d{1,2})[.\s]?EP?(\d{1,3})(?![0-9])/i.exec(name)
+    ?? /(?:Season|Series)\s*(\d{1,2})\s*(?:Episode|Ep)\s*(\d{1,3})/i.exec(name);
+  if (!found) return undefined;
+  const pad = (digits: string) => digits.padStart(2, '0');
+  return `S${pad(found[1])}E${pad(found[2])}`;
+}
+
+/** The title a video shows: its clean name, with the episode when the file is one. */
+export function videoTitle(item: { cleanName: string; name: string }): string {
+  const episode = episodeOf(item.name);
+  return episode && !item.cleanName.toUpperCase().includes(episode) ? `${item.cleanName} ${episode}` : item.cleanName;
 }
 
 // The lower-cased text after the last ".", the whole name when there is none.

@@ -113,5 +113,5 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
       if (!steps.stillWanted()) return null;
     }
   }
-  return { items, unread };
+  return { items, unread, failure: scan.failure };
 }

@@ -5,16 +5,22 @@ import { formatCount, type PhotoAlbum } from './photoModel';
 import { TEXTS } from './texts';
 import type { AlbumDialog } from './albumsStore';
 
+/** The failure of what was asked in this dialog: the dialog lies over the view's banner, so it says it itself. */
+function DialogError({ error }: { error: string | null }) {
+  return error ? <p className="photos__modal-error" role="alert">{error}</p> : null;
+}
+
 interface PickerProps {
   albums: PhotoAlbum[];
   count: number;
   busy: boolean;
+  error: string | null;
   onPick: (album: PhotoAlbum) => void;
   onCreate: () => void;
   onClose: () => void;
 }
 
-export function AlbumPicker({ albums, count, busy, onPick, onCreate, onClose }: PickerProps) {
+export function AlbumPicker({ albums, count, busy, error, onPick, onCreate, onClose }: PickerProps) {
   const dialog = useRef<HTMLDivElement>(null);
   useDialogFocus(dialog, onClose);
   return (
@@ -28,6 +34,7 @@ export function AlbumPicker({ albums, count, busy, onPick, onCreate, onClose }: 
           </button>
         </div>
         <p className="photos__modal-text">{TEXTS.chooseAlbum(count)}</p>
+        <DialogError error={error} />
         {albums.length === 0 ? (
           <p className="photos__modal-text">{TEXTS.createFirst}</p>
         ) : (
@@ -55,12 +62,13 @@ interface NameDialogProps {
   dialog: Exclude<AlbumDialog, null>;
   name: string;
   busy: boolean;
+  error: string | null;
   onName: (name: string) => void;
   onSubmit: () => void;
   onClose: () => void;
 }
 
-export function AlbumNameDialog({ dialog, name, busy, onName, onSubmit, onClose }: NameDialogProps) {
+export function AlbumNameDialog({ dialog, name, busy, error, onName, onSubmit, onClose }: NameDialogProps) {
   const form = useRef<HTMLFormElement>(null);
   useDialogFocus(form, onClose);
   const title = dialog.mode === 'create' ? TEXTS.createTitle : TEXTS.renameTitle;
@@ -88,6 +96,7 @@ export function AlbumNameDialog({ dialog, name, busy, onName, onSubmit, onClose 
           <span>{TEXTS.albumName}</span>
           <input value={name} placeholder={TEXTS.albumPlaceholder} onChange={(event) => onName(event.target.value)} />
         </label>
+        <DialogError error={error} />
         <div className="photos__modal-buttons">
           <button type="button" onClick={onClose}>
             {TEXTS.cancel}

@@ -1,6 +1,7 @@
 import { Album, Pencil, Plus, Trash2 } from 'lucide-react';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { deleteAlbum } from './albumEdits';
-import { openCreateDialog, openRenameDialog, useAlbumsStore } from './albumsStore';
+import { loadAlbums, openCreateDialog, openRenameDialog, useAlbumsStore } from './albumsStore';
 import { useBrowseStore } from './browseStore';
 import type { Confirm } from './noticeStore';
 import { formatCount, type PhotoAlbum } from './photoModel';
@@ -43,8 +44,10 @@ function AlbumCard({ album, shared, confirm }: { album: PhotoAlbum; shared: bool
 export function AlbumsView({ confirm }: { confirm: Confirm }) {
   const albums = useAlbumsStore((state) => state.albums);
   const albumsLoading = useAlbumsStore((state) => state.albumsLoading);
+  const albumsState = useAlbumsStore((state) => state.albumsState);
   const personal = useBrowseStore((state) => state.space === 'personal');
   if (albumsLoading) return <Loading text={TEXTS.loadingAlbums} />;
+  if (albumsState) return <DeviceStateNotice state={albumsState} what={TEXTS.albumList} onRetry={() => void loadAlbums()} />;
   if (albums.length === 0)
     return (
       <Empty icon={<Album size={44} />} title={TEXTS.noAlbums} line={personal ? TEXTS.createHint : TEXTS.noSharedAlbums}>

@@ -1,4 +1,4 @@
-import { ChevronLeft, ChevronRight, Download, Info, Play, Share2, Star, Trash2, X } from 'lucide-react';
+import { ChevronLeft, ChevronRight, CircleAlert, Download, Info, Play, Share2, Star, Trash2, X } from 'lucide-react';
 import { useRef } from 'react';
 import { useDialogFocus } from '../../components/useDialogFocus';
 import { formatPhotoDate, formatPhotoSize, isVideo, type PhotoItem } from './photoModel';
@@ -44,6 +44,9 @@ interface PhotoViewerProps {
   onShare: () => void;
   onDownload: () => void;
   onDelete: () => void;
+  /** The failure of an action taken here (share, download, delete), shown over the picture. */
+  error: string | null;
+  onDismissError: () => void;
 }
 
 export function PhotoViewer(props: PhotoViewerProps) {
@@ -82,6 +85,15 @@ export function PhotoViewer(props: PhotoViewerProps) {
           </button>
         </div>
       </div>
+      {props.error && (
+        <div className="photos__viewer-error" role="alert">
+          <CircleAlert size={16} />
+          <span>{props.error}</span>
+          <button type="button" aria-label={TEXTS.close} onClick={props.onDismissError}>
+            <X size={14} />
+          </button>
+        </div>
+      )}
       <button type="button" className="photos__viewer-nav photos__viewer-nav--previous" aria-label={TEXTS.previous} disabled={index <= 0} onClick={() => props.onStep(-1)}>
         <ChevronLeft size={30} />
       </button>

@@ -7,6 +7,7 @@
 import { Album, Check, ChevronLeft, CircleAlert, Grid3x3, Images, LoaderCircle, Plus, RefreshCw, Search, User, Users, X } from 'lucide-react';
 import { useMemo, useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
+import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { addToAlbum, submitAlbumDialog } from './albumEdits';
@@ -49,7 +50,7 @@ const FILTERS: PhotoFilter[] = ['all', 'photos', 'videos'];
 const overWindow = (layer: ReactNode) => createPortal(<div className="photos-layer">{layer}</div>, document.body);
 
 function TimelineView({ scrollRef }: { scrollRef: RefObject<HTMLDivElement | null> }) {
-  const { items, loading, loadingMore, hasMore, loadFailed } = useItemsStore();
+  const { items, loading, loadingMore, hasMore, loadFailed, loadState } = useItemsStore();
   const filter = useBrowseStore((state) => state.filter);
   const searchTerm = useBrowseStore((state) => state.searchTerm);
   const inAlbum = useBrowseStore((state) => state.currentAlbum !== null);
@@ -57,8 +58,8 @@ function TimelineView({ scrollRef }: { scrollRef: RefObject<HTMLDivElement | nul
   const selection = useSelectionStore((state) => state.selection);
   const visible = useMemo(() => visibleItems(items, filter), [items, filter]);
   if (loading) return <Loading text={TEXTS.loadingLibrary} />;
-  // After a failed load the banner says what is known; the list is not known to be empty.
-  if (visible.length === 0 && loadFailed) return null;
+  // After a failed load the list is not known to be empty: the notice says what the load came to.
+  if (visible.length === 0 && loadFailed) return loadState ? <DeviceStateNotice state={loadState} what={TEXTS.library} onRetry={refresh} /> : null;
   if (visible.length === 0)
     return (
       <Empty
@@ -93,7 +94,7 @@ function Layers({ confirm }: { confirm: Confirm }) {
   const shared = useBrowseStore((state) => state.space === 'shared');
   const { viewerItemId, viewerDetail, infoOpen } = useViewerStore();
   const { albums, albumPickerOpen, albumDialog, albumName } = useAlbumsStore();
-  const { toast, busy } = useNoticeStore();
+  const { toast, busy, error } = useNoticeStore();
   const selectedCount = useSelectionStore((state) => state.selection.size);
   const visible = useMemo(() => visibleItems(items, filter), [items, filter]);
   const viewerItem = useMemo(() => (viewerItemId === null ? null : items.find((item) => item.id === viewerItemId) ?? null), [items, viewerItemId]);
@@ -115,6 +116,8 @@ function Layers({ confirm }: { confirm: Confirm }) {
           onShare={() => void share([viewerItem.id])}
           onDownload={() => void download([viewerItem.id])}
           onDelete={() => void deleteItems(confirm, [viewerItem.id])}
+          error={error}
+          onDismissError={() => setError(null)}
         />
       )}
       {albumPickerOpen && overWindow(
@@ -122,6 +125,7 @@ function Layers({ confirm }: { confirm: Confirm }) {
           albums={albums}
           count={selectedCount}
           busy={busy}
+          error={error}
           onPick={(album) => void addToAlbum(album)}
           onCreate={openCreateDialog}
           onClose={() => setAlbumPickerOpen(false)}
@@ -132,6 +136,7 @@ function Layers({ confirm }: { confirm: Confirm }) {
           dialog={albumDialog}
           name={albumName}
           busy={busy}
+          error={error}
           onName={setAlbumName}
           onSubmit={() => void submitAlbumDialog()}
           onClose={closeAlbumDialog}
@@ -175,7 +180,7 @@ export default function Photos() {
           </span>
           <div className="photos__heading">
             <h1>{TEXTS.heading}</h1>
-            <p>{currentAlbum ? currentAlbum.name : TEXTS.itemsOnNas(formatCount(totalCount))}</p>
+            <p>{currentAlbum ? currentAlbum.name : totalCount === null ? TEXTS.countUnknown : TEXTS.itemsOnNas(formatCount(totalCount))}</p>
           </div>
           <div className="photos__space-switch" role="group" aria-label={TEXTS.spaceSwitch}>
             <button type="button" className={personal ? 'active' : ''} aria-pressed={personal} onClick={() => switchSpace('personal')}>

@@ -2,7 +2,7 @@
 // create, rename and delete. Each ends by reading the album list again.
 import { call } from '../../commands';
 import { albumsNow, dropAlbum, loadAlbums, setAlbums } from './albumsStore';
-import { browse, sourceKey } from './browseStore';
+import { browse, setBrowse, sourceKey } from './browseStore';
 import { removeItems } from './itemsStore';
 import { attempt, attemptConfirmed, isBusy, showToast, type Confirm } from './noticeStore';
 import { checkPhotoResult, type PhotoAlbum } from './photoModel';
@@ -36,6 +36,9 @@ export async function removeFromAlbum(confirm: Confirm): Promise<void> {
     if (sourceKey() === key) {
       removeItems(ids);
       clearSelection();
+      // The banner counts what is left at once; the album list read next confirms it.
+      const open = browse().currentAlbum;
+      if (open) setBrowse({ currentAlbum: { ...open, itemCount: Math.max(0, open.itemCount - ids.length) } });
     }
     showToast(TEXTS.toasts.removed);
     void loadAlbums();

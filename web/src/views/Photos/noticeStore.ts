@@ -4,7 +4,7 @@
 import { create } from 'zustand';
 import type { DialogConfig } from '../../components/dialogConfig';
 import { errorText } from '../../lib/invoke';
-import { RequestLine, type Ticket } from '../../lib/requestLine';
+import { visit } from './photosVisit';
 
 export interface NoticeState {
   error: string | null;
@@ -21,25 +21,19 @@ const { getState: get, setState: set } = useNoticeStore;
 
 export const isBusy = (): boolean => get().busy;
 
-const visits = new RequestLine();
-let visit: Ticket = visits.begin();
+// A notice applies while the visit that raised it is on screen.
+const onScreen = (): boolean => visit().open.current();
 
-export function enterNotices(): void {
-  visit = visits.begin();
-  set(INITIAL);
-}
-
-export function leaveNotices(): void {
-  visits.drop();
+export function resetNotices(): void {
   set(INITIAL);
 }
 
 export function setError(error: string | null): void {
-  if (visit.current()) set({ error });
+  if (onScreen()) set({ error });
 }
 
 export function showToast(text: string): void {
-  if (visit.current()) set({ toast: { text } });
+  if (onScreen()) set({ toast: { text } });
 }
 
 export const clearToast = (): void => set({ toast: null });
@@ -53,7 +47,7 @@ async function ask(confirm: Confirm, config: DialogConfig): Promise<boolean> {
   try {
     return await confirm(config);
   } finally {
-    if (visit.current()) set({ confirming: false });
+    if (onScreen()) set({ confirming: false });
   }
 }
 
@@ -68,7 +62,7 @@ export async function working(run: () => Promise<void>): Promise<void> {
   try {
     await run();
   } finally {
-    if (visit.current()) set({ busy: false });
+    if (onScreen()) set({ busy: false });
   }
 }
 

@@ -200,9 +200,10 @@ export function plural(n: number): string {
 }
 
 /** The number in the heading line after a first page: the count reply, else the page's length. */
-export function totalFromCount(countReply: unknown, pageLength: number): number {
+/** The space's count, or null when the device refused to count: a page's length is no count of the space. */
+export function totalFromCount(countReply: unknown, pageLength: number): number | null {
   const r = objectOf(countReply);
-  if (r.success !== true) return pageLength;
+  if (r.success !== true) return null;
   return numberOr(objectOf(r.data).count, pageLength);
 }
 

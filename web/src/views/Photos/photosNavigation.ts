@@ -3,8 +3,9 @@
 import { clearAlbums, leaveAlbums, loadAlbums } from './albumsStore';
 import { browse, resetBrowse, setBrowse } from './browseStore';
 import { leaveItems, loadPage } from './itemsStore';
-import { enterNotices, leaveNotices } from './noticeStore';
+import { resetNotices } from './noticeStore';
 import type { PhotoAlbum, PhotoFilter, PhotoSpace } from './photoModel';
+import { beginVisit, endVisit } from './photosVisit';
 import { clearSelection, toggleSelected, useSelectionStore } from './selectionStore';
 import { leaveViewer, showItem } from './viewerStore';
 
@@ -17,12 +18,14 @@ function leaveAll(): void {
 }
 
 export function enterPhotos(): void {
-  enterNotices();
+  beginVisit();
+  resetNotices();
   leaveAll();
 }
 
 export function leavePhotos(): void {
-  leaveNotices();
+  endVisit();
+  resetNotices();
   leaveAll();
 }
 

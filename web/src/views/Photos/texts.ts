@@ -5,6 +5,9 @@ import { plural } from './photoModel';
 export const TEXTS = {
   heading: 'Photos',
   itemsOnNas: (count: string) => `${count} items on your NAS`,
+  countUnknown: 'Item count not known',
+  library: 'the photo library',
+  albumList: 'the albums',
   spaceSwitch: 'Photo space',
   personal: ' Personal',
   shared: ' Shared',

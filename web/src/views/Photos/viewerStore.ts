@@ -3,10 +3,10 @@
 // reply for an item no longer open is dropped.
 import { create } from 'zustand';
 import { call } from '../../commands';
-import { RequestLine } from '../../lib/requestLine';
 import { browse, isShared } from './browseStore';
 import { useItemsStore } from './itemsStore';
 import { replyList, visibleItems } from './photoModel';
+import { visit } from './photosVisit';
 
 export interface ViewerState {
   viewerItemId: number | null;
@@ -19,11 +19,10 @@ const INITIAL: ViewerState = { viewerItemId: null, viewerDetail: null, infoOpen:
 export const useViewerStore = create<ViewerState>()(() => INITIAL);
 const { getState: get, setState: set } = useViewerStore;
 
-const details = new RequestLine();
-
 /** Opens the viewer on an item (null closes it), with the item's details once they come. */
 export function showItem(id: number | null): void {
   if (id === get().viewerItemId) return;
+  const { details } = visit();
   details.drop();
   set({ viewerItemId: id, viewerDetail: null, infoOpen: false });
   if (id === null) return;
@@ -36,7 +35,7 @@ export function showItem(id: number | null): void {
 export const closeViewer = (): void => showItem(null);
 
 export function leaveViewer(): void {
-  details.drop();
+  visit().details.drop();
   set(INITIAL);
 }
 
