@@ -12,7 +12,7 @@ import {
   filterItems,
   isSafeImagePath,
   recentlyAdded,
-  unreadNotice,
+  scanNotice,
   type MediaItem,
   type MediaLibrary,
 } from './libraryLogic';
@@ -108,7 +108,7 @@ export default function Media() {
       log: (...parts) => console.error(...parts),
       previous: library.items,
     });
-    if (outcome && mounted.current) setUnread(unreadNotice(outcome.unread));
+    if (outcome && mounted.current) setUnread(scanNotice(outcome));
     // A scan that could list no folder at all leaves the library as it was.
     if (outcome && outcome.unread.length < folders.length) {
       const scanned = { folders, items: outcome.items, lastScan: Date.now() };

@@ -1,10 +1,11 @@
 // The loop every library scan shares: one listing command per chosen folder, with
-// progress text, a stop once the scan is no longer wanted, and a folder whose listing
-// fails keeping its entries from the library before the scan.
+// progress text, a stop once the scan is no longer wanted, a folder whose listing
+// fails keeping its entries from the library before the scan, and a folder whose walk
+// the core stopped at a bound keeping what it found.
 
 import type { ArgsOf, CommandName } from '../../commands';
 import { asObject } from '../../lib/formatSystemInfo';
-import { keptFrom } from './libraryLogic';
+import { keptFrom, type ScanStop } from './libraryLogic';
 import { lastSegment } from './mediaNames';
 
 /**
@@ -37,6 +38,8 @@ export interface FolderListing<Item> {
 export interface FolderScan<Item> {
   items: Item[];
   unread: string[];
+  /** The folders whose walk stopped at a bound, with the core's text: their entries are the ones found before it. */
+  stopped: ScanStop[];
   /** The positions in `items` of the entries kept from `previous`. */
   kept: Set<number>;
 }
@@ -54,6 +57,7 @@ export async function scanFolders<Item extends { path: string }>(
 ): Promise<FolderScan<Item> | null> {
   const items: Item[] = [];
   const unread: string[] = [];
+  const stopped: ScanStop[] = [];
   const kept = new Set<number>();
   for (const [index, folder] of folders.entries()) {
     steps.progress(`Scanning ${lastSegment(folder)} (${index + 1}/${folders.length})...`);
@@ -65,6 +69,7 @@ export async function scanFolders<Item extends { path: string }>(
       if (reply?.success === true && Array.isArray(records)) {
         items.push(...(records as Record<string, unknown>[]).map((record) => listing.entryOf(record, folder)));
         listed = true;
+        if (typeof reply.stopped === 'string' && reply.stopped !== '') stopped.push({ folder, text: reply.stopped });
       }
     } catch (error) {
       if (!steps.stillWanted()) return null;
@@ -78,5 +83,5 @@ export async function scanFolders<Item extends { path: string }>(
       }
     }
   }
-  return { items, unread, kept };
+  return { items, unread, stopped, kept };
 }
