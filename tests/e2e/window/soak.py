@@ -24,6 +24,9 @@ from walk import FAKE_NAS, Window, main
 # A leak report at the end would only list the toolkit's own: memory faults are what
 # this looks for.
 os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+# GLib's objects from the C library's allocator, whose frees the sanitizer checks: a
+# reference dropped once too often is a double free there.
+os.environ.setdefault("G_SLICE", "always-malloc")
 ROUNDS = int(os.environ.get("TARVELO_SOAK_ROUNDS", "12"))
 MINUTES = float(os.environ.get("TARVELO_SOAK_MINUTES", "20"))
 # Answer sizes in bytes: below and above the shared blocks' threshold, up to 4 MiB.
@@ -97,6 +100,9 @@ class WindowSoak(unittest.TestCase):
                     s.wait_for(".app-layout", 60)
                     totals["reloads"] += 1
                     wait_until(lambda: s.execute("return !!window.__TARVELO_INTERNALS__"), 30, "the bridge after a reload")
+                    # A page that starts again signs in to no device by itself: the saved one is picked.
+                    s.click(".nas-sidebar__card", 60)
+                    s.wait_for(".nas-sidebar__card--active .nas-sidebar__card-status--online", 60, what="the saved device online")
                 totals["rounds"] += 1
             time.sleep(12)
             self.assertIn("value", s.invoke("get_proxy_port"), "the app answers after the last pause")
