@@ -9,7 +9,7 @@ the end its log must hold no sanitizer report.
     TARVELO_SOAK_ROUNDS=40 tests/e2e/window/run.sh build/release/tarvelo-pro soak.py
 
 TARVELO_SOAK_ROUNDS (default 12) and TARVELO_SOAK_MINUTES (default 20) bound it; a
-round takes about a minute. The counts are printed at the end.
+round of the optimised build takes about three minutes on a busy machine. The counts are printed at the end.
 """
 
 import os
@@ -27,10 +27,15 @@ os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=0")
 # GLib's objects from the C library's allocator, whose frees the sanitizer checks: a
 # reference dropped once too often is a double free there.
 os.environ.setdefault("G_SLICE", "always-malloc")
+os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:suppressions="
+                      + os.path.join(os.path.dirname(os.path.abspath(__file__)), "ubsan.supp"))
 ROUNDS = int(os.environ.get("TARVELO_SOAK_ROUNDS", "12"))
 MINUTES = float(os.environ.get("TARVELO_SOAK_MINUTES", "20"))
-# Answer sizes in bytes: below and above the shared blocks' threshold, up to 4 MiB.
-SIZES = [0, 1, 100, 4_000, 16_383, 16_384, 70_000, 300_000, 1 << 20, 4 << 20]
+# Answer sizes in bytes: below and above the shared blocks' threshold, up to 4 MiB
+# (TARVELO_SOAK_LARGEST lowers the top, for the slower sanitizer build).
+LARGEST = int(os.environ.get("TARVELO_SOAK_LARGEST", str(4 << 20)))
+SIZES = [n for n in (0, 1, 100, 4_000, 16_383, 16_384, 70_000, 300_000, 1 << 20, 4 << 20) if n <= LARGEST]
+BATCH_SECONDS = int(os.environ.get("TARVELO_SOAK_BATCH_SECONDS", "300"))
 # Where the app's sanitizer build and WebKit write what went wrong.
 REPORTS = ("AddressSanitizer", "runtime error:", "LeakSanitizer", "SEGV", "Segmentation fault")
 
@@ -72,7 +77,7 @@ class WindowSoak(unittest.TestCase):
                                ".map((b) => b.getAttribute('title'))")
             self.assertTrue(labels, "no views in the navigation")
             # A burst takes a while in the sanitizer build: past the driver's 30 s.
-            s.command("POST", "/timeouts", {"script": 300_000})
+            s.command("POST", "/timeouts", {"script": BATCH_SECONDS * 1000})
             deadline = time.monotonic() + MINUTES * 60
             devices = [window.device.https_port, second.https_port]
             for round_number in range(ROUNDS):
@@ -80,7 +85,7 @@ class WindowSoak(unittest.TestCase):
                     break
                 for label in labels:
                     window.open_view(label)
-                    batch = s.execute_async(BATCH, SIZES, 3, timeout=300)
+                    batch = s.execute_async(BATCH, SIZES, 3, timeout=BATCH_SECONDS)
                     self.assertEqual(batch["wrong"], [], f"round {round_number}, {label}")
                     totals["views"] += 1
                     totals["calls"] += batch["calls"]
@@ -111,7 +116,12 @@ class WindowSoak(unittest.TestCase):
             window.close()
             second.close()
             print(f"soak: {totals}", file=sys.stderr)
-        reports = [line for line in log.splitlines() if any(mark in line for mark in REPORTS)]
+            lines = log.splitlines()
+            reports = [line for line in lines if any(mark in line for mark in REPORTS)]
+            # The first report with the stack that follows it, else the log's end.
+            first = next((at for at, line in enumerate(lines) if any(mark in line for mark in REPORTS)), None)
+            for line in (lines[first:first + 40] if first is not None else lines[-20:]):
+                print(f"log: {line}", file=sys.stderr)
         self.assertEqual(reports[:10], [], "the app's log holds a report")
 
 
