@@ -27,8 +27,7 @@ os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=0")
 # GLib's objects from the C library's allocator, whose frees the sanitizer checks: a
 # reference dropped once too often is a double free there.
 os.environ.setdefault("G_SLICE", "always-malloc")
-os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:suppressions="
-                      + os.path.join(os.path.dirname(os.path.abspath(__file__)), "ubsan.supp"))
+os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
 ROUNDS = int(os.environ.get("TARVELO_SOAK_ROUNDS", "12"))
 MINUTES = float(os.environ.get("TARVELO_SOAK_MINUTES", "20"))
 # Answer sizes in bytes: below and above the shared blocks' threshold, up to 4 MiB
