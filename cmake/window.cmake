@@ -23,6 +23,12 @@ set_target_properties(tarvelo-page PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   UNITY_BUILD OFF)
 add_dependencies(tarvelo-pro tarvelo-page)
+# WebKit's web process is not built with the sanitizers, and their runtime must come
+# first in a process: the extension it loads is built without them.
+if(TARVELO_SANITIZE)
+  target_compile_options(tarvelo-page PRIVATE -fno-sanitize=all)
+  target_link_options(tarvelo-page PRIVATE -fno-sanitize=all)
+endif()
 # Installed, the extension lives below the prefix in the package's library folder, and
 # the app finds it from its own bin/ folder.
 set(TARVELO_INSTALL_EXTENSION_DIR lib/tarvelo-pro/web-extensions)

@@ -36,6 +36,9 @@ void run_setup_task(ProxySessionSlot proxy_session, ProxyPortSlot proxy_port, st
 
 AppState new_app_state()
 {
+    // First, before the process starts its threads: each one that found the heaps
+    // busy would otherwise make one more.
+    bound_heap_arenas();
     AppState state;
     state.proxy_token = media::new_proxy_token();
     return state;

@@ -7,8 +7,10 @@
 
 namespace tarvelo {
 
-// The process's state: empty slots, the settings' defaults (discovery from the
-// fixture file only, the install checks' standard pace) and a new media proxy token.
+// Bounds the allocator's heaps (platform/allocator.h; called first in each program's
+// main, before any thread starts), then makes the process's state: empty slots, the
+// settings' defaults (discovery from the fixture file only, the install checks'
+// standard pace) and a new media proxy token.
 AppState new_app_state();
 
 // Sets how large blocks are allocated (platform/allocator.h), then spawns the setup

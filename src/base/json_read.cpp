@@ -1,5 +1,7 @@
 #include "base/json_read.h"
 
+#include <algorithm>
+
 namespace tarvelo {
 
 namespace {
@@ -56,6 +58,16 @@ private:
     std::string m_failure;
 };
 
+// Described as the library describes its own syntax errors, by line and column.
+std::string zero_byte_failure(std::string_view text, std::size_t at)
+{
+    std::string_view const before = text.substr(0, at);
+    std::size_t const line = 1 + static_cast<std::size_t>(std::ranges::count(before, '\n'));
+    std::size_t const line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    return "[json.exception.parse_error.101] parse error at line " + std::to_string(line) + ", column " + std::to_string(at - line_start + 1)
+        + ": syntax error while parsing value - a zero byte outside a string";
+}
+
 }
 
 ErrorOr<Json> read_json(std::string_view text)
@@ -65,6 +77,12 @@ ErrorOr<Json> read_json(std::string_view text)
     bool const complete = Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false);
     if (!complete || !builder.failure().empty())
         return std::unexpected(builder.failure().empty() ? std::string("invalid JSON") : builder.failure());
+    // The library's reader takes a zero byte for the end of the input, so a value
+    // followed by one ("123\0", "{}\0garbage") would be read as if the text ended
+    // there. A zero byte inside a string has already failed above (control
+    // characters must be escaped): one still present lies outside every string.
+    if (auto zero = text.find('\0'); zero != std::string_view::npos)
+        return std::unexpected(zero_byte_failure(text, zero));
     return root;
 }
 

@@ -3,6 +3,7 @@
 #include "base/json_read.h"
 #include "media/texts.h"
 
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -47,15 +48,20 @@ ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder
     std::unordered_set<std::string> listed_real_paths;
     std::size_t listings = 0;
     Json records = Json::array();
+    std::optional<std::string> stopped;
     while (!stack.empty()) {
         auto current = std::move(stack.back());
         stack.pop_back();
         if (listed.contains(current.path) || (!current.real_path.empty() && listed_real_paths.contains(current.real_path)))
             continue;
-        if (current.depth > bounds.depth)
-            return std::unexpected(texts::scan_too_deep_text(bounds.depth));
-        if (listings == bounds.folders)
-            return std::unexpected(texts::scan_too_large_text(bounds.folders));
+        if (current.depth > bounds.depth) {
+            stopped = texts::scan_too_deep_text(bounds.depth);
+            break;
+        }
+        if (listings == bounds.folders) {
+            stopped = texts::scan_too_large_text(bounds.folders);
+            break;
+        }
         listed.insert(current.path);
         if (!current.real_path.empty())
             listed_real_paths.insert(current.real_path);
@@ -81,9 +87,11 @@ ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder
         }
     }
     auto total = records.size();
-    if (library == Library::Video)
-        return Json { { "success", true }, { "total", total }, { "videos", std::move(records) } };
-    return Json { { "files", std::move(records) }, { "success", true }, { "total", total } };
+    Json reply = library == Library::Video ? Json { { "success", true }, { "total", total }, { "videos", std::move(records) } }
+                                           : Json { { "files", std::move(records) }, { "success", true }, { "total", total } };
+    if (stopped)
+        reply["stopped"] = std::move(*stopped);
+    return reply;
 }
 
 }

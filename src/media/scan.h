@@ -14,7 +14,7 @@ namespace tarvelo::media {
 // most `folders` listings, each within the session's request time-out.
 struct ScanBounds {
     std::size_t depth { 64 };      // folder levels below the scanned folder
-    std::size_t folders { 10000 }; // listings in one scan
+    std::size_t folders { 250'000 }; // listings in one scan, some twenty times a large real library
 };
 
 // Lists `folder` and every folder below it, depth first (a folder's last-named
@@ -28,8 +28,10 @@ struct ScanBounds {
 // path nor one whose `real_path` (where the device says the folder really is, which
 // names the target of a symbolic link) was already seen. So a link to a parent
 // costs one listing instead of an endless /a/l/a/l/... walk. A device whose listings
-// keep naming new folders anyway ends the scan with `texts::scan_too_deep_text` or
-// `texts::scan_too_large_text` once it passes a bound.
+// keep naming new folders anyway is walked no further once it passes a bound: the
+// reply then holds what was found until then and names the stop in one more member,
+// `stopped` (`texts::scan_too_deep_text` or `texts::scan_too_large_text`), so that
+// the page keeps the tracks and says that the scan stopped.
 ErrorOr<Json> scan_library(SynologyApi const& session, std::string const& folder, Library library, ScanBounds bounds = {});
 
 }

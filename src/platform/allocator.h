@@ -10,4 +10,16 @@ namespace tarvelo {
 // JSON takes.
 void keep_large_blocks_for_reuse();
 
+// At most two heaps ("arenas") for the whole process, set before its threads start.
+// By default glibc gives threads up to eight heaps per core, and each keeps what its
+// threads freed, scattered in pieces it cannot give back: hours of calls from the
+// pool's many threads grew the host from 15 to more than 100 MiB resident this way,
+// against 20-25 MiB with two heaps, which the threads share at little cost.
+void bound_heap_arenas();
+
+// Gives the free pages of every heap back to the system (malloc_trim). It walks the
+// heaps, so it is called after a burst of work (the pool going idle, a connection's
+// end), never on a timer.
+void give_back_free_memory();
+
 }

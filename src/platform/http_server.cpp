@@ -1,10 +1,10 @@
 #include "platform/http_server.h"
 
 #include "base/url.h"
+#include "platform/allocator.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -389,7 +389,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
         end(entry);
         // Each connection's thread may have taken a heap of its own, which keeps what
         // the connection freed: give it back to the system.
-        ::malloc_trim(0);
+        give_back_free_memory();
     }
 
     ServerReply reply_to(ServerRequest const& request) const

@@ -1,6 +1,7 @@
 #include "platform/worker_pool.h"
 
 #include "base/diagnostics.h"
+#include "platform/allocator.h"
 
 #include <algorithm>
 #include <atomic>
@@ -102,6 +103,11 @@ struct WorkerPool::State {
     std::vector<std::shared_ptr<Idler>> idle;
     std::size_t workers { 0 }; // alive, including threads still starting
     bool stopping { false };
+
+    std::function<void()> after_work;
+    std::chrono::milliseconds after_work_spacing { 0 };
+    bool worked { false }; // a job has run since `after_work` last ran
+    std::optional<std::chrono::steady_clock::time_point> after_work_ran; // none: never
 };
 
 namespace {
@@ -119,12 +125,27 @@ void run_job(Job& job) noexcept
     job = nullptr;
 }
 
+// Under the pool's lock, as a worker joins the idle ones: whether it is the last
+// one to, after work, and `after_work` is due.
+bool after_work_due(WorkerPool::State& state)
+{
+    if (!state.after_work || !state.worked || state.stopping || state.idle.size() != state.workers)
+        return false;
+    auto const now = std::chrono::steady_clock::now();
+    if (state.after_work_ran && now - *state.after_work_ran < state.after_work_spacing)
+        return false;
+    state.worked = false;
+    state.after_work_ran = now;
+    return true;
+}
+
 void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
 {
     run_job(first_job);
 
     auto const self = std::make_shared<Idler>();
     std::unique_lock lock(state->mutex);
+    state->worked = true;
     for (;;) {
         if (!state->queue.empty()) {
             Job job = std::move(state->queue.front());
@@ -132,6 +153,7 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
             lock.unlock();
             run_job(job);
             lock.lock();
+            state->worked = true;
             continue;
         }
         if (state->stopping)
@@ -140,7 +162,16 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
         bool const surplus = state->workers > state->core_workers;
         self->doorbell.reset();
         state->idle.push_back(self);
+        bool const after_work = after_work_due(*state);
         lock.unlock();
+        if (after_work) {
+            // A job spawned meanwhile rings this worker's bell: the wait below
+            // returns at once.
+            try {
+                state->after_work();
+            } catch (...) {
+            }
+        }
 
         bool const rung = self->doorbell.wait(surplus ? std::optional(state->idle_timeout) : std::nullopt);
         if (!rung) {
@@ -160,9 +191,11 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
             (void)self->doorbell.wait(std::nullopt);
         }
 
-        if (self->job)
+        bool const ran = bool(self->job);
+        if (ran)
             run_job(self->job);
         lock.lock();
+        state->worked = state->worked || ran;
     }
     --state->workers;
     lock.unlock();
@@ -173,7 +206,7 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
 
 WorkerPool& WorkerPool::shared()
 {
-    static WorkerPool* pool = new WorkerPool();
+    static WorkerPool* pool = new WorkerPool(Options { .after_work = give_back_free_memory });
     return *pool;
 }
 
@@ -189,6 +222,8 @@ WorkerPool::WorkerPool(Options options)
         ? options.core_workers
         : std::max<std::size_t>(2, std::thread::hardware_concurrency());
     m_state->idle_timeout = options.idle_timeout;
+    m_state->after_work = std::move(options.after_work);
+    m_state->after_work_spacing = options.after_work_spacing;
 }
 
 WorkerPool::~WorkerPool()

@@ -23,6 +23,12 @@ public:
         std::size_t core_workers { 0 }; // 0: the number of processor cores, at least 2
         // How long a worker beyond the core count waits for a job before it ends.
         std::chrono::milliseconds idle_timeout { std::chrono::seconds(5) };
+        // Runs on the worker that leaves the whole pool idle after jobs have run, at
+        // most once per `after_work_spacing` (a clock read when the pool goes idle,
+        // no timer): the shared pool gives the heaps' free pages back to the system
+        // there. Nothing runs while no job does.
+        std::function<void()> after_work;
+        std::chrono::milliseconds after_work_spacing { std::chrono::seconds(1) };
     };
 
     // The process-wide pool. It is never destroyed: jobs that outlive their caller

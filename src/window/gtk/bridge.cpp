@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 
 namespace tarvelo::gtk {
 
@@ -142,11 +143,23 @@ private:
     }
 
     // Runs at once when called on the main thread, else queues to it; the delivery
-    // takes over the references.
+    // takes over the references. Never through g_main_context_invoke: from another
+    // thread, while the main loop does not hold the default context (before it
+    // starts, once it has returned at quit), that runs the delivery on the calling
+    // thread, and with it JavaScriptCore, which only the main thread may use.
     void send(bool ok, std::string text)
     {
         auto* delivery = new Delivery { std::exchange(m_reply, nullptr), std::exchange(m_context, nullptr), ok, std::move(text), m_call, m_channel };
-        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, deliver, delivery, free_delivery);
+        if (std::this_thread::get_id() == m_main_thread) {
+            deliver(delivery);
+            free_delivery(delivery);
+            return;
+        }
+        GSource* source = g_idle_source_new();
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        g_source_set_callback(source, deliver, delivery, free_delivery);
+        g_source_attach(source, nullptr);
+        g_source_unref(source);
     }
 
     WebKitScriptMessageReply* m_reply;
@@ -154,6 +167,7 @@ private:
     std::string m_command;
     std::optional<double> m_call;
     AnswerChannel* m_channel;
+    std::thread::id const m_main_thread { std::this_thread::get_id() }; // made where WebKit's signal runs
     std::atomic<bool> m_answered { false };
 };
 

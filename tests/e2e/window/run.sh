@@ -5,7 +5,8 @@
 # file runs on a desktop of its own; the demo device (fake-nas) is found beside the app.
 #
 #   tests/e2e/window/run.sh [path/to/tarvelo-pro] [test_file.py ...]
-#       (default: build/release/tarvelo-pro, every test file named below)
+#       (default: build/release/tarvelo-pro, every test file named below; the whole run
+#       ends after TARVELO_WINDOW_TIMEOUT seconds, 600 by default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 app=$(realpath "${1:-$here/../../../build/release/tarvelo-pro}")
@@ -13,7 +14,7 @@ shift $(($# > 0 ? 1 : 0))
 files=("$@")
 ((${#files[@]})) || files=(test_window.py test_shadow.py test_playback.py test_streams.py test_stream_gaps.py test_media.py test_photos.py test_downloads.py test_admin.py)
 export TARVELO_APP="$app"
-exec timeout --kill-after=10 600 unshare -rn sh -c '
+exec timeout --kill-after=10 "${TARVELO_WINDOW_TIMEOUT:-600}" unshare -rn sh -c '
   ip link set lo up
   cd "$1"; shift
   status=0

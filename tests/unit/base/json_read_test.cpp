@@ -58,6 +58,11 @@ TEST(JsonRead, SyntaxErrorsKeepTheLibrarysDescriptionWithoutTheInput)
         { "{\"secret-token\"", "parse error at line 1, column 16: syntax error while parsing object separator - unexpected end of input; expected ':'" },
         { "nul", "parse error at line 1, column 4: syntax error while parsing value - invalid literal" },
         { "// note\n1", "parse error at line 1, column 1: syntax error while parsing value - invalid literal" }, // no comments
+        // A zero byte is no end of the text: what follows it is never skipped.
+        { std::string("123\0", 4), "parse error at line 1, column 4: syntax error while parsing value - a zero byte outside a string" },
+        { std::string("{\"a\":1}\n\0{\"b\":2}", 15), "parse error at line 2, column 1: syntax error while parsing value - a zero byte outside a string" },
+        { std::string("[1,\0 2]", 7), "parse error at line 1, column 4: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal" },
+        { std::string("\"a\0b\"", 5), "parse error at line 1, column 3: syntax error while parsing value - invalid string: control character U+0000 (NUL) must be escaped to \\u0000" },
     };
     for (auto const& test_case : cases) {
         auto read = read_json(test_case.text);

@@ -1,5 +1,6 @@
-// The scan commands under a device whose tree never ends: the scan answers its bound's
-// error and gives the session lock back, so a command sent during it is answered.
+// The scan commands under a device whose tree never ends: the scan answers what it
+// found with its bound named and gives the session lock back, so a command sent
+// during it is answered.
 
 #include "app/command_table.h"
 #include "command/app_state.h"
@@ -58,8 +59,10 @@ TEST(ScanCommands, AnEndlessTreeEndsTheScanAndACommandSentDuringItIsAnsweredAfte
         ASSERT_EQ(scanned.wait_for(patience), std::future_status::ready) << scan;
         ASSERT_EQ(listed.wait_for(patience), std::future_status::ready) << scan;
         auto scan_outcome = scanned.get();
-        ASSERT_FALSE(scan_outcome.has_value()) << scan << ": " << scan_outcome->substr(0, 80);
-        EXPECT_EQ(scan_outcome.error(), "Scan stopped: the folder tree is deeper than 64 levels") << scan;
+        ASSERT_TRUE(scan_outcome.has_value()) << scan << ": " << scan_outcome.error();
+        auto const scan_reply = Json::parse(*scan_outcome);
+        EXPECT_EQ(scan_reply["stopped"], "Scan stopped: the folder tree is deeper than 64 levels") << scan;
+        EXPECT_EQ(scan_reply["total"], std::string(scan) == "media_scan_folder" ? 65 : 0) << scan; // a clip in each folder
         auto list_outcome = listed.get();
         ASSERT_TRUE(list_outcome.has_value()) << scan << ": " << list_outcome.error();
         EXPECT_TRUE(Json::parse(*list_outcome)["success"].get<bool>()) << *list_outcome;

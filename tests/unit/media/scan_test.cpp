@@ -156,26 +156,56 @@ TEST(MediaScan, ALinkToAParentIsNotFollowedPastItsRealPath)
     EXPECT_EQ((*reply)["total"], 2);
 }
 
-TEST(MediaScan, AnEndlessTreeEndsTheScanAtABound)
+// A bound ends the walk, not the answer: every file found until then is answered, and
+// the stop is named beside them.
+TEST(MediaScan, AnEndlessTreeEndsTheScanAtABoundWithWhatItFound)
 {
     struct Case {
         char const* name;
+        Library library;
         ScanBounds bounds;
-        std::string error;
+        std::string stopped;
         std::size_t listings;
+        std::size_t records;
     };
     Case const cases[] = {
-        { "default depth", {}, "Scan stopped: the folder tree is deeper than 64 levels", 65 },
-        { "folder count", { .depth = 5000, .folders = 50 }, "Scan stopped: the folder tree holds more than 50 folders", 50 },
+        { "default depth", Library::Video, {}, "Scan stopped: the folder tree is deeper than 64 levels", 65, 65 },
+        { "folder count", Library::Video, { .depth = 5000, .folders = 50 }, "Scan stopped: the folder tree holds more than 50 folders", 50, 50 },
+        { "depth, music", Library::Audio, { .depth = 3 }, "Scan stopped: the folder tree is deeper than 3 levels", 4, 0 },
     };
     for (auto const& example : cases) {
         SignedInDevice device;
         device.nas.script(fake::Fault::endless_tree(false).repeat(endless_listings));
-        auto reply = scan_library(device.session(), "/video", Library::Video, example.bounds);
-        ASSERT_FALSE(reply) << example.name << ": " << reply->dump().substr(0, 80);
-        EXPECT_EQ(reply.error(), example.error) << example.name;
+        // Every folder of the endless tree holds one clip.mp4: a video, no track.
+        auto reply = scan_library(device.session(), "/video", example.library, example.bounds);
+        ASSERT_TRUE(reply) << example.name << ": " << reply.error();
         EXPECT_EQ(listed_folders(device).size(), example.listings) << example.name;
+        auto const& records = (*reply)[example.library == Library::Video ? "videos" : "files"];
+        ASSERT_TRUE(records.is_array()) << example.name;
+        EXPECT_EQ(records.size(), example.records) << example.name;
+        EXPECT_EQ((*reply)["total"], example.records) << example.name;
+        EXPECT_EQ((*reply)["stopped"], example.stopped) << example.name;
+        EXPECT_EQ((*reply)["success"], true) << example.name;
     }
+}
+
+// A large real library: 101 artists of 101 albums each, 10,303 folders in all, every
+// album with one track. It is scanned whole, with nothing named as a stop.
+TEST(MediaScan, ALibraryOfTenThousandFoldersIsScannedWhole)
+{
+    constexpr int side = 101;
+    SignedInDevice device;
+    device.nas.with_state([](fake::NasState& state) {
+        for (int artist = 0; artist < side; ++artist) {
+            for (int album = 0; album < side; ++album)
+                state.file_station.files.add_file("/music/" + std::to_string(artist) + "/" + std::to_string(album) + "/t.flac", 1);
+        }
+    });
+    auto reply = scan_library(device.session(), "/music", Library::Audio);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ((*reply)["total"], side * side);
+    EXPECT_FALSE(reply->contains("stopped")) << (*reply)["stopped"];
+    EXPECT_EQ(listed_folders(device).size(), 1u + side + side * side);
 }
 
 TEST(MediaScan, RefusedFoldersAreSkippedAndTransportFailuresEndTheScan)

@@ -96,5 +96,65 @@ TEST(WorkerPool, DestroyingThePoolWaitsForItsJobs)
     EXPECT_EQ(done.load(), 110);
 }
 
+// The step after work (the shared pool's giving back of free memory) runs once per
+// burst, on the worker that leaves the pool idle, and never while nothing runs: not
+// when surplus workers time out and end, nor again within its spacing.
+TEST(WorkerPool, TheStepAfterWorkRunsOnceABurstAndNeverAtRest)
+{
+    struct Case {
+        char const* name;
+        std::chrono::milliseconds spacing;
+        int calls_after_two_bursts;
+    };
+    Case const cases[] = {
+        { "every burst", 0ms, 2 },
+        { "within the spacing", std::chrono::hours(1), 1 },
+    };
+    for (auto const& example : cases) {
+        std::atomic<int> calls { 0 };
+        std::atomic<int> busy_at_call { -1 };
+        std::atomic<int> busy { 0 };
+        Countdown first_call(1);
+        Countdown every_call(example.calls_after_two_bursts);
+        WorkerPool pool({ .core_workers = 2, .idle_timeout = 20ms, .after_work = [&] {
+                             busy_at_call = busy.load();
+                             if (calls.fetch_add(1) == 0)
+                                 first_call.count_down();
+                             every_call.count_down();
+                         },
+            .after_work_spacing = example.spacing });
+        auto burst = [&] {
+            int const calls_before = calls.load();
+            constexpr int job_count = 16;
+            Countdown all_running(job_count);
+            Countdown release(1);
+            Countdown finished(job_count);
+            for (int i = 0; i < job_count; ++i) {
+                pool.spawn([&] {
+                    ++busy;
+                    all_running.count_down();
+                    release.wait();
+                    --busy;
+                    finished.count_down();
+                });
+            }
+            ASSERT_TRUE(all_running.wait(Deadline::after(patience))) << example.name;
+            EXPECT_EQ(calls.load(), calls_before) << example.name << ": ran while every worker was busy";
+            release.count_down();
+            ASSERT_TRUE(finished.wait(Deadline::after(patience))) << example.name;
+            // The surplus workers time out and end, each passing through the idle
+            // list again: none of them runs the step.
+            ASSERT_TRUE(pool.wait_for_worker_count_at_most(2, patience)) << example.name;
+        };
+        burst();
+        ASSERT_TRUE(first_call.wait(Deadline::after(patience))) << example.name;
+        EXPECT_EQ(calls.load(), 1) << example.name;
+        EXPECT_EQ(busy_at_call.load(), 0) << example.name;
+        burst();
+        ASSERT_TRUE(every_call.wait(Deadline::after(patience))) << example.name;
+        EXPECT_EQ(calls.load(), example.calls_after_two_bursts) << example.name;
+    }
+}
+
 }
 }

@@ -27,8 +27,8 @@ export interface MovieResult {
 }
 
 export interface MediaCommands {
-  media_scan_folder: CommandEntry<{ folderPath: string }, { success: true; total: number; videos: ScanRecord[] }>;
-  audio_scan_folder: CommandEntry<{ folderPath: string }, { files: AudioScanRecord[]; success: true; total: number }>;
+  media_scan_folder: CommandEntry<{ folderPath: string }, { stopped?: string; success: true; total: number; videos: ScanRecord[] }>;
+  audio_scan_folder: CommandEntry<{ folderPath: string }, { files: AudioScanRecord[]; stopped?: string; success: true; total: number }>;
   /** "data:{type};base64,{bytes}" */
   media_get_thumbnail_url: CommandEntry<{ path: string }, string>;
   media_get_stream_url: CommandEntry<{ path: string }, string>;

@@ -3,7 +3,6 @@ import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { getModelColor, modelPicture } from '../modelPictures';
 import {
-  connectionAddress,
   useConnectionStore,
   type CertificateChange,
   type NasConnection,

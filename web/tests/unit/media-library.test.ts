@@ -9,6 +9,7 @@ import {
   formatMediaSize,
   isSafeImagePath,
   recentlyAdded,
+  scanNotice,
   unreadNotice,
   type MediaItem,
 } from '../../src/views/Media/libraryLogic';
@@ -164,7 +165,7 @@ describe('video scan', () => {
 
   it('goes on past a failed folder and stops when the device changed', async () => {
     const run = steps({ media_scan_folder: (args) => { if (args.folderPath === '/a') throw 'Network error: x'; return { success: true, videos: [] }; } });
-    expect(await scanVideoFolders(['/a', '/b'], run)).toEqual({ items: [], unread: ['/a'], failure: { kind: 'failed', text: 'Network error: x', sessionEnded: false } });
+    expect(await scanVideoFolders(['/a', '/b'], run)).toEqual({ items: [], unread: ['/a'], stopped: [], failure: { kind: 'failed', text: 'Network error: x', sessionEnded: false } });
     let wanted = true;
     const dropped = { ...steps({ media_scan_folder: () => { wanted = false; return { success: true, videos: [] }; } }), stillWanted: () => wanted };
     expect(await scanVideoFolders(['/a', '/b'], dropped)).toBeNull();
@@ -202,7 +203,7 @@ describe('a folder that cannot be listed keeps what it held', () => {
   it('every folder failing keeps every item under them; an item a listing already gave is not doubled', async () => {
     const down = { ...steps({ media_scan_folder: () => { throw 'Not connected'; } }), previous: before };
     const outcome = await scanVideoFolders(['/v'], down);
-    expect(outcome).toEqual({ items: before.slice(0, 2).map((i) => ({ ...i, category: i.path.includes('Movies') ? 'Movies' : 'Series' })), unread: ['/v'], failure: { kind: 'failed', text: 'Not connected', sessionEnded: true } });
+    expect(outcome).toEqual({ items: before.slice(0, 2).map((i) => ({ ...i, category: i.path.includes('Movies') ? 'Movies' : 'Series' })), unread: ['/v'], stopped: [], failure: { kind: 'failed', text: 'Not connected', sessionEnded: true } });
     const nested = { ...steps({
       media_scan_folder: (args) => (args.folderPath === '/v' ? listing('/v/Movies') : Promise.reject('Not connected')),
       tmdb_search: () => ({ results: [] }),
@@ -214,12 +215,41 @@ describe('a folder that cannot be listed keeps what it held', () => {
   it('music keeps the tracks of a folder it could not list', async () => {
     const previous = [track('Old', 'A', 'X', 'old.mp3'), { ...track('Gone', 'B', 'Y', 'gone.mp3'), path: '/elsewhere/gone.mp3' }];
     const outcome = await scanMusicFolders(['/m'], { call: async () => { throw 'Not connected'; }, progress: () => {}, stillWanted: () => true, log: () => {}, previous });
-    expect(outcome).toEqual({ items: [previous[0]], unread: ['/m'], failure: { kind: 'failed', text: 'Not connected', sessionEnded: true } });
+    expect(outcome).toEqual({ items: [previous[0]], unread: ['/m'], stopped: [], failure: { kind: 'failed', text: 'Not connected', sessionEnded: true } });
   });
 
   it('says in one line which folders could not be read', () => {
     expect(unreadNotice([])).toBe('');
     expect(unreadNotice(['/video/Movies', '/video/Home/'])).toBe('Some folders could not be read (Movies, Home); the library keeps what it had of them.');
+  });
+});
+
+describe('a scan the core stopped at a bound keeps what it found', () => {
+  const stop = 'Scan stopped: the folder tree holds more than 250000 folders';
+
+  it('keeps the tracks and videos found before the stop and names it', async () => {
+    const music = await scanMusicFolders(['/m', '/n'], {
+      call: async (_c, args) => ({ files: [{ path: `${'folderPath' in args ? args.folderPath : ''}/A - b.mp3`, name: 'A - b.mp3', ext: 'mp3' }], success: true, total: 1, ...('folderPath' in args && args.folderPath === '/m' ? { stopped: stop } : {}) }),
+      progress: () => {}, stillWanted: () => true, log: () => {},
+    });
+    expect(music?.items.map((t) => t.path)).toEqual(['/m/A - b.mp3', '/n/A - b.mp3']);
+    expect(music?.unread).toEqual([]);
+    expect(music?.stopped).toEqual([{ folder: '/m', text: stop }]);
+    const video = await scanVideoFolders(['/v'], steps({
+      media_scan_folder: () => ({ stopped: stop, success: true, total: 1, videos: [{ path: '/v/a.mkv', name: 'a.mkv', folder: '/v' }] }),
+      tmdb_search: () => ({ results: [] }),
+      media_get_thumbnail_url: () => { throw 'no'; },
+    }));
+    expect(video?.items.map((i) => i.path)).toEqual(['/v/a.mkv']);
+    expect(video?.stopped).toEqual([{ folder: '/v', text: stop }]);
+  });
+
+  it('says so after the folders that could not be read', () => {
+    expect(scanNotice({ unread: [], stopped: [] })).toBe('');
+    expect(scanNotice({ unread: ['/m/Old'], stopped: [{ folder: '/m/All', text: stop }] })).toBe(
+      'Some folders could not be read (Old); the library keeps what it had of them. '
+      + `${stop} (All); the library holds what was found until then.`,
+    );
   });
 });
 

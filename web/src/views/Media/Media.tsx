@@ -15,7 +15,7 @@ import {
   filterItems,
   isSafeImagePath,
   recentlyAdded,
-  unreadNotice,
+  scanNotice,
   type MediaItem,
   type MediaLibrary,
 } from './libraryLogic';
@@ -119,7 +119,7 @@ export default function Media() {
       previous: library.items,
     });
     if (outcome && ticket.current()) {
-      setUnread(unreadNotice(outcome.unread));
+      setUnread(scanNotice(outcome));
       setFailure(outcome.failure);
     }
     // A scan that could list no folder at all leaves the library as it was.

@@ -6,7 +6,7 @@ import type { UnansweredState } from '../../lib/deviceState';
 import { useAudioStore, type AudioBookmark, type AudioTrack } from '../../stores/audioStore';
 import { useConnectionStore } from '../../stores/connectionStore';
 import { FolderPicker } from './FolderPicker';
-import { albumGroups, artistGroups, filterTracks, unreadNotice } from './libraryLogic';
+import { albumGroups, artistGroups, filterTracks, scanNotice } from './libraryLogic';
 import { scanMusicFolders } from './musicScan';
 
 interface SongRowProps {
@@ -126,7 +126,7 @@ export function Music() {
       previous: store().tracks,
     });
     if (outcome === null || !stillWanted()) return; // another device's library is loaded now
-    setUnread(unreadNotice(outcome.unread));
+    setUnread(scanNotice(outcome));
     setFailure(outcome.failure);
     try {
       // A scan that could list no folder at all leaves the library as it was.

@@ -1,12 +1,13 @@
 // The loop every library scan shares: one listing command per chosen folder, with
-// progress text, a stop once the scan is no longer wanted, and a folder whose listing
-// fails keeping its entries from the library before the scan.
+// progress text, a stop once the scan is no longer wanted, a folder whose listing
+// fails keeping its entries from the library before the scan, and a folder whose walk
+// the core stopped at a bound keeping what it found.
 
 import type { ArgsOf, CommandName } from '../../commands';
 import { failureState, refusal, replyState, type UnansweredState } from '../../lib/deviceState';
 import { asObject } from '../../lib/formatSystemInfo';
 import { errorText } from '../../lib/invoke';
-import { keptFrom } from './libraryLogic';
+import { keptFrom, type ScanStop } from './libraryLogic';
 import { lastSegment } from './mediaNames';
 
 /**
@@ -39,6 +40,8 @@ export interface FolderListing<Item> {
 export interface FolderScan<Item> {
   items: Item[];
   unread: string[];
+  /** The folders whose walk stopped at a bound, with the core's text: their entries are the ones found before it. */
+  stopped: ScanStop[];
   /** The positions in `items` of the entries kept from `previous`. */
   kept: Set<number>;
   /** Why the first folder that could not be listed was not (refused with its code, failed, the session ended), else null. */
@@ -58,6 +61,7 @@ export async function scanFolders<Item extends { path: string }>(
 ): Promise<FolderScan<Item> | null> {
   const items: Item[] = [];
   const unread: string[] = [];
+  const stopped: ScanStop[] = [];
   const kept = new Set<number>();
   let failure: UnansweredState | null = null;
   for (const [index, folder] of folders.entries()) {
@@ -70,6 +74,7 @@ export async function scanFolders<Item extends { path: string }>(
       if (reply?.success === true && Array.isArray(records)) {
         items.push(...(records as Record<string, unknown>[]).map((record) => listing.entryOf(record, folder)));
         listed = true;
+        if (typeof reply.stopped === 'string' && reply.stopped !== '') stopped.push({ folder, text: reply.stopped });
       } else {
         const state = replyState(reply);
         failure ??= state.kind === 'answered' ? refusal(undefined) : state;
@@ -87,5 +92,5 @@ export async function scanFolders<Item extends { path: string }>(
       }
     }
   }
-  return { items, unread, kept, failure };
+  return { items, unread, stopped, kept, failure };
 }

@@ -94,12 +94,19 @@ function groupBy(tracks: readonly AudioTrack[], key: (t: AudioTrack) => string):
 export const artistGroups = (tracks: readonly AudioTrack[]) => groupBy(tracks, (t) => t.artist);
 export const albumGroups = (tracks: readonly AudioTrack[]) => groupBy(tracks, (t) => `${t.artist} — ${t.album}`);
 
-/** What a scan found: the items, and the chosen folders whose listing failed. */
+/** A chosen folder whose walk the core stopped at a bound, and the core's text for it. */
+export interface ScanStop {
+  folder: string;
+  text: string;
+}
+
+/** What a scan found: the items, the chosen folders whose listing failed and those whose walk stopped. */
 export interface ScanOutcome<T> {
   items: T[];
   unread: string[];
   /** Why the first unread folder could not be read, else null. */
   failure: UnansweredState | null;
+  stopped: ScanStop[];
 }
 
 /**
@@ -116,6 +123,12 @@ export function unreadNotice(unread: readonly string[]): string {
   if (unread.length === 0) return '';
   const names = unread.map((folder) => lastSegment(folder) || folder).join(', ');
   return `Some folders could not be read (${names}); the library keeps what it had of them.`;
+}
+
+/** What a library says after a scan: the folders it could not read, then each stopped walk. */
+export function scanNotice(outcome: Pick<ScanOutcome<unknown>, 'unread' | 'stopped'>): string {
+  const stops = outcome.stopped.map(({ folder, text }) => `${text} (${lastSegment(folder) || folder}); the library holds what was found until then.`);
+  return [unreadNotice(outcome.unread), ...stops].filter((line) => line !== '').join(' ');
 }
 
 /** Only paths the service gives for pictures may enter a CSS url(): "/name.jpg" and the like. */

@@ -36,5 +36,5 @@ export function trackOf(record: AudioRecord, scannedRoot: string): AudioTrack {
  *  kept from `steps.previous`), or null when the scan was dropped on the way. */
 export async function scanMusicFolders(folders: readonly string[], steps: MusicScanSteps): Promise<ScanOutcome<AudioTrack> | null> {
   const scan = await scanFolders(folders, steps, { command: 'audio_scan_folder', member: 'files', entryOf: trackOf });
-  return scan && { items: scan.items, unread: scan.unread, failure: scan.failure };
+  return scan && { items: scan.items, unread: scan.unread, stopped: scan.stopped, failure: scan.failure };
 }

@@ -72,7 +72,7 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
   });
   if (!scan) return null;
   let items = scan.items;
-  const { unread, kept } = scan;
+  const { unread, stopped, kept } = scan;
 
   steps.progress('Fetching movie metadata...');
   const groups = new Map<string, number[]>();
@@ -113,5 +113,5 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
       if (!steps.stillWanted()) return null;
     }
   }
-  return { items, unread, failure: scan.failure };
+  return { items, unread, stopped, failure: scan.failure };
 }
