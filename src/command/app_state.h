@@ -1,14 +1,15 @@
 #pragma once
 // The application's one piece of shared state: three slots, each behind its own
-// FIFO lock, and the process's settings. Copying AppState copies the slots' handles,
+// FIFO lock (the session's is session/session_slot.h), and the process's settings. Copying AppState copies the slots' handles,
 // never their values; the settings are plain values, fixed by the program's start-up
 // (src/app) before the first command, and by each test for its own state.
 //
-// Lock order: where both are held, `session` (the session lock) is taken before
+// Lock order: where both are held, the lock of the `session` slot is taken before
 // `proxy_session`.
 
 #include "platform/fifo_mutex.h"
 #include "session/proxy_session.h"
+#include "session/session_slot.h"
 #include "session/synology_api.h"
 
 #include <chrono>
@@ -31,14 +32,17 @@ enum class DiscoverySource {
 };
 
 // The pace of a package installation's download checks: `checks` checks, each after
-// `interval`.
+// `interval` and each given up after `check_timeout`; the installation gives up after
+// `failures_in_a_row` checks that failed in transport one after another.
 struct InstallPolling {
     std::chrono::milliseconds interval { 3000 };
     int checks { 40 };
+    std::chrono::milliseconds check_timeout { 15000 };
+    int failures_in_a_row { 5 };
 };
 
 struct AppState {
-    std::shared_ptr<Guarded<std::optional<SynologyApi>>> session = std::make_shared<Guarded<std::optional<SynologyApi>>>();
+    std::shared_ptr<SessionSlot> session = std::make_shared<SessionSlot>();
     std::shared_ptr<Guarded<std::uint16_t>> proxy_port = std::make_shared<Guarded<std::uint16_t>>(0);
     std::shared_ptr<Guarded<std::optional<ProxySession>>> proxy_session = std::make_shared<Guarded<std::optional<ProxySession>>>();
 

@@ -31,7 +31,7 @@ TEST(ReplyBounds, EachCommandIsRefusedAtItsBoundAndCostsNoMore)
     auto talk_to = [&](testing::EndlessServer const& server) {
         auto session = SynologyApi::create("127.0.0.1", server.port(), SynologyApi::Scheme::Http);
         session.sid = "SID1";
-        *state.session->lock() = std::move(session);
+        state.session->store(std::move(session));
     };
     talk_to(device);
     struct Case {
