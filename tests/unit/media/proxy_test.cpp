@@ -564,14 +564,16 @@ TEST(MediaProxy, AHeadThatTricklesIsClosedAtItsDeadline)
     RawConnection connection(proxy.port);
     ASSERT_TRUE(connection.connected());
     connection.send(std::string("GET /thumb?path=x&token=") + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(proxy.port) + "\r\n");
+    // One byte every 20 ms, until the proxy closes or the test's patience runs out:
+    // however slowly the machine runs, the head's deadline comes first.
     bool closed = false;
-    // Twenty times the deadline at the most, one byte every 20 ms.
-    for (int i = 0; i < 300 && !closed; ++i) {
+    auto const until = std::chrono::steady_clock::now() + patience;
+    for (int i = 0; !closed && std::chrono::steady_clock::now() < until; ++i) {
         connection.send(i % 2 == 0 ? "X" : "\n");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         closed = connection.closed_by_peer();
     }
-    EXPECT_TRUE(closed) << "the trickling head was read for 6 s";
+    EXPECT_TRUE(closed) << "the trickling head was read for the test's whole patience";
     EXPECT_TRUE(proxy.nas.requests().empty());
 }
 
