@@ -41,6 +41,13 @@ struct InstallPolling {
     int failures_in_a_row { 5 };
 };
 
+// The whole-request time-outs of the two thumbnail fetches; tests that need a reply
+// without end to stop at its bound, never at the clock, lengthen them.
+struct ThumbnailTimes {
+    std::chrono::milliseconds file_station { 5000 }; // media_get_thumbnail_url
+    std::chrono::milliseconds photo { 20000 };       // photo_get_thumbnail
+};
+
 struct AppState {
     std::shared_ptr<SessionSlot> session = std::make_shared<SessionSlot>();
     std::shared_ptr<Guarded<std::uint16_t>> proxy_port = std::make_shared<Guarded<std::uint16_t>>(0);
@@ -48,6 +55,7 @@ struct AppState {
 
     DiscoverySource discovery_source { DiscoverySource::Fixture };
     InstallPolling install_polling {};
+    ThumbnailTimes thumbnail_times {};
     // The token every media proxy request must carry (media/media_proxy.h); start-up
     // makes one per process. Empty, no request matches.
     std::string proxy_token;

@@ -17,7 +17,7 @@ namespace {
 
 // GET with a client of its own (device certificates accepted); the body, at most
 // `limit` bytes, as a data URL.
-ErrorOr<std::string> fetch_data_url(std::string const& url, std::chrono::seconds timeout, std::size_t limit,
+ErrorOr<std::string> fetch_data_url(std::string const& url, std::chrono::milliseconds timeout, std::size_t limit,
     std::string_view fallback_type, std::string_view failure)
 {
     http::Client client({ timeout, std::chrono::milliseconds(0), http::TlsCheck::AcceptAny });
@@ -52,7 +52,7 @@ CommandResult media_get_thumbnail_url(Call const& call)
     // The session lock is held across the fetch.
     auto session = TRY(open_session(call));
     auto url = thumbnail_url(session->address(), path, "medium");
-    return Value(Json(TRY(fetch_data_url(url, std::chrono::seconds(5), thumbnail_limit, "image/jpeg", texts::thumbnail_failed))));
+    return Value(Json(TRY(fetch_data_url(url, call.state.thumbnail_times.file_station, thumbnail_limit, "image/jpeg", texts::thumbnail_failed))));
 }
 
 CommandResult media_get_stream_url(Call const& call)
