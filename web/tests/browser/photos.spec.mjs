@@ -30,7 +30,7 @@ test.describe('Photos', () => {
     else await page.clock.setFixedTime(new Date('2026-12-15T12:00:00Z'));
     await app.open('/app/photos');
     if (clock === 'manual') await page.clock.pauseAt(new Date('2026-12-15T12:01:00Z'));
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expect(view(page)).toBeVisible();
   }
 
@@ -209,7 +209,7 @@ test.describe('Photos', () => {
     await tile(page, 'ridge.jpg').click({ button: 'right' });
     await button(page, ' Remove from album').click();
     await expect(page.locator('.confirm-dialog, [role="dialog"]').filter({ hasText: 'Remove from album?' })).toContainText('Remove 1 selected item from “Trip”? The original files will remain on the NAS.');
-    await button(page, 'Remove').click();
+    await page.locator('.confirm-dialog').getByRole('button', { name: 'Remove', exact: true }).click();
     await expect(toast(page)).toHaveText('Items removed from the album.');
     await expect(tiles(page)).toHaveCount(1);
     // The banner counts what the album holds now.
