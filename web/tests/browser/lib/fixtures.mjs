@@ -120,6 +120,9 @@ export const test = base.extend({
         // closed here, in one step in the page, whether or not it still shows.
         await page.evaluate(() => document.querySelector('.nas-modal__close')?.click());
         await expect(page.getByRole('dialog')).toHaveCount(0);
+        // The pointer goes back to the corner where a page starts, so that no card
+        // under the Connect button shows its hover look to the test.
+        await page.mouse.move(0, 0);
         // The device as the page saved it (its id keys what the page keeps per device).
         const saves = await bridge.calls((cmd) => cmd === 'secure_save');
         return JSON.parse(saves.at(-1).args.data).find((entry) => entry.username === typed.username);
