@@ -124,8 +124,13 @@ export const test = base.extend({
         // under the Connect button shows its hover look to the test.
         await page.mouse.move(0, 0);
         // The device as the page saved it (its id keys what the page keeps per device).
-        const saves = await bridge.calls((cmd) => cmd === 'secure_save');
-        return JSON.parse(saves.at(-1).args.data).find((entry) => entry.username === typed.username);
+        let saved;
+        await expect.poll(async () => {
+          const last = (await bridge.calls((cmd) => cmd === 'secure_save')).at(-1);
+          saved = last && JSON.parse(last.args.data).find((entry) => entry.username === typed.username);
+          return saved !== undefined;
+        }).toBe(true);
+        return saved;
       },
       pathname: () => page.evaluate(() => location.pathname),
       setStore: (patch) =>
