@@ -1,5 +1,6 @@
 #include "platform/http_server.h"
 
+#include "base/ascii.h"
 #include "base/url.h"
 
 #include <arpa/inet.h>
@@ -142,9 +143,7 @@ bool parse_head(std::string_view text, Head& head)
     }
     for (auto const& [name, value] : request.headers) {
         if (same_header_name(name, "Connection")) {
-            std::string lowered(value);
-            std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-            if (lowered.find("close") != std::string::npos)
+            if (ascii::lower(value).find("close") != std::string::npos)
                 head.keep_alive = false;
         }
         // No route reads a body: a request that brings one is answered and the

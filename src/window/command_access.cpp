@@ -1,5 +1,6 @@
 #include "window/command_access.h"
 
+#include "base/ascii.h"
 #include "window/texts.h"
 
 #include <algorithm>
@@ -253,7 +254,7 @@ bool CommandAccessTable::url_allowed(std::string_view group, std::string_view ur
     std::string normalised(url);
     auto const colon = normalised.find(':');
     if (colon != std::string::npos)
-        std::transform(normalised.begin(), normalised.begin() + colon, normalised.begin(), [](unsigned char c) { return std::tolower(c); });
+        normalised.replace(0, colon, ascii::lower(normalised.substr(0, colon)));
     return std::ranges::any_of(found->second, [&](auto const& pattern) { return pattern.matches(normalised); });
 }
 

@@ -1,5 +1,7 @@
 #include "window/mime_type.h"
 
+#include "base/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -73,9 +75,7 @@ std::string lower_extension(std::string_view path)
     auto const dot = name.rfind('.');
     if (dot == std::string_view::npos)
         return {};
-    std::string extension(name.substr(dot + 1));
-    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension;
+    return ascii::lower(name.substr(dot + 1));
 }
 
 }
