@@ -267,7 +267,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
             }
             // Connections shut down but whose threads have not ended yet count too, up
             // to as many again: the threads stay bounded however fast peers come.
-            std::size_t live = static_cast<std::size_t>(std::ranges::count_if(connections, [](auto const& c) { return !c.shut; }));
+            auto live = static_cast<std::size_t>(std::ranges::count_if(connections, [](auto const& c) { return !c.shut; }));
             if (connections.size() >= 2 * limits.connections) {
                 ::close(fd);
                 return;

@@ -173,7 +173,7 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
 
 WorkerPool& WorkerPool::shared()
 {
-    static WorkerPool* pool = new WorkerPool();
+    static auto* pool = new WorkerPool();
     return *pool;
 }
 

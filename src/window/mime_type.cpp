@@ -64,7 +64,7 @@ bool has_signature(std::span<std::uint8_t const> content, Signature const& signa
 {
     if (content.size() < signature.offset + signature.prefix.size())
         return false;
-    return std::equal(signature.prefix.begin(), signature.prefix.end(), content.begin() + signature.offset,
+    return std::equal(signature.prefix.begin(), signature.prefix.end(), content.begin() + static_cast<std::ptrdiff_t>(signature.offset),
         [](char expected, std::uint8_t actual) { return static_cast<std::uint8_t>(expected) == actual; });
 }
 

@@ -49,7 +49,7 @@ Outcome sign_in_with(AppState& state, Json const& args)
 std::string https_address(fake::FakeNas& nas) { return "127.0.0.1:" + std::to_string(nas.https_port()); }
 
 // The LoginResponse of a sign-in that did not succeed: only `error` and `error_code` set.
-void expect_failure(Json const& response, std::string const& error, Json error_code = nullptr)
+void expect_failure(Json const& response, std::string const& error, Json const& error_code = nullptr)
 {
     EXPECT_EQ(response["success"], false);
     EXPECT_EQ(response["error"], error);
@@ -130,7 +130,7 @@ TEST(NasLogin, SignsInStoresTheSessionAndPointsTheProxyAtIt)
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->sid);
     EXPECT_EQ(session->session_name, "Core");
-    EXPECT_EQ(proxy_target(state), (ProxySession { "127.0.0.1", nas.https_port(), true, *session->sid }));
+    EXPECT_EQ(proxy_target(state), (ProxySession { "127.0.0.1", nas.https_port(), true, session->sid }));
     EXPECT_EQ(outcome.diagnostics, "[Tarvelo Pro] Login success (session=Core), device_token=false, syno_token=true\n");
 
     // Sign-in, the administrator probe, the device information; in that order.

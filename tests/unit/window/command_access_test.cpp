@@ -159,6 +159,6 @@ TEST(CommandAccess, CatalogueHoldsElevenManifestsWithAllowAndDenyPerCommand)
 
     // A catalogue that names an unknown permission does not make a table.
     auto broken = catalogue;
-    broken[0].default_set.push_back("core:nothing:default");
+    broken[0].default_set.emplace_back("core:nothing:default");
     EXPECT_FALSE(CommandAccessTable::make(broken));
 }

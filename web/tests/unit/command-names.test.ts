@@ -18,7 +18,9 @@ const TABLE_FILE = process.env.TARVELO_COMMAND_TABLE ?? path.join(REPO, 'build/r
 /** The names in the build's command table, `[{ "name", "mode" }, ...]`. */
 function nativeCommandNames(): string[] {
   if (!existsSync(TABLE_FILE)) {
-    throw new Error(`${TABLE_FILE} is missing: build the native core first (cmake --preset release && cmake --build --preset release), or name the file in TARVELO_COMMAND_TABLE`);
+    throw new Error(
+      `${TABLE_FILE} is missing: build the native core first (cmake --preset release && cmake --build --preset release), or name the file in TARVELO_COMMAND_TABLE`,
+    );
   }
   const table: unknown = JSON.parse(readFileSync(TABLE_FILE, 'utf8'));
   if (!Array.isArray(table)) throw new Error(`${TABLE_FILE} holds no list of commands`);

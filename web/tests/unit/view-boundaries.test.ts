@@ -26,7 +26,11 @@ new RuleTester().run('view-boundaries', viewBoundaries, {
   invalid: [
     { filename: at('views/Media/Media.tsx'), code: "import { Grid } from '../Photos/Grid';", errors: [{ messageId: 'otherView' }] },
     { filename: at('views/Media/parts/Card.tsx'), code: "import { Grid } from '../../../views/Photos/Grid';", errors: [{ messageId: 'otherView' }] },
-    { filename: at('views/Media/Media.tsx'), code: "export { Grid } from '../Photos/Grid';\nexport * from '../Docker/x';", errors: [{ messageId: 'otherView' }, { messageId: 'otherView' }] },
+    {
+      filename: at('views/Media/Media.tsx'),
+      code: "export { Grid } from '../Photos/Grid';\nexport * from '../Docker/x';",
+      errors: [{ messageId: 'otherView' }, { messageId: 'otherView' }],
+    },
     { filename: at('views/Media/Media.tsx'), code: "const grid = import('../Photos/Grid');", errors: [{ messageId: 'otherView' }] },
     { filename: at('components/Layout.tsx'), code: "import { Card } from '../views/Media/Card';", errors: [{ messageId: 'sharedToView' }] },
     { filename: at('stores/audioStore.ts'), code: "import { names } from '../views/Media/mediaNames';", errors: [{ messageId: 'sharedToView' }] },
@@ -43,11 +47,17 @@ describe("the page's lint", () => {
     ['a view importing another view', 'src/views/Media/Media.tsx', "import { x } from '../Photos/photosLogic';\nexport const y = x;"],
     ['a view importing another view by a longer path', 'src/views/Media/Media.tsx', "import { x } from '../../views/Photos/photosLogic';\nexport const y = x;"],
     ['a store importing a view', 'src/stores/audioStore.ts', "import { x } from '../views/Media/mediaNames';\nexport const y = x;"],
-  ])('fails on %s', async (_, file, code) => {
-    expect(await ruleIds(file, code)).toContain('tarvelo/view-boundaries');
-  }, 60_000);
+  ])(
+    'fails on %s',
+    async (_, file, code) => {
+      expect(await ruleIds(file, code)).toContain('tarvelo/view-boundaries');
+    },
+    60_000,
+  );
 
   it('passes a view importing its own parts and shared code', async () => {
-    expect(await ruleIds('src/views/Media/Media.tsx', "import { x } from './mediaNames';\nimport { y } from '../../lib/format';\nexport const z = [x, y];")).toEqual([]);
+    expect(
+      await ruleIds('src/views/Media/Media.tsx', "import { x } from './mediaNames';\nimport { y } from '../../lib/format';\nexport const z = [x, y];"),
+    ).toEqual([]);
   }, 60_000);
 });
