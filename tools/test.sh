@@ -28,6 +28,10 @@ case "${1:-}" in
   --list) mode=list ;;
   *) echo "usage: tools/test.sh [--quick | --stage NAME | --list]" >&2; exit 2 ;;
 esac
+if [ "$mode" = stage ] && ! "$0" --list | grep -Fxq -- "$only"; then
+  echo "no stage named \"$only\"; tools/test.sh --list names them" >&2
+  exit 2
+fi
 # The native tests that take long (thousands of calls, replies without end); the
 # quick suite leaves them to the whole one.
 slow_native='^(LoadTest|ReplyBounds)\.'
@@ -55,7 +59,7 @@ trap summary EXIT
 stage() {
   local kind=$1 name=$2; shift 2
   case $mode in
-    list) [ "$kind" = step ] || echo "$name"; return 0 ;;
+    list) echo "$name"; return 0 ;;
     all) [ "$kind" != quick-only ] || return 0 ;;
     quick) [ "$kind" != test ] || return 0 ;;
     stage) [ "$name" = "$only" ] || { [ "$kind" = step ] && wanted_step "$name"; } || return 0 ;;
@@ -139,10 +143,6 @@ stage test "package" tools/check-package.sh build/release
 
 [ "$mode" != list ] || exit 0
 trap - EXIT
-if [ "$mode" = stage ] && ((ran <= 1)) && [ "$only" != "set-up" ]; then
-  echo "no stage named \"$only\"; tools/test.sh --list names them" >&2
-  exit 2
-fi
 summary
 if ((${#failed[@]})); then
   echo "FAILED: ${failed[*]}"
