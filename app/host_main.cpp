@@ -5,6 +5,10 @@
 // {"id": same, "ok": value} or {"id": same, "error": text}. Calls run exactly as the
 // window runs them: task commands on the worker pool, inline commands on this
 // (main) thread. Everything else the core prints goes to standard error.
+//
+//     tarvelo-host [--proxy-token-file PATH]   serve calls; the media proxy's token is
+//                                             written to PATH (a new file, mode 0600)
+//     tarvelo-host --list-commands             print the command table as JSON and end
 
 #include "app/command_table.h"
 #include "app/host_lines.h"
@@ -29,7 +33,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -52,10 +60,53 @@ void write_whole(int output, std::string_view text)
     }
 }
 
+// The token goes to a file only its owner may read, made afresh (an existing file or
+// a link there is refused), never to standard error where logs collect it.
+bool write_token_file(char const* path, std::string const& token)
+{
+    int const file = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0) {
+        write_prefixed_diagnostic(std::string("tarvelo-host cannot make its token file: ") + std::strerror(errno));
+        return false;
+    }
+    write_whole(file, token + "\n");
+    return ::close(file) == 0;
 }
 
-int main()
+struct Options {
+    bool list_commands { false };
+    char const* token_file { nullptr };
+};
+
+std::optional<Options> read_options(int argc, char** argv)
 {
+    Options options;
+    for (int index = 1; index < argc; ++index) {
+        std::string_view const option = argv[index];
+        if (option == "--list-commands")
+            options.list_commands = true;
+        else if (option == "--proxy-token-file" && index + 1 < argc)
+            options.token_file = argv[++index];
+        else
+            return std::nullopt;
+    }
+    return options;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    auto const options = read_options(argc, argv);
+    if (!options) {
+        std::fputs("usage: tarvelo-host [--proxy-token-file PATH] | --list-commands\n", stderr);
+        return 2;
+    }
+    if (options->list_commands) {
+        write_whole(STDOUT_FILENO, command_table_json());
+        return 0;
+    }
+
     // A reader that goes away must not kill the host in the middle of a call.
     std::signal(SIGPIPE, SIG_IGN);
     // The keyring is asked while the first lines arrive.
@@ -72,7 +123,8 @@ int main()
 
     AppState state = new_app_state();
     // Tests and benchmarks reach the media proxy with this token.
-    write_prefixed_diagnostic("Media proxy token " + state.proxy_token);
+    if (options->token_file && !write_token_file(options->token_file, state.proxy_token))
+        return 1;
     start_background_services(state);
     Dispatcher dispatcher(state, command_table());
     host::AnswerWriter writer([answers](std::string_view line) { write_whole(answers, line); });

@@ -95,7 +95,7 @@ bool is_envelope_success(Json const& reply)
 
 }
 
-int main()
+int main() // NOLINT(bugprone-exception-escape): a failed set-up ends the benchmark with its message
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     fake::FakeNas::Options options;

@@ -77,7 +77,7 @@ public:
         if (::bind(m_listener, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || ::listen(m_listener, 0) != 0)
             throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port));
         m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        ::connect(m_filler, reinterpret_cast<sockaddr*>(&where), sizeof where);
+        (void)::connect(m_filler, reinterpret_cast<sockaddr*>(&where), sizeof where); // non-blocking: it completes later
         // The filler is in the queue once its connection is established.
         pollfd ready { m_filler, POLLOUT, 0 };
         if (::poll(&ready, 1, 5000) != 1)

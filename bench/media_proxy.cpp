@@ -28,6 +28,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -63,10 +65,23 @@ fake::FakeNas& device()
     return nas;
 }
 
-// A signed-in tarvelo-host, its proxy's port and token read from its standard error.
+// The file tarvelo-host writes its proxy's token to.
+std::string const& token_file()
+{
+    static std::string const path = [] {
+        char folder[] = "/tmp/bench-media-proxy-XXXXXX";
+        if (!::mkdtemp(folder))
+            throw std::runtime_error("cannot make a folder for the token file");
+        return std::string(folder) + "/proxy-token";
+    }();
+    return path;
+}
+
+// A signed-in tarvelo-host, its proxy's port read from its standard error and its
+// token from the file it writes before the proxy starts.
 struct Host {
     testing_host::HostProcess process { { .program = testing_host::host_beside_this_program(),
-        .errors = testing_host::ErrorOutput::Piped } };
+        .arguments = { "--proxy-token-file", token_file() }, .errors = testing_host::ErrorOutput::Piped } };
     std::uint16_t port { 0 };
     std::string token;
     std::thread drain;
@@ -77,17 +92,18 @@ struct Host {
             throw std::runtime_error(*process.start_error());
         auto errors = process.errors();
         std::string text;
-        std::smatch started, named;
-        std::regex const start_line(R"(Media proxy started on http://localhost:(\d+))"), token_line(R"(Media proxy token ([0-9a-f]{32}))");
+        std::smatch started;
+        std::regex const start_line(R"(Media proxy started on http://localhost:(\d+))");
         char buffer[4096];
-        while (!std::regex_search(text, started, start_line) || !std::regex_search(text, named, token_line)) {
+        while (!std::regex_search(text, started, start_line)) {
             auto got = ::read(errors, buffer, sizeof buffer);
             if (got <= 0)
                 throw std::runtime_error("tarvelo-host ended before its proxy started: " + text);
             text.append(buffer, static_cast<std::size_t>(got));
         }
         port = static_cast<std::uint16_t>(std::stoi(started[1]));
-        token = named[1];
+        std::getline(std::ifstream(token_file()), token);
+        std::filesystem::remove_all(std::filesystem::path(token_file()).parent_path());
         drain = std::thread([errors] {
             char sink[4096];
             while (::read(errors, sink, sizeof sink) > 0) { }

@@ -81,13 +81,14 @@ void run_page(benchmark::State& state, bool lock_holder, bool https = true)
         if (lock_holder) {
             holder = std::thread([&] {
                 while (!stop)
-                    count(Json::object(), app);
+                    (void)count(Json::object(), app);
             });
         }
         std::atomic<int> next { 0 };
         std::atomic<int> failures { 0 };
         auto started = Clock::now();
         std::vector<std::thread> workers;
+        workers.reserve(at_once);
         for (int w = 0; w < at_once; ++w) {
             workers.emplace_back([&] {
                 for (int i = next++; i < tiles; i = next++) {

@@ -87,7 +87,7 @@ void BM_ResolveWithHangingCandidates(benchmark::State& state)
         resolve_total += milliseconds(resolved - directory_done);
         state.SetIterationTime(std::chrono::duration<double>(resolved - directory_done).count());
     }
-    double const iterations = static_cast<double>(state.iterations());
+    auto const iterations = static_cast<double>(state.iterations());
     double const directory_ms = directory_total / iterations;
     double const resolve_ms = resolve_total / iterations;
     state.counters["directory_ms"] = directory_ms;

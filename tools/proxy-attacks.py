@@ -30,15 +30,18 @@ home = tempfile.mkdtemp(prefix="proxy-attacks-")
 nas = subprocess.Popen([f"{build}/fake-nas", "--demo", "--https-port", "15001", "--http-port", "15000"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 time.sleep(1)
-host = subprocess.Popen([f"{build}/tarvelo-host"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+token_file = os.path.join(home, "proxy-token")
+host = subprocess.Popen([f"{build}/tarvelo-host", "--proxy-token-file", token_file], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                         stderr=subprocess.PIPE, env={**os.environ, "HOME": home}, preexec_fn=limit_descriptors)
-port = token = None
-while port is None or token is None:
+port = None
+while port is None:
     line = host.stderr.readline().decode()
+    if not line:
+        sys.exit("tarvelo-host ended before its proxy started")
     if "Media proxy started on http://localhost:" in line:
         port = int(line.rsplit(":", 1)[1])
-    if "Media proxy token " in line:
-        token = line.rsplit(" ", 1)[1].strip()
+with open(token_file) as f:  # written before the proxy starts
+    token = f.read().strip()
 threading.Thread(target=lambda: [None for _ in iter(host.stderr.readline, b"")], daemon=True).start()
 calls = 0
 

@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   build-essential cmake ninja-build pkg-config git ccache lld
-  clang-19 libclang-rt-19-dev
+  clang-19 libclang-rt-19-dev clang-format-19 clang-tidy-19
   nlohmann-json3-dev rapidjson-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver

@@ -5,6 +5,7 @@ import js from '@eslint/js';
 import reactHooks from 'eslint-plugin-react-hooks';
 import { defineConfig } from 'eslint/config';
 import tseslint from 'typescript-eslint';
+import viewBoundaries from './eslint-rules/view-boundaries.js';
 
 const TYPED_CALLS = {
   group: ['**/lib/invoke'],
@@ -39,6 +40,12 @@ export default defineConfig([
     rules: {
       'no-restricted-imports': ['error', { patterns: [TYPED_CALLS] }],
     },
+  },
+  {
+    // Views never import each other; nothing shared imports a view.
+    files: ['src/**/*.{ts,tsx}'],
+    plugins: { tarvelo: { rules: { 'view-boundaries': viewBoundaries } } },
+    rules: { 'tarvelo/view-boundaries': 'error' },
   },
   {
     // The shell and the shared parts never reach into a view: what a view and

@@ -84,7 +84,7 @@ CommandResult docker_restart(Call const& call)
     auto stopped = TRY(session->send(docker::stop(name)));
     if (!is_success(stopped))
         return std::unexpected(texts::failed_to_stop(stopped));
-    return envelope(session->send(docker::start(name)));
+    return session->send(docker::start(name));
 }
 
 CommandResult package_install(Call const& call)
@@ -97,7 +97,7 @@ CommandResult package_install(Call const& call)
         TRY(args::text(call, "checksum")),
     };
     auto session = TRY(open_session(call));
-    return envelope(packages::install(*session, install, call.state.install_polling));
+    return packages::install(*session, install, call.state.install_polling);
 }
 
 CommandResult user_create(Call const& call)

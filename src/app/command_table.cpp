@@ -36,4 +36,14 @@ CommandList const& command_table()
     return table;
 }
 
+std::string command_table_json()
+{
+    std::string text = "[";
+    for (auto const& command : command_table()) {
+        Json const entry { { "name", command.name }, { "mode", command.mode == RunMode::Task ? "task" : "inline" } };
+        text += (text.size() == 1 ? "\n  " : ",\n  ") + entry.dump();
+    }
+    return text + "\n]\n";
+}
+
 }

@@ -72,7 +72,7 @@ std::expected<AppContext, int> build_context_on_startup_thread(ContextBuilder co
 
 }
 
-int run(DesktopShell& shell, ContextBuilder build_context, AppState state)
+int run(DesktopShell& shell, ContextBuilder const& build_context, AppState state)
 {
     Dispatcher dispatcher(state, command_table());
     ShellServices services;

@@ -18,7 +18,7 @@ using ContextBuilder = std::function<ErrorOr<AppContext>()>;
 // Runs the application on `state` (see app/startup.h), which the shell and every
 // command share; answers the process exit status: 0 after the event loop ends, 101
 // when the start-up thread, the context or the shell fails.
-int run(DesktopShell& shell, ContextBuilder build_context, AppState state);
+int run(DesktopShell& shell, ContextBuilder const& build_context, AppState state);
 
 // The start-up thread's stack size.
 inline constexpr std::size_t startup_stack_size = 8 * 1024 * 1024;

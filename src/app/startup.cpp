@@ -21,7 +21,7 @@ using ProxyPortSlot = std::shared_ptr<Guarded<std::uint16_t>>;
 
 // The setup task gets only what the media proxy needs: the proxy reads
 // `proxy_session` on every request, and its port is published in `proxy_port`.
-void run_setup_task(ProxySessionSlot proxy_session, ProxyPortSlot proxy_port, std::string token)
+void run_setup_task(ProxySessionSlot proxy_session, ProxyPortSlot const& proxy_port, std::string token)
 {
     auto port = media::start_process_proxy(std::move(proxy_session), std::move(token), std::cout);
     if (!port) {
@@ -48,7 +48,7 @@ void start_background_services(AppState& state)
 {
     keep_large_blocks_for_reuse();
     WorkerPool::shared().spawn([proxy_session = state.proxy_session, proxy_port = state.proxy_port, token = state.proxy_token]() mutable {
-        run_setup_task(std::move(proxy_session), std::move(proxy_port), std::move(token));
+        run_setup_task(std::move(proxy_session), proxy_port, std::move(token));
     });
 }
 

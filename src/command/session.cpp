@@ -12,22 +12,10 @@ ErrorOr<OpenSession> open_session(Call const& call)
     return OpenSession(std::move(lock));
 }
 
-CommandResult envelope(ErrorOr<Json> reply)
-{
-    if (!reply)
-        return std::unexpected(std::move(reply.error()));
-    return Value(std::move(*reply));
-}
-
-CommandResult envelope(ErrorOr<Value> reply)
-{
-    return reply;
-}
-
 CommandResult relay(Call const& call, DsmRequest const& request)
 {
     auto session = TRY(open_session(call));
-    return envelope(session->send_for_answer(request));
+    return session->send_for_answer(request);
 }
 
 }

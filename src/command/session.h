@@ -4,7 +4,7 @@
 //     CommandResult file_list_shares(Call const& call)
 //     {
 //         auto session = TRY(open_session(call));       // the session lock, or "Not connected"
-//         return envelope(session->send_for_answer(file_station::list_shares()));
+//         return session->send_for_answer(file_station::list_shares()); // the device's envelope, whatever its `success`
 //     }
 //
 // and a command that only sends one request and answers its reply is a relay:
@@ -41,12 +41,10 @@ private:
 // when no session is open.
 ErrorOr<OpenSession> open_session(Call const& call);
 
-// The device's envelope is the command's answer whatever its `success` (a refusal is
-// a result, not an error); only a client failure text rejects the call.
-CommandResult envelope(ErrorOr<Json> reply);
-CommandResult envelope(ErrorOr<Value> reply);
-
-// Sends one request under the session lock; the device's envelope is the answer.
+// Sends one request under the session lock; the device's envelope is the answer
+// whatever its `success` (a refusal is a result, not an error), and only a client
+// failure text rejects the call. A body that sends itself answers the reply as it
+// is: an ErrorOr<Json> or ErrorOr<Value> is already a CommandResult.
 CommandResult relay(Call const& call, DsmRequest const& request);
 
 // A relay of the request built from the text argument `name`.

@@ -34,7 +34,7 @@ std::optional<Ipv4Address> parse_ipv4(std::string_view text)
         if (digits == 0 || digits > 3 || (digits > 1 && text.front() == '0'))
             return std::nullopt;
         unsigned number = 0;
-        std::from_chars(text.data(), text.data() + digits, number);
+        std::from_chars(text.data(), text.data() + digits, number); // NOLINT(bugprone-suspicious-stringview-data-usage): the end is given
         if (number > 255)
             return std::nullopt;
         value = (value << 8) | number;

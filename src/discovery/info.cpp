@@ -1,5 +1,6 @@
 #include "discovery/info.h"
 #include "discovery/decode.h"
+#include "base/ascii.h"
 #include "base/json_read.h"
 #include "base/utf8.h"
 
@@ -79,14 +80,8 @@ std::optional<std::string> normalize_discovered_model(std::string_view unique)
         { "sa", "SA" },
         { "uc", "UC" },
     } };
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     for (auto const& family : families) {
-        if (part.size() < family.prefix.size())
-            continue;
-        bool matches = true;
-        for (std::size_t i = 0; i < family.prefix.size(); ++i)
-            matches = matches && lower(part[i]) == family.prefix[i];
-        if (matches)
+        if (ascii::starts_with_ignoring_case(part, family.prefix))
             return std::string(family.written) + std::string(part.substr(family.prefix.size()));
     }
     if (part.front() >= '0' && part.front() <= '9')

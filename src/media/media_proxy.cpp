@@ -153,9 +153,7 @@ struct MediaProxy::Impl {
     std::optional<DeviceAddress> device() const
     {
         auto session = target->lock();
-        if (!*session)
-            return std::nullopt;
-        return **session;
+        return *session;
     }
 
     void allow_origin(http::Headers& headers) const

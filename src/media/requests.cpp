@@ -1,5 +1,6 @@
 #include "media/requests.h"
 
+#include "base/ascii.h"
 #include "base/url.h"
 #include "session/files.h"
 
@@ -19,9 +20,7 @@ constexpr std::array<std::string_view, 12> audio_extensions { "mp3", "aac", "ogg
 std::string extension_of(std::string_view name)
 {
     auto dot = name.rfind('.');
-    std::string extension(dot == std::string_view::npos ? name : name.substr(dot + 1));
-    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return ascii::lower(dot == std::string_view::npos ? name : name.substr(dot + 1));
 }
 
 bool in_library(std::string_view extension, Library library)
@@ -37,7 +36,7 @@ DsmRequest folder_listing(std::string const& folder, std::uint32_t limit)
 
 std::string thumbnail_url(DeviceAddress const& device, std::string_view path, std::string_view size)
 {
-    return webapi_url(device, "entry.cgi") + "?api=SYNO.FileStation.Thumb&version=2&method=get&path=" + url::percent_encode(path)
+    return webapi_url(device, entry_script) + "?api=SYNO.FileStation.Thumb&version=2&method=get&path=" + url::percent_encode(path)
         + "&size=" + url::percent_encode(size) + "&_sid=" + device.sid.value_or("");
 }
 

@@ -173,7 +173,7 @@ namespace {
 template<typename Pairs>
 ErrorOr<std::string> photo_url(DeviceAddress const& endpoint, Pairs pairs)
 {
-    auto base = TRY(serialised_webapi_url(endpoint, script));
+    auto base = TRY(serialised_webapi_url(endpoint, entry_script));
     if (endpoint.sid)
         pairs.emplace_back("_sid", *endpoint.sid);
     return url::with_query(std::move(base), pairs);

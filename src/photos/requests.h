@@ -28,7 +28,6 @@ Space space_of(std::optional<bool> shared);
 // "SYNO.Foto.Browse.Item", "SYNO.FotoTeam.Browse.Item", ...
 std::string api_name(Space, std::string_view suffix);
 
-inline constexpr char const* script = "entry.cgi";
 // The `additional` lists: of a listing (69 characters) and of item details (80).
 inline constexpr char const* listing_details = R"(["thumbnail","resolution","orientation","video_convert","video_meta"])";
 inline constexpr char const* item_details = R"(["thumbnail","resolution","orientation","exif","video_meta","tag","description"])";

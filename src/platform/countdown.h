@@ -20,7 +20,10 @@ public:
     void count_down()
     {
         std::lock_guard lock(m_mutex);
-        if (m_remaining > 0 && --m_remaining == 0)
+        if (m_remaining == 0)
+            return;
+        --m_remaining;
+        if (m_remaining == 0)
             m_reached_zero.notify_all();
     }
 

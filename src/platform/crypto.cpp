@@ -127,7 +127,7 @@ ErrorOr<std::string> AesGcm::seal(std::string_view nonce, std::string_view plain
     int final_written = 0;
     if (EVP_EncryptFinal_ex(context.get(), bytes_of(sealed) + written, &final_written) != 1)
         return std::unexpected(last_openssl_error("encryption failed"));
-    std::size_t ciphertext_size = static_cast<std::size_t>(written + final_written);
+    auto ciphertext_size = static_cast<std::size_t>(written) + static_cast<std::size_t>(final_written);
     if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, gcm_tag_size, bytes_of(sealed) + ciphertext_size) != 1)
         return std::unexpected(last_openssl_error("cannot read the authentication tag"));
     sealed.resize(ciphertext_size + gcm_tag_size);
@@ -154,7 +154,7 @@ ErrorOr<std::string> AesGcm::open(std::string_view nonce, std::string_view seale
         OPENSSL_cleanse(plaintext.data(), plaintext.size());
         return std::unexpected(std::string("authentication failed"));
     }
-    plaintext.resize(static_cast<std::size_t>(written + final_written));
+    plaintext.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(final_written));
     return plaintext;
 }
 

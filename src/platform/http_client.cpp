@@ -473,7 +473,7 @@ struct Client::Impl {
 
         curl_slist* header_list = nullptr;
         for (auto const& [name, value] : request.headers)
-            header_list = curl_slist_append(header_list, (name + ": " + value).c_str());
+            header_list = curl_slist_append(header_list, (name + ": ").append(value).c_str());
         // Bodies go at once: waiting for "100 Continue" only adds a round trip.
         header_list = curl_slist_append(header_list, "Expect:");
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_list);

@@ -1,5 +1,7 @@
 #include "platform/http_message.h"
 
+#include "base/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -30,9 +32,7 @@ constexpr std::pair<long, std::string_view> reason_phrases[] = {
 
 bool same_header_name(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+    return ascii::equal_ignoring_case(a, b);
 }
 
 std::string const* find_header(Headers const& headers, std::string_view name)

@@ -1,5 +1,6 @@
 #include "platform/http_server.h"
 
+#include "base/ascii.h"
 #include "base/url.h"
 #include "platform/allocator.h"
 
@@ -144,9 +145,7 @@ bool parse_head(std::string_view text, Head& head)
     }
     for (auto const& [name, value] : request.headers) {
         if (same_header_name(name, "Connection")) {
-            std::string lowered(value);
-            std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-            if (lowered.find("close") != std::string::npos)
+            if (ascii::lower(value).find("close") != std::string::npos)
                 head.keep_alive = false;
         }
         // No route reads a body: a request that brings one is answered and the
@@ -270,7 +269,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
             }
             // Connections shut down but whose threads have not ended yet count too, up
             // to as many again: the threads stay bounded however fast peers come.
-            std::size_t live = static_cast<std::size_t>(std::ranges::count_if(connections, [](auto const& c) { return !c.shut; }));
+            auto live = static_cast<std::size_t>(std::ranges::count_if(connections, [](auto const& c) { return !c.shut; }));
             if (connections.size() >= 2 * limits.connections) {
                 ::close(fd);
                 return;

@@ -206,7 +206,7 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
 
 WorkerPool& WorkerPool::shared()
 {
-    static WorkerPool* pool = new WorkerPool(Options { .after_work = give_back_free_memory });
+    static auto* pool = new WorkerPool(Options { .after_work = give_back_free_memory });
     return *pool;
 }
 

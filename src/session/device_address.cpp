@@ -1,5 +1,7 @@
 #include "session/device_address.h"
 
+#include "base/ascii.h"
+
 #include <cctype>
 
 namespace tarvelo {
@@ -23,10 +25,9 @@ ErrorOr<std::string> url_host(std::string_view host)
         if (host.size() < 3 || host.back() != ']')
             return std::unexpected(std::string("invalid IPv6 address"));
         for (char c : host.substr(1, host.size() - 2)) {
-            auto lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
                 return std::unexpected(std::string("invalid IPv6 address"));
-            text += lower;
+            text += ascii::lower(c);
         }
         return "[" + text + "]";
     }
@@ -38,7 +39,7 @@ ErrorOr<std::string> url_host(std::string_view host)
             return std::unexpected(std::string("invalid port number"));
         if (byte <= 0x20 || byte == 0x7F || std::string_view("#%/<>?@[\\]^|").find(c) != std::string_view::npos)
             return std::unexpected(std::string("invalid domain character"));
-        text += static_cast<char>(std::tolower(byte));
+        text += ascii::lower(c);
     }
     return text;
 }

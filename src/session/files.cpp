@@ -20,7 +20,7 @@ DsmRequest folder_listing(std::string const& folder_path, std::uint32_t offset, 
 
 std::string download_url(DeviceAddress const& device, std::string_view path)
 {
-    return webapi_url(device, "entry.cgi") + "?api=SYNO.FileStation.Download&version=2&method=download&path="
+    return webapi_url(device, entry_script) + "?api=SYNO.FileStation.Download&version=2&method=download&path="
         + url::percent_encode(path) + "&_sid=" + device.sid.value_or("");
 }
 

@@ -30,8 +30,11 @@ enum class Verb {
     Post,
 };
 
+// The script under /webapi/ that answers every API the families use.
+inline constexpr char const* entry_script = "entry.cgi";
+
 struct DsmRequest {
-    std::string script { "entry.cgi" };
+    std::string script { entry_script };
     DsmParameters params;
     Effect effect { Effect::Writes };
     Verb verb { Verb::Get };
@@ -48,7 +51,7 @@ inline DsmRequest entry_read(std::string api, std::string version, std::string m
     more["api"] = std::move(api);
     more["version"] = std::move(version);
     more["method"] = std::move(method);
-    return DsmRequest { "entry.cgi", std::move(more), Effect::Reads };
+    return DsmRequest { entry_script, std::move(more), Effect::Reads };
 }
 
 // The same for a request that creates, changes, starts, stops or deletes something.

@@ -1,5 +1,6 @@
 #include "signin/login.h"
 
+#include "base/ascii.h"
 #include "base/diagnostics.h"
 #include "base/utf8.h"
 #include "signin/quickconnect.h"
@@ -12,17 +13,6 @@
 namespace tarvelo::signin {
 
 namespace {
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t index = 0; index < prefix.size(); ++index) {
-        if (std::tolower(static_cast<unsigned char>(text[index])) != prefix[index])
-            return false;
-    }
-    return true;
-}
 
 // An unsigned 16-bit decimal number: an optional "+", then digits only.
 std::optional<std::uint16_t> read_port(std::string_view text)
@@ -121,10 +111,10 @@ ParsedAddress parse_address(std::string_view text)
 {
     text = utf8::trim_white_space(text);
     ParsedAddress address;
-    if (starts_with_ignoring_case(text, "https://")) {
+    if (ascii::starts_with_ignoring_case(text, "https://")) {
         address.https = true;
         text.remove_prefix(8);
-    } else if (starts_with_ignoring_case(text, "http://")) {
+    } else if (ascii::starts_with_ignoring_case(text, "http://")) {
         address.https = false;
         text.remove_prefix(7);
     }

@@ -1,5 +1,6 @@
 #include "signin/quickconnect.h"
 
+#include "base/ascii.h"
 #include "signin/quickconnect_texts.h"
 
 #include <cctype>
@@ -29,9 +30,7 @@ bool is_quickconnect(std::string_view text)
 
 bool is_quickconnect(std::string_view typed, std::string_view portal_domain)
 {
-    std::string lowered(trim(typed));
-    for (char& character : lowered)
-        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    std::string const lowered = ascii::lower(trim(typed));
     if (!portal_domain.empty() && lowered.find(portal_domain) != std::string::npos)
         return true;
     std::regex const id_pattern("^[a-zA-Z0-9][a-zA-Z0-9\\-]{0,62}$");

@@ -1,5 +1,7 @@
 #include "signin/quickconnect_settings.h"
 
+#include "base/ascii.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -18,9 +20,7 @@ Settings Settings::from_environment()
     Settings settings;
     settings.directory_host = setting("TARVELO_QC_DIRECTORY_HOST", "global.quickconnect.to");
     settings.control_host = setting("TARVELO_QC_CONTROL_HOST", "usc.quickconnect.to");
-    settings.portal_domain = setting("TARVELO_QC_PORTAL_DOMAIN", "quickconnect.to");
-    for (char& character : settings.portal_domain)
-        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    settings.portal_domain = ascii::lower(setting("TARVELO_QC_PORTAL_DOMAIN", "quickconnect.to"));
     return settings;
 }
 

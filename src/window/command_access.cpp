@@ -1,5 +1,6 @@
 #include "window/command_access.h"
 
+#include "base/ascii.h"
 #include "window/texts.h"
 
 #include <algorithm>
@@ -133,10 +134,11 @@ ErrorOr<void> resolve_permission(PermissionCatalogue const& catalogue, std::stri
     if (permission == manifest->permissions.end())
         return std::unexpected("unknown permission: " + std::string(identifier));
     std::string const group(bridge_group(manifest->name));
+    std::string const prefix = "plugin:" + group + "|";
     for (auto const& command : permission->allowed_commands)
-        resolution.allowed_keys.insert("plugin:" + group + "|" + command);
+        resolution.allowed_keys.insert(prefix + command);
     for (auto const& command : permission->denied_commands)
-        resolution.denied_keys.insert("plugin:" + group + "|" + command);
+        resolution.denied_keys.insert(prefix + command);
     for (auto const& url : permission->allowed_urls)
         resolution.urls_by_group[group].push_back(url);
     return {};
@@ -256,13 +258,14 @@ bool CommandAccessTable::url_allowed(std::string_view group, std::string_view ur
     std::string normalised(url);
     auto const colon = normalised.find(':');
     if (colon != std::string::npos)
-        std::transform(normalised.begin(), normalised.begin() + colon, normalised.begin(), [](unsigned char c) { return std::tolower(c); });
+        normalised.replace(0, colon, ascii::lower(normalised.substr(0, colon)));
     return std::ranges::any_of(found->second, [&](auto const& pattern) { return pattern.matches(normalised); });
 }
 
 std::vector<std::string> CommandAccessTable::keys() const
 {
     std::vector<std::string> keys;
+    keys.reserve(m_grants.size());
     for (auto const& [key, grants] : m_grants)
         keys.push_back(key);
     return keys;

@@ -1,5 +1,7 @@
 #include "window/mime_type.h"
 
+#include "base/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -62,7 +64,7 @@ bool has_signature(std::span<std::uint8_t const> content, Signature const& signa
 {
     if (content.size() < signature.offset + signature.prefix.size())
         return false;
-    return std::equal(signature.prefix.begin(), signature.prefix.end(), content.begin() + signature.offset,
+    return std::equal(signature.prefix.begin(), signature.prefix.end(), content.begin() + static_cast<std::ptrdiff_t>(signature.offset),
         [](char expected, std::uint8_t actual) { return static_cast<std::uint8_t>(expected) == actual; });
 }
 
@@ -73,9 +75,7 @@ std::string lower_extension(std::string_view path)
     auto const dot = name.rfind('.');
     if (dot == std::string_view::npos)
         return {};
-    std::string extension(name.substr(dot + 1));
-    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension;
+    return ascii::lower(name.substr(dot + 1));
 }
 
 }

@@ -1,5 +1,7 @@
 #include "window/navigation_rules.h"
 
+#include "base/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -14,9 +16,7 @@ std::string lower_scheme(std::string_view uri)
     auto const colon = uri.find(':');
     if (colon == std::string_view::npos)
         return {};
-    std::string scheme(uri.substr(0, colon));
-    std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme;
+    return ascii::lower(uri.substr(0, colon));
 }
 
 }

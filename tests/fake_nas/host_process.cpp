@@ -68,9 +68,10 @@ ErrorOr<HostChild> spawn_host(HostOptions const& options)
 
     std::vector<std::string> arguments;
     if (options.network == NetworkNamespace::Own)
-        arguments = { "unshare", "-rn", "sh", "-c", "ip link set lo up 2>/dev/null; exec \"$0\"", options.program };
+        arguments = { "unshare", "-rn", "sh", "-c", "ip link set lo up 2>/dev/null; exec \"$0\" \"$@\"", options.program };
     else
         arguments = { options.program };
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());

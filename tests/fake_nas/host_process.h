@@ -30,6 +30,7 @@ enum class ErrorOutput {
 
 struct HostOptions {
     std::string program; // the tarvelo-host to run
+    std::vector<std::string> arguments {}; // its command line after the program
     Environment environment {};
     NetworkNamespace network { NetworkNamespace::Shared };
     ErrorOutput errors { ErrorOutput::Discarded };

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         FUZZ_REQUIRE(*direct == written);
 
     auto const& reply = *parsed;
-    auto const answered = envelope(ErrorOr<Json>(reply));
+    CommandResult const answered = ErrorOr<Json>(reply);
     FUZZ_REQUIRE(answered && answered->dump() == written);
 
     Json shown = reply;

@@ -67,7 +67,7 @@ Json sharing_create(Call& call)
     for (auto const& path : paths) {
         auto const* node = tree.find(path);
         auto id = link_id();
-        ShareLink link { id, canonical(path), origin + "/sharing/" + id, call.account.value_or("admin"), node->is_directory };
+        ShareLink link { id, canonical(path), (origin + "/sharing/").append(id), call.account.value_or("admin"), node->is_directory };
         has_folder = has_folder || link.is_folder;
         links.push_back(link_of(link));
         tree.links.push_back(std::move(link));

@@ -14,6 +14,7 @@ Json list_share(Call& call)
     auto const& tree = tree_of(call);
     auto fields = additional_of(call);
     std::vector<FileNode const*> shares;
+    shares.reserve(tree.root.children.size());
     for (auto const& share : tree.root.children)
         shares.push_back(&share);
     std::ranges::sort(shares, {}, &FileNode::name);

@@ -36,7 +36,7 @@ Json page_of(Json results)
     return { { "page", 1 }, { "results", std::move(results) }, { "total_pages", count ? 1 : 0 }, { "total_results", count } };
 }
 
-Json movie(int id, std::string title, std::string date, std::string poster, std::string backdrop, double vote, std::string overview)
+Json movie(int id, std::string title, std::string date, std::string const& poster, std::string const& backdrop, double vote, std::string overview)
 {
     return {
         { "adult", false },

@@ -21,10 +21,11 @@ void close_if_open(int& fd)
 
 }
 
-HostRun run_host(std::string const& input, Environment const& environment, std::chrono::seconds limit)
+HostRun run_host(std::string const& input, Environment const& environment, std::vector<std::string> const& arguments,
+    std::chrono::seconds limit)
 {
     HostRun run;
-    auto const child = spawn_host({ .program = testing_host::host_beside_this_program(), .environment = environment,
+    auto const child = spawn_host({ .program = testing_host::host_beside_this_program(), .arguments = arguments, .environment = environment,
         .network = NetworkNamespace::Own, .errors = ErrorOutput::Piped });
     if (!child) {
         run.error_text = child.error();

@@ -17,7 +17,7 @@ struct HostRun {
     bool timed_out { false };              // killed after the time limit
 };
 
-HostRun run_host(std::string const& input, Environment const& environment = {},
+HostRun run_host(std::string const& input, Environment const& environment = {}, std::vector<std::string> const& arguments = {},
     std::chrono::seconds limit = std::chrono::seconds(60));
 
 }

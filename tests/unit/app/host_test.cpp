@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace tarvelo {
 namespace {
@@ -57,13 +60,14 @@ protected:
         std::filesystem::remove_all(m_home, ignored);
     }
 
-    HostRun run(std::string const& input)
+    HostRun run(std::string const& input, std::vector<std::string> const& arguments = {}, int expected_status = 0)
     {
         auto const result = run_host(input,
             { { "HOME", m_home.string() }, { "XDG_CONFIG_HOME", (m_home / "config").string() },
-                { "XDG_DATA_HOME", (m_home / "data").string() } });
+                { "XDG_DATA_HOME", (m_home / "data").string() } },
+            arguments);
         EXPECT_FALSE(result.timed_out) << "the host did not end after its input ended";
-        EXPECT_EQ(result.exit_status, 0) << result.error_text;
+        EXPECT_EQ(result.exit_status, expected_status) << result.error_text;
         return result;
     }
 
@@ -180,6 +184,50 @@ TEST_F(TarveloHost, EndsAtOnceOnEmptyInput)
 {
     auto const result = run("");
     EXPECT_TRUE(result.output_lines.empty());
+}
+
+TEST_F(TarveloHost, WritesTheProxyTokenOnlyToTheFileAskedFor)
+{
+    auto const path = m_home / "token";
+    auto const served = run("", { "--proxy-token-file", path.string() });
+    std::ifstream file(path);
+    std::string token, rest;
+    std::getline(file, token);
+    EXPECT_TRUE(std::regex_match(token, std::regex("[0-9a-f]{32}"))) << token;
+    EXPECT_FALSE(std::getline(file, rest)) << "one line: " << rest;
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(served.error_text.find(token), std::string::npos) << "the token is on standard error: " << served.error_text;
+    EXPECT_EQ(served.error_text.find("token"), std::string::npos) << served.error_text;
+
+    // A file that is already there, or a link, is not written through.
+    std::filesystem::create_symlink(m_home / "elsewhere", m_home / "link");
+    for (auto const& taken : { path, m_home / "link" }) {
+        auto const refused = run("", { "--proxy-token-file", taken.string() }, 1);
+        EXPECT_NE(refused.error_text.find("cannot make its token file"), std::string::npos) << refused.error_text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_home / "elsewhere"));
+
+    // Any other command line is refused with the usage.
+    for (auto const& arguments : std::vector<std::vector<std::string>> { { "--proxy-token-file" }, { "--token" }, { "extra" } }) {
+        auto const refused = run("", arguments, 2);
+        EXPECT_NE(refused.error_text.find("usage: tarvelo-host"), std::string::npos) << refused.error_text;
+    }
+}
+
+TEST_F(TarveloHost, ListsTheCommandTable)
+{
+    auto const listed = run("", { "--list-commands" });
+    std::string text;
+    for (auto const& line : listed.output_lines)
+        text += line + "\n";
+    EXPECT_EQ(text, command_table_json());
+    auto const table = read_json(text);
+    ASSERT_TRUE(table && table->is_array()) << text;
+    ASSERT_EQ(table->size(), command_table().size());
+    for (std::size_t index = 0; index < table->size(); ++index) {
+        auto const& command = command_table()[index];
+        EXPECT_EQ((*table)[index], Json({ { "name", command.name }, { "mode", command.mode == RunMode::Task ? "task" : "inline" } }));
+    }
 }
 
 }

@@ -50,35 +50,35 @@ std::string show(std::vector<T> const& list)
 
 using Reader = std::function<ErrorOr<std::string>(Json const&)>;
 
-Reader text_of(std::string command, std::string key)
+Reader text_of(std::string const& command, std::string const& key)
 {
     return [=](Json const& a) -> ErrorOr<std::string> { return show(TRY(args::text(call_of(command, a), key))); };
 }
-Reader optional_text_of(std::string command, std::string key)
+Reader optional_text_of(std::string const& command, std::string const& key)
 {
     return [=](Json const& a) -> ErrorOr<std::string> { return show(TRY(args::optional_text(call_of(command, a), key))); };
 }
-Reader flag_of(std::string command, std::string key)
+Reader flag_of(std::string const& command, std::string const& key)
 {
     return [=](Json const& a) -> ErrorOr<std::string> { return show(TRY(args::flag(call_of(command, a), key))); };
 }
-Reader optional_flag_of(std::string command, std::string key)
+Reader optional_flag_of(std::string const& command, std::string const& key)
 {
     return [=](Json const& a) -> ErrorOr<std::string> { return show(TRY(args::optional_flag(call_of(command, a), key))); };
 }
-Reader count_of(std::string command, std::string key)
+Reader count_of(std::string const& command, std::string const& key)
 {
     return [=](Json const& a) -> ErrorOr<std::string> { return show(TRY(args::optional_count(call_of(command, a), key))); };
 }
-Reader integer_of(std::string command, std::string key)
+Reader integer_of(std::string const& command, std::string const& key)
 {
     return [=](Json const& a) -> ErrorOr<std::string> { return show(TRY(args::integer(call_of(command, a), key))); };
 }
-Reader size_of(std::string command, std::string key)
+Reader size_of(std::string const& command, std::string const& key)
 {
     return [=](Json const& a) -> ErrorOr<std::string> { return show(TRY(args::size(call_of(command, a), key))); };
 }
-Reader text_list_of(std::string command, std::string key)
+Reader text_list_of(std::string const& command, std::string const& key)
 {
     return [=](Json const& a) -> ErrorOr<std::string> { return show(TRY(args::text_list(call_of(command, a), key))); };
 }
@@ -134,7 +134,7 @@ struct Case {
     std::string outcome;   // the summary of the value read, or the full rejection text
 };
 
-std::string rejected(std::string key, std::string command, std::string reason)
+std::string rejected(std::string const& key, std::string command, std::string reason)
 {
     return "invalid args `" + key + "` for command `" + command + "`: " + reason;
 }

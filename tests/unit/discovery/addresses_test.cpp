@@ -25,6 +25,7 @@ std::string fixture(char const* name)
 std::vector<std::string> texts(std::vector<Ipv4Address> const& addresses)
 {
     std::vector<std::string> result;
+    result.reserve(addresses.size());
     for (auto const address : addresses)
         result.push_back(address.to_string());
     return result;

@@ -130,7 +130,7 @@ TEST(DiscoveryCommand, TarveloHostScansTheFixture)
     testing::DiscoveryDevice device({ .address = "127.61.31.200", .serve_https = false });
     FixtureFile fixture(R"({"own":["127.61.31.1"],"private":["127.61.31.0/24"],"connect_timeout_ms":20000,"request_timeout_ms":20000})");
 
-    std::string const command = std::string("echo '{\"id\":1,\"cmd\":\"nas_discover\",\"args\":{}}' | ") + testing_host::host_beside_this_program() + " 2>/dev/null";
+    std::string const command = std::string(R"(echo '{"id":1,"cmd":"nas_discover","args":{}}' | )") + testing_host::host_beside_this_program() + " 2>/dev/null";
     std::FILE* host = ::popen(command.c_str(), "r");
     ASSERT_TRUE(host);
     std::string output;

@@ -18,12 +18,13 @@ namespace {
 std::vector<Ipv4Address> addresses(std::vector<char const*> const& texts)
 {
     std::vector<Ipv4Address> result;
+    result.reserve(texts.size());
     for (auto const* text : texts)
         result.push_back(parse_ipv4(text).value());
     return result;
 }
 
-DiscoverySetup setup_with(std::vector<char const*> own, std::vector<char const*> neighbours = {})
+DiscoverySetup setup_with(std::vector<char const*> const& own, std::vector<char const*> const& neighbours = {})
 {
     DiscoverySetup setup;
     setup.sources.own_addresses = [own = addresses(own)] { return own; };
@@ -31,7 +32,7 @@ DiscoverySetup setup_with(std::vector<char const*> own, std::vector<char const*>
     return setup;
 }
 
-DiscoveredNas device(std::string host, Transport transport, std::string name = "nas")
+DiscoveredNas device(std::string const& host, Transport transport, std::string const& name = "nas")
 {
     std::uint16_t const port = transport == Transport::Https ? 5001 : 5000;
     return describe_device(host, port, transport, read_info_reply(R"({"server_name":")" + name + R"("})"));

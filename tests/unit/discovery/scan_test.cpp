@@ -24,13 +24,14 @@ std::string host_in(int subnet, int host)
     return "127.61." + std::to_string(subnet) + "." + std::to_string(host);
 }
 
-DiscoverySetup loopback_setup(int subnet, std::vector<std::string> neighbours = {})
+DiscoverySetup loopback_setup(int subnet, std::vector<std::string> const& neighbours = {})
 {
     DiscoverySetup setup;
     auto const own = parse_ipv4(host_in(subnet, 1)).value();
     setup.sources.own_addresses = [own] { return std::vector<Ipv4Address> { own }; };
     setup.sources.neighbour_addresses = [neighbours] {
         std::vector<Ipv4Address> parsed;
+        parsed.reserve(neighbours.size());
         for (auto const& text : neighbours)
             parsed.push_back(parse_ipv4(text).value());
         return parsed;

@@ -66,7 +66,7 @@ public:
     }
 
     // Signs in and keeps the session for later calls; answers the sign-in envelope.
-    Json login(std::string const& account, std::string const& password, Params extra = {})
+    Json login(std::string const& account, std::string const& password, Params const& extra = {})
     {
         Params params { { "api", "SYNO.API.Auth" }, { "version", "7" }, { "method", "login" }, { "account", account },
             { "passwd", password }, { "session", "Core" }, { "format", "sid" }, { "enable_syno_token", "yes" } };

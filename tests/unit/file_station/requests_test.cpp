@@ -1,4 +1,5 @@
-// What each File Station request carries, from its inputs alone.
+// File Station requests from their inputs alone: whether each changes the device, and
+// the path lists they send.
 
 #include "file_station/requests.h"
 
@@ -9,49 +10,29 @@
 namespace tarvelo::file_station {
 namespace {
 
-DsmRequest entry(Effect effect, std::string api, std::string version, std::string method, DsmParameters more)
-{
-    more["api"] = std::move(api);
-    more["version"] = std::move(version);
-    more["method"] = std::move(method);
-    return { "entry.cgi", std::move(more), effect, Verb::Get };
-}
-
-TEST(FileStationRequests, CarryTheirApiVersionMethodAndParameters)
+// What each request sends is pinned on the wire (commands_test.cpp); what the wire
+// does not show is whether a request changes the device, which decides whether it
+// may go again on a fresh connection.
+TEST(FileStationRequests, SayWhetherTheyChangeTheDevice)
 {
     struct Case {
         char const* label;
         DsmRequest built;
-        DsmRequest expected;
+        Effect effect;
     };
-    auto const entry_fields = R"(["size","time","type","perm","owner"])";
-    auto const read = Effect::Reads;
-    auto const write = Effect::Writes;
     Case const cases[] = {
-        { "shares", list_shares(), entry(read, "SYNO.FileStation.List", "2", "list_share", { { "additional", R"(["size","time","perm","owner"])" } }) },
-        { "list", list("/video/a b", 4000000000u, 2000, "", "desc"),
-            entry(read, "SYNO.FileStation.List", "2", "list",
-                { { "folder_path", "/video/a b" }, { "offset", "4000000000" }, { "limit", "2000" }, { "sort_by", "" },
-                    { "sort_direction", "desc" }, { "additional", entry_fields } }) },
-        { "create folder", create_folder("/docs", "New \"one\""),
-            entry(write, "SYNO.FileStation.CreateFolder", "2", "create", { { "folder_path", "/docs" }, { "name", "New \"one\"" } }) },
-        { "rename", rename("/docs/a,b \"c\"", ""), entry(write, "SYNO.FileStation.Rename", "2", "rename", { { "path", "/docs/a,b \"c\"" }, { "name", "" } }) },
-        { "delete nothing", delete_paths({}), entry(write, "SYNO.FileStation.Delete", "2", "start", { { "path", "[]" } }) },
-        { "delete two", delete_paths({ "/a", "/b" }), entry(write, "SYNO.FileStation.Delete", "2", "start", { { "path", R"(["/a","/b"])" } }) },
-        { "copy", copy_move({ "/home/a", "/home/b c" }, "/docs", Overwrite::No, RemoveSource::No),
-            entry(write, "SYNO.FileStation.CopyMove", "3", "start",
-                { { "path", R"(["/home/a","/home/b c"])" }, { "dest_folder_path", "/docs" }, { "overwrite", "false" }, { "remove_src", "false" } }) },
-        { "move over", copy_move({ "/x" }, "", Overwrite::Yes, RemoveSource::Yes),
-            entry(write, "SYNO.FileStation.CopyMove", "3", "start",
-                { { "path", R"(["/x"])" }, { "dest_folder_path", "" }, { "overwrite", "true" }, { "remove_src", "true" } }) },
-        { "compress", compress({ "/docs/readme.txt" }, "/docs/Pack.zip"),
-            entry(write, "SYNO.FileStation.Compress", "3", "start", { { "path", R"(["/docs/readme.txt"])" }, { "dest_file_path", "/docs/Pack.zip" } }) },
-        { "get info", get_info({ "/docs", "/photo/\xC3\xBC.jpg" }),
-            entry(read, "SYNO.FileStation.List", "2", "getinfo", { { "path", "[\"/docs\",\"/photo/\xC3\xBC.jpg\"]" }, { "additional", entry_fields } }) },
-        { "share link", share_link("/docs/a \"b\""), entry(write, "SYNO.FileStation.Sharing", "3", "create", { { "path", "/docs/a \"b\"" } }) },
+        { "shares", list_shares(), Effect::Reads },
+        { "list", list("/docs", 0, 100, "name", "asc"), Effect::Reads },
+        { "get info", get_info({ "/docs" }), Effect::Reads },
+        { "create folder", create_folder("/docs", "New"), Effect::Writes },
+        { "rename", rename("/docs/a", "b"), Effect::Writes },
+        { "delete", delete_paths({ "/a" }), Effect::Writes },
+        { "copy", copy_move({ "/a" }, "/docs", Overwrite::No, RemoveSource::No), Effect::Writes },
+        { "compress", compress({ "/docs/a" }, "/docs/a.zip"), Effect::Writes },
+        { "share link", share_link("/docs/a"), Effect::Writes },
     };
     for (auto const& c : cases)
-        EXPECT_EQ(c.built, c.expected) << c.label;
+        EXPECT_EQ(c.built.effect, c.effect) << c.label;
 }
 
 TEST(FileStationRequests, PathListTextIsCompactJson)

@@ -21,7 +21,8 @@ struct Service {
 
 Json page(Json results)
 {
-    return { { "page", 1 }, { "results", std::move(results) }, { "total_pages", 1 }, { "total_results", results.size() } };
+    auto const total = results.size(); // read before the list is moved into the page
+    return { { "page", 1 }, { "results", std::move(results) }, { "total_pages", 1 }, { "total_results", total } };
 }
 
 TEST(MovieSearch, BuildsBothUrlForms)

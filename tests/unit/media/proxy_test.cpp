@@ -725,6 +725,7 @@ TEST(MediaProxy, AThumbnailWithoutEndIsRefusedAtItsBound)
             auto const before = heap_in_use();
             auto peak = peak_heap_during([&] {
                 std::vector<std::thread> pages;
+                pages.reserve(at_once);
                 for (int i = 0; i < at_once; ++i) {
                     pages.emplace_back([&] {
                         auto response = proxy.get("/thumb?path=%2Fendless.jpg");

@@ -42,7 +42,7 @@ TEST(ScanCommands, AnEndlessTreeEndsTheScanAndACommandSentDuringItIsAnsweredAfte
         nas.script(fake::Fault::endless_tree(false).repeat(1000));
 
         // Shared with the responders, which a failed wait leaves running.
-        auto responder = [](std::shared_ptr<std::promise<std::expected<std::string, std::string>>> promise) {
+        auto responder = [](std::shared_ptr<std::promise<std::expected<std::string, std::string>>> const& promise) {
             return [promise](std::expected<std::string, std::string> outcome) { promise->set_value(std::move(outcome)); };
         };
         auto scan_answer = std::make_shared<std::promise<std::expected<std::string, std::string>>>();

@@ -23,7 +23,7 @@ struct PhotoDevice : ::testing::Test {
     DeviceClient client { nas };
     void SetUp() override { ASSERT_TRUE(client.login("admin", "admin-password").value("success", false)); }
 
-    Json photos(std::string const& api, std::string const& method, testing::Params params = {}, std::string version = "1")
+    Json photos(std::string const& api, std::string const& method, testing::Params params = {}, std::string const& version = "1")
     {
         return client.api(api, method, std::move(params), version);
     }

@@ -1,5 +1,5 @@
-// What each photo request carries, from its inputs alone (every one a posted form that
-// counts as a write), and the two URLs.
+// Photo requests from their inputs alone: the builders' rules for their fields, the
+// thumbnail sizes and the two URLs.
 
 #include "photos/requests.h"
 
@@ -8,66 +8,37 @@
 namespace tarvelo::photos {
 namespace {
 
-using Fields = DsmParameters;
-
-DsmRequest with(Fields fields, std::string api, std::string version, std::string method)
-{
-    fields["api"] = std::move(api);
-    fields["version"] = std::move(version);
-    fields["method"] = std::move(method);
-    return { "entry.cgi", std::move(fields), Effect::Writes, Verb::Post };
-}
-
-std::string const listing = R"(["thumbnail","resolution","orientation","video_convert","video_meta"])";
-std::string const details = R"(["thumbnail","resolution","orientation","exif","video_meta","tag","description"])";
-
-TEST(PhotoRequests, CarryTheirApiVersionMethodAndFieldsInTheirTextForms)
+// What each request sends is pinned on the wire (commands_test.cpp). These are the
+// builders' own rules, beyond what the commands' arguments can reach: number texts at
+// their limits, names trimmed of Unicode white space, ratings clamped, keywords kept.
+TEST(PhotoRequests, WriteTheirFieldsByTheirRules)
 {
     auto const P = Space::Personal;
     auto const S = Space::Shared;
     struct Case {
         char const* what;
-        DsmRequest sent;
-        DsmRequest expected;
+        DsmRequest built;
+        DsmParameters fields; // the fields to look at and their texts
     };
     std::vector<Case> cases {
-        { "list, nothing given", list_items(P, {}, std::nullopt),
-            with({ { "offset", "0" }, { "limit", "100" }, { "sort_by", "takentime" }, { "sort_direction", "desc" }, { "additional", listing } },
-                "SYNO.Foto.Browse.Item", "1", "list") },
-        { "list of an album, shared", list_items(S, { 40, 0 }, 0),
-            with({ { "offset", "40" }, { "limit", "0" }, { "sort_by", "takentime" }, { "sort_direction", "desc" }, { "additional", listing },
-                     { "album_id", "0" } },
-                "SYNO.FotoTeam.Browse.Item", "1", "list") },
         { "list, largest values", list_items(P, { 4294967295u, 4294967295u }, -3),
-            with({ { "offset", "4294967295" }, { "limit", "4294967295" }, { "sort_by", "takentime" }, { "sort_direction", "desc" },
-                     { "additional", listing }, { "album_id", "-3" } },
-                "SYNO.Foto.Browse.Item", "1", "list") },
-        { "count", count_items(P), with({}, "SYNO.Foto.Browse.Item", "1", "count") },
-        { "count, shared", count_items(S), with({}, "SYNO.FotoTeam.Browse.Item", "1", "count") },
-        { "search keeps the keyword as it is", search_items(S, "  \"sea\" & sky ", { 72, 72 }),
-            with({ { "keyword", "  \"sea\" & sky " }, { "offset", "72" }, { "limit", "72" }, { "additional", listing } },
-                "SYNO.FotoTeam.Search.Filter", "2", "list") },
-        { "search, empty keyword", search_items(P, "", {}),
-            with({ { "keyword", "" }, { "offset", "0" }, { "limit", "100" }, { "additional", listing } }, "SYNO.Foto.Search.Filter", "2", "list") },
-        { "albums", list_albums(S, { 0, 500 }), with({ { "offset", "0" }, { "limit", "500" } }, "SYNO.FotoTeam.Browse.NormalAlbum", "1", "list") },
-        { "create trims Unicode white space", create_album("\u00A0 \tSummer  2026\r\n\u3000"),
-            with({ { "name", "Summer  2026" } }, "SYNO.Foto.Browse.NormalAlbum", "1", "create") },
-        { "create, blanks only", create_album(" \t\n"), with({ { "name", "" } }, "SYNO.Foto.Browse.NormalAlbum", "1", "create") },
-        { "rename", rename_album(42, " Trip "), with({ { "id", "[42]" }, { "name", "Trip" } }, "SYNO.Foto.Browse.NormalAlbum", "1", "set") },
-        { "delete album", delete_album(-3), with({ { "id", "[-3]" } }, "SYNO.Foto.Browse.NormalAlbum", "1", "delete") },
-        { "add to album", add_to_album(42, { 3, 5, 8 }),
-            with({ { "id", "42" }, { "item", "[3,5,8]" } }, "SYNO.Foto.Browse.NormalAlbum", "1", "add_item") },
-        { "remove from album, none", remove_from_album(-3, {}),
-            with({ { "id", "-3" }, { "item", "[]" } }, "SYNO.Foto.Browse.NormalAlbum", "1", "remove_item") },
-        { "delete items", delete_items(S, { 9, -1 }), with({ { "id", "[9,-1]" } }, "SYNO.FotoTeam.Browse.Item", "1", "delete") },
-        { "info", item_info(P, { 7 }), with({ { "id", "[7]" }, { "additional", details } }, "SYNO.Foto.Browse.Item", "1", "get") },
-        { "rating 7 is sent as 5", set_rating(P, 42, 7), with({ { "id", "[42]" }, { "rating", "5" } }, "SYNO.Foto.Browse.Item", "1", "set") },
-        { "rating 0", set_rating(S, 1, 0), with({ { "id", "[1]" }, { "rating", "0" } }, "SYNO.FotoTeam.Browse.Item", "1", "set") },
-        { "rating 255", set_rating(P, 1, 255), with({ { "id", "[1]" }, { "rating", "5" } }, "SYNO.Foto.Browse.Item", "1", "set") },
-        { "share", share_items(S, { 71, 72 }), with({ { "item_id", "[71,72]" } }, "SYNO.FotoTeam.Sharing.Passphrase", "1", "set") },
+            { { "offset", "4294967295" }, { "limit", "4294967295" }, { "album_id", "-3" } } },
+        { "list of album 0, no limit", list_items(S, { 40, 0 }, 0), { { "offset", "40" }, { "limit", "0" }, { "album_id", "0" } } },
+        { "search keeps the keyword as it is", search_items(S, "  \"sea\" & sky ", { 72, 72 }), { { "keyword", "  \"sea\" & sky " } } },
+        { "search, empty keyword", search_items(P, "", {}), { { "keyword", "" } } },
+        { "create trims Unicode white space", create_album("\u00A0 \tSummer  2026\r\n\u3000"), { { "name", "Summer  2026" } } },
+        { "create, blanks only", create_album(" \t\n"), { { "name", "" } } },
+        { "rename trims", rename_album(42, " Trip "), { { "id", "[42]" }, { "name", "Trip" } } },
+        { "delete album, negative id", delete_album(-3), { { "id", "[-3]" } } },
+        { "delete items", delete_items(S, { 9, -1 }), { { "id", "[9,-1]" } } },
+        { "rating 0", set_rating(S, 1, 0), { { "rating", "0" } } },
+        { "rating 255 is sent as 5", set_rating(P, 1, 255), { { "rating", "5" } } },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(c.sent, c.expected) << c.what;
+    for (auto const& c : cases) {
+        for (auto const& [name, text] : c.fields)
+            EXPECT_EQ(c.built.params.contains(name) ? c.built.params.at(name) : "(absent)", text) << c.what << ": " << name;
+        EXPECT_EQ(c.built.effect, Effect::Writes) << c.what << ": every photo request is a posted form";
+    }
     EXPECT_EQ(std::string(listing_details).size(), 69u);
     EXPECT_EQ(std::string(item_details).size(), 80u);
 }

@@ -73,7 +73,7 @@ TEST(FifoMutex, AMovedLockIsReleasedOnce)
     {
         auto first = value.lock();
         auto second = std::move(first);
-        first.release(); // no longer the holder: does nothing
+        first.release(); // NOLINT(bugprone-use-after-move): a moved-from lock is no longer the holder, so this does nothing
         EXPECT_EQ(value.mutex().queue_length(), 1u);
         *second = 2;
     }

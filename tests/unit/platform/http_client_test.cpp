@@ -310,7 +310,7 @@ TEST(HttpClient, StreamsTheBodyAndStopsWhenAsked)
 // a password or a session id.
 void expect_no_secret(std::string const& text, std::string const& url)
 {
-    for (std::string secret : { std::string("Sup3r-S3cret"), std::string("sid-0123456789"), std::string("tok-abcdef"),
+    for (std::string const& secret : { std::string("Sup3r-S3cret"), std::string("sid-0123456789"), std::string("tok-abcdef"),
              std::string("webapi"), std::string("passwd"), std::string("account=bob"), url }) {
         EXPECT_EQ(text.find(secret), std::string::npos) << "'" << secret << "' in: " << text;
     }

@@ -18,13 +18,13 @@ TEST(FirstSuccess, TheFirstJobToSucceedWinsAndLosersRunOnSafely)
     auto slow_gate = std::make_shared<Countdown>(1);
     auto slow_finished = std::make_shared<Countdown>(1);
     std::vector<RaceJob<std::string>> jobs;
-    jobs.push_back([] { return ErrorOr<std::string>(std::unexpected("refused")); });
-    jobs.push_back([slow_gate, slow_finished]() -> ErrorOr<std::string> {
+    jobs.emplace_back([] { return ErrorOr<std::string>(std::unexpected("refused")); });
+    jobs.emplace_back([slow_gate, slow_finished]() -> ErrorOr<std::string> {
         slow_gate->wait();
         slow_finished->count_down();
         return "slow";
     });
-    jobs.push_back([] { return ErrorOr<std::string>("fast"); });
+    jobs.emplace_back([] { return ErrorOr<std::string>("fast"); });
 
     auto winner = first_success(std::move(jobs), Deadline::after(patience));
     EXPECT_EQ(winner, "fast");
@@ -37,9 +37,9 @@ TEST(FirstSuccess, TheFirstJobToSucceedWinsAndLosersRunOnSafely)
 TEST(FirstSuccess, AnswersNothingAsSoonAsEveryJobHasFailed)
 {
     std::vector<RaceJob<int>> jobs;
-    jobs.push_back([] { return ErrorOr<int>(std::unexpected("Not DSM")); });
-    jobs.push_back([]() -> ErrorOr<int> { throw std::runtime_error("broke down"); });
-    jobs.push_back([] { return ErrorOr<int>(std::unexpected("timed out")); });
+    jobs.emplace_back([] { return ErrorOr<int>(std::unexpected("Not DSM")); });
+    jobs.emplace_back([]() -> ErrorOr<int> { throw std::runtime_error("broke down"); });
+    jobs.emplace_back([] { return ErrorOr<int>(std::unexpected("timed out")); });
     // A generous deadline: the race must end on the failures, not on the clock.
     auto const started = Deadline::Clock::now();
     EXPECT_EQ(first_success(std::move(jobs), Deadline::after(patience)), std::nullopt);
@@ -53,7 +53,7 @@ TEST(FirstSuccess, AnswersNothingWhenTheDeadlinePassesFirst)
     auto gate = std::make_shared<Countdown>(1);
     auto finished = std::make_shared<Countdown>(1);
     std::vector<RaceJob<int>> jobs;
-    jobs.push_back([gate, finished]() -> ErrorOr<int> {
+    jobs.emplace_back([gate, finished]() -> ErrorOr<int> {
         gate->wait();
         finished->count_down();
         return 1;

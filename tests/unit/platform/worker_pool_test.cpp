@@ -55,6 +55,7 @@ TEST(WorkerPool, JobsHandedToWorkersThatAreTimingOutAreNeverLost)
     constexpr int jobs_each = 2000;
     Countdown finished(spawners * jobs_each);
     std::vector<std::thread> threads;
+    threads.reserve(spawners);
     for (int spawner = 0; spawner < spawners; ++spawner) {
         threads.emplace_back([&] {
             for (int job = 0; job < jobs_each; ++job)

@@ -49,7 +49,7 @@ Outcome sign_in_with(AppState& state, Json const& args)
 std::string https_address(fake::FakeNas& nas) { return "127.0.0.1:" + std::to_string(nas.https_port()); }
 
 // The LoginResponse of a sign-in that did not succeed: only `error` and `error_code` set.
-void expect_failure(Json const& response, std::string const& error, Json error_code = nullptr)
+void expect_failure(Json const& response, std::string const& error, Json const& error_code = nullptr)
 {
     EXPECT_EQ(response["success"], false);
     EXPECT_EQ(response["error"], error);

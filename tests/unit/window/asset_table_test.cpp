@@ -205,6 +205,7 @@ TEST(PerfectHash, PlacesEveryKeyInItsOwnSlot)
 {
     for (std::size_t count : { 1u, 2u, 7u, 51u, 1000u }) {
         std::vector<std::string> texts;
+        texts.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             texts.push_back("/assets/file-" + std::to_string(i * 7919) + ".png");
         std::vector<std::string_view> keys(texts.begin(), texts.end());

@@ -1,4 +1,4 @@
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { expect, test } from './lib/fixtures.mjs';
@@ -23,10 +23,13 @@ test.describe('Media through the native core and its proxy', () => {
     const device = new FakeNasProcess();
     const environment = { ...process.env, XDG_CONFIG_HOME: configHome, HOME: configHome };
     delete environment.TARVELO_TMDB_API_KEY; // no movie service here: the library stays undecorated
-    const host = new HostProcess(hostBinary, environment);
+    const tokenFile = path.join(configHome, 'proxy-token');
+    const host = new HostProcess(hostBinary, environment, ['--proxy-token-file', tokenFile]);
     cleanup.push(async () => rmSync(configHome, { recursive: true, force: true }), () => device.close(), () => host.close());
     await expect.poll(() => /Media proxy started on http:\/\/localhost:\d+/.test(host.stderr)).toBe(true);
-    const token = /Media proxy token ([0-9a-f]{32})/.exec(host.stderr)[1];
+    // The host writes the token file before it starts the proxy.
+    const token = readFileSync(tokenFile, 'utf8').trim();
+    expect(token).toMatch(/^[0-9a-f]{32}$/);
 
     await page.exposeFunction('__tarveloHostInvoke', (cmd, args) => host.call(cmd, args));
     await page.addInitScript((proxyToken) => {

@@ -1,9 +1,10 @@
 // The page's command map and the native command table must name the same
 // commands: a name only the page knows fails at run time as "Command … not found",
 // and a name only the table knows is a command the page cannot call typed. The
-// window's own operations ("plugin:{group}|{command}") are answered by the window,
-// not by the table, and are left out here.
-import { readdirSync, readFileSync } from 'node:fs';
+// native side is the table the release build writes (command-table.json), so the
+// native build comes first. The window's own operations ("plugin:{group}|{command}")
+// are answered by the window, not by the table, and are left out here.
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import ts from 'typescript';
 import { describe, expect, it } from 'vitest';
@@ -11,51 +12,24 @@ import { describe, expect, it } from 'vitest';
 const WEB = path.resolve(__dirname, '../..');
 const REPO = path.resolve(WEB, '..');
 
-/**
- * C++ source with its comments and the contents of its raw texts blanked out
- * (no command is named in either); other string literals are kept whole.
- */
-function withoutComments(source: string): string {
-  let out = '';
-  let at = 0;
-  while (at < source.length) {
-    const rest = source.slice(at);
-    const raw = /^(?:u8|u|U|L)?R"([^(\s\\]*)\(/.exec(rest);
-    if (raw && !/[A-Za-z0-9_]/.test(source[at - 1] ?? '')) {
-      const end = source.indexOf(`)${raw[1]}"`, at + raw[0].length);
-      const stop = end < 0 ? source.length : end + raw[1].length + 2;
-      out += ' ';
-      at = stop;
-    } else if (rest.startsWith('//')) {
-      const end = source.indexOf('\n', at);
-      at = end < 0 ? source.length : end;
-    } else if (rest.startsWith('/*')) {
-      const end = source.indexOf('*/', at + 2);
-      at = end < 0 ? source.length : end + 2;
-      out += ' ';
-    } else if (source[at] === '"' || source[at] === "'") {
-      const quote = source[at];
-      let end = at + 1;
-      while (end < source.length && source[end] !== quote && source[end] !== '\n') end += source[end] === '\\' ? 2 : 1;
-      out += source.slice(at, end + 1);
-      at = end + 1;
-    } else {
-      out += source[at];
-      at += 1;
-    }
-  }
-  return out;
-}
+/** The command table as the native build writes it, or as TARVELO_COMMAND_TABLE names it. */
+const TABLE_FILE = process.env.TARVELO_COMMAND_TABLE ?? path.join(REPO, 'build/release/command-table.json');
 
-/** The names of the command table's entries, `{ "name", RunMode::…, body }`, in C++ source. */
-function tableEntryNames(source: string): string[] {
-  return [...withoutComments(source).matchAll(/\{\s*"([^"\\]+)"\s*,\s*RunMode::/g)].map((match) => match[1]);
-}
-
-/** Every command entry under src/, the native table's families wherever their lists live. */
+/** The names in the build's command table, `[{ "name", "mode" }, ...]`. */
 function nativeCommandNames(): string[] {
-  const files = readdirSync(path.join(REPO, 'src'), { recursive: true, encoding: 'utf8' }).filter((file) => /\.(cpp|h)$/.test(file));
-  return files.flatMap((file) => tableEntryNames(readFileSync(path.join(REPO, 'src', file), 'utf8')));
+  if (!existsSync(TABLE_FILE)) {
+    throw new Error(
+      `${TABLE_FILE} is missing: build the native core first (cmake --preset release && cmake --build --preset release), or name the file in TARVELO_COMMAND_TABLE`,
+    );
+  }
+  const table: unknown = JSON.parse(readFileSync(TABLE_FILE, 'utf8'));
+  if (!Array.isArray(table)) throw new Error(`${TABLE_FILE} holds no list of commands`);
+  return table.map((entry: { name?: unknown; mode?: unknown }) => {
+    if (typeof entry?.name !== 'string' || (entry.mode !== 'task' && entry.mode !== 'inline')) {
+      throw new Error(`${TABLE_FILE}: not a command entry: ${JSON.stringify(entry)}`);
+    }
+    return entry.name;
+  });
 }
 
 /** The member names of `Commands` in src/commands/index.ts, as the type checker sees them. */
@@ -70,21 +44,6 @@ function pageCommandNames(): string[] {
   const checker = program.getTypeChecker();
   return checker.getPropertiesOfType(checker.getTypeAtLocation(map.name)).map((member) => member.name);
 }
-
-describe('reading the native command table', () => {
-  it.each([
-    ['an entry', '{ "file_list", RunMode::Task, file_list },', ['file_list']],
-    ['entries over lines', '{\n  "nas_login",\n  RunMode::Task,\n  nas_login\n}, {"secure_save",RunMode::Inline,secure_save}', ['nas_login', 'secure_save']],
-    ['a line comment', '// { "user_list", RunMode::Task, relay },\n{ "user_get", RunMode::Task, get },', ['user_get']],
-    ['a block comment', '/* { "user_list", RunMode::Task, relay }, */ { "user_get", RunMode::Task, get },', ['user_get']],
-    ['a text holding a comment opener', 'auto url = "https://x/*"; { "file_list", RunMode::Task, f }, // */', ['file_list']],
-    ['a raw text holding quotes and an entry', 'auto s = R"js({ "fake", RunMode::Task })js"; { "photo_list", RunMode::Task, p },', ['photo_list']],
-    ['a raw text with a prefix', 'auto s = u8R"({ "fake", RunMode::Task })"; { "photo_count", RunMode::Task, p },', ['photo_count']],
-    ['a text that is no entry', 'error("Command { \\"x\\", RunMode::Task } not found");', []],
-  ])('%s', (_, source, names) => {
-    expect(tableEntryNames(source)).toEqual(names);
-  });
-});
 
 describe('the command map and the native table', () => {
   it('name the same commands', { timeout: 60_000 }, () => {

@@ -8,12 +8,12 @@ import { createInterface } from 'node:readline';
 const CALL_TIMEOUT_MS = 10_000;
 
 export class HostProcess {
-  constructor(binary, environment) {
+  constructor(binary, environment, args = []) {
     this.nextId = 1;
     this.pending = new Map();
     this.stderr = '';
     this.ended = null;
-    this.child = spawn(binary, [], { env: environment, stdio: ['pipe', 'pipe', 'pipe'] });
+    this.child = spawn(binary, args, { env: environment, stdio: ['pipe', 'pipe', 'pipe'] });
     this.child.stderr.on('data', (chunk) => {
       this.stderr += chunk;
     });
