@@ -37,18 +37,20 @@ async function openVideos({ page, app, bridge }) {
   return card;
 }
 
+// What takes focus as each opens: the viewer's close button, the player's picture
+// (whose keys then work at once).
 const layers = [
-  ['the photo viewer', openPhotos, '.photos__viewer', 'Close'],
-  ['the video player', openVideos, '[data-testid="media-player"]', 'Close player'],
+  ['the photo viewer', openPhotos, '.photos__viewer', (page) => page.locator('.photos__viewer').getByRole('button', { name: 'Close', exact: true }).first()],
+  ['the video player', openVideos, '[data-testid="media-player"]', (page) => page.locator('[data-testid="media-player"] video')],
 ];
 
-for (const [name, open, layer, closeName] of layers) {
+for (const [name, open, layer, firstFocus] of layers) {
   test(`${name} takes focus from its opener, keeps Tab inside, closes on Escape and gives focus back`, async ({ page, app, bridge }) => {
     const opener = await open({ page, app, bridge });
     await opener.focus();
     await page.keyboard.press('Enter');
     await expect(page.locator(layer)).toBeVisible();
-    await expect(page.locator(layer).getByRole('button', { name: closeName, exact: true }).first()).toBeFocused();
+    await expect(firstFocus(page)).toBeFocused();
     await expectTabStaysInside(page, layer, 12);
     await page.keyboard.press('Escape');
     await expect(page.locator(layer)).toHaveCount(0);
