@@ -43,11 +43,7 @@ for (const theme of ['dark', 'light']) {
     await expect(dialog(page).locator('.confirm-dialog__title')).toHaveText('Delete a.mkv?');
     const button = dialog(page).getByRole('button', { name: 'Delete', exact: true });
     await expect(button).toBeFocused();
-    const ring = await button.evaluate((element) => {
-      const style = getComputedStyle(element);
-      return { outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0, shadow: style.boxShadow };
-    });
-    expect(ring.outline || ring.shadow !== 'none', `ring: ${JSON.stringify(ring)}`).toBe(true);
+    expect(await ringOf(button)).toBe(true);
     // The dialog lies in the document's body, outside the layout.
     await expect(dialog(page)).not.toHaveCSS('opacity', /^0(\.\d+)?$/);
     const failures = await page.evaluate(auditContrast, { graphics: [], root: '.confirm-dialog' });
@@ -56,6 +52,25 @@ for (const theme of ['dark', 'light']) {
     await expect(dialog(page)).toHaveCount(0);
   });
 }
+
+/** Whether the focused element draws a focus ring: an outline or a box shadow. */
+const ringOf = (locator) => locator.evaluate((element) => {
+  const style = getComputedStyle(element);
+  return (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0) || style.boxShadow !== 'none';
+});
+
+test('opened by the pointer, the focused Delete button still shows its ring, and Enter then deletes', async ({ page, app, bridge }) => {
+  bridge.answer('file_delete', { ok: { success: true } });
+  await focusRow({ page, app, bridge }, 'dark', 'a.mkv');
+  await page.keyboard.press('Space');
+  await page.locator('.filestation__toolbar button[title="Delete selected"]').click();
+  const button = dialog(page).getByRole('button', { name: 'Delete', exact: true });
+  await expect(button).toBeFocused();
+  expect(await ringOf(button)).toBe(true);
+  await page.keyboard.press('Enter');
+  await expect(dialog(page)).toHaveCount(0);
+  await expect.poll(() => bridge.calls((cmd) => cmd === 'file_delete')).toHaveLength(1);
+});
 
 test('several items are counted in the title', async ({ page, app, bridge }) => {
   await focusRow({ page, app, bridge }, 'dark', 'a.mkv');
