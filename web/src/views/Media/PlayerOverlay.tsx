@@ -36,7 +36,7 @@ const CANNOT_PLAY = 'This video cannot be played.';
 
 const SEEK_STEP_S = 5;
 const VOLUME_STEP = 0.1;
-export const PLAYER_KEYS_HINT = 'Space or K play · ← → seek · ↑ ↓ volume · M mute · F full screen';
+export const PLAYER_KEYS_HINT = 'Space or K play/pause · ← → seek · ↑ ↓ volume · M mute · F full screen';
 
 /**
  * The player's keys, with focus anywhere in it but on a button: Space and K pause
