@@ -173,7 +173,11 @@ export function MiniPlayer() {
   const positionKeys = (event: React.KeyboardEvent) => {
     if (!(duration > 0)) return;
     const next = keyedValue(event, currentTime, { min: 0, max: duration, ...POSITION_KEYS });
-    if (next !== null) store().seek(next);
+    if (next === null) return;
+    // Set on the element too: the store reaches it only for moves above 1.5 s, and
+    // Home from a second in is less.
+    if (audio.current) audio.current.currentTime = next;
+    store().seek(next);
   };
   const volumeKeys = (event: React.KeyboardEvent) => {
     const next = keyedValue(event, volume, VOLUME_RANGE);

@@ -109,7 +109,7 @@ test.describe('video player by keyboard', () => {
     const element = document.querySelector('[data-testid="media-player"] video');
     return {
       paused: element.paused,
-      time: Math.round(element.currentTime),
+      time: element.currentTime,
       volume: Math.round(element.volume * 100),
       muted: element.muted,
       fullScreen: document.fullscreenElement === element,
@@ -129,9 +129,9 @@ test.describe('video player by keyboard', () => {
       [' ', { paused: true }],
       ['k', { paused: false }],
       ['K', { paused: true }],
-      ['ArrowRight', { time: 5 }],
-      ['ArrowRight', { time: 10 }],
-      ['ArrowLeft', { time: 5 }],
+      ['ArrowRight', { seek: 5 }],
+      ['ArrowRight', { seek: 5 }],
+      ['ArrowLeft', { seek: -5 }],
       ['ArrowDown', { volume: 90 }],
       ['ArrowDown', { volume: 80 }],
       ['ArrowUp', { volume: 90 }],
@@ -140,12 +140,15 @@ test.describe('video player by keyboard', () => {
       ['f', { fullScreen: true }],
       ['f', { fullScreen: false }],
     ];
-    // The position moves by itself while playing: it counts only where a key set it.
-    const settled = (state, change) => ({ ...state, time: 'time' in change ? state.time : null });
-    for (const [key, change] of steps) {
+    // The position moves by itself while playing, so it counts only as the seek a key
+    // made from where the paused element stood.
+    for (const [key, { seek, ...change }] of steps) {
       const before = await video(page);
       await page.keyboard.press(key === ' ' ? 'Space' : key);
-      await expect.poll(async () => settled(await video(page), change), `after ${key}`).toEqual(settled({ ...before, ...change }, change));
+      await expect.poll(async () => {
+        const { time, ...now } = await video(page);
+        return { ...now, seek: seek === undefined ? null : Math.round(time - before.time) };
+      }, `after ${key}`).toEqual({ ...before, time: undefined, ...change, seek: seek ?? null });
     }
     // A key on a button is the button's: Space on Close closes the player.
     await page.getByRole('button', { name: 'Close player' }).focus();
