@@ -12,6 +12,7 @@ import {
   SkipForward,
   Volume2,
   VolumeX,
+  X,
 } from 'lucide-react';
 import { call } from '../commands';
 import { proxyStreamUrl } from '../lib/mediaProxy';
@@ -19,9 +20,19 @@ import { useAudioStore, type AudioTrack } from '../stores/audioStore';
 import { formatTime } from '../lib/format';
 import { bugLog } from '../lib/bugLog';
 import { errorText } from '../lib/invoke';
+import { sliderValueAfter, type SliderRange } from '../lib/sliderKeys';
 import './MiniPlayer.css';
 
 const UNMUTED_VOLUME = 0.7;
+const POSITION_KEYS = { step: 5, page: 30 };
+const VOLUME_RANGE: SliderRange = { min: 0, max: 1, step: 0.05, page: 0.2 };
+
+/** The slider's new value for a key it takes (the default action then stops), else null. */
+function keyedValue(event: React.KeyboardEvent, value: number, range: SliderRange): number | null {
+  const next = sliderValueAfter(event.key, value, range);
+  if (next !== null) event.preventDefault();
+  return next;
+}
 
 async function sourceOf(track: AudioTrack): Promise<string> {
   try {
@@ -152,6 +163,28 @@ export function MiniPlayer() {
     if (hasBookmark) store().clearBookmark(track.id);
     else store().saveBookmark(track.id, audio.current?.currentTime || store().currentTime);
   };
+  // Close: playback stops and the bar goes until a track is played again.
+  const close = () => {
+    const element = audio.current;
+    if (element) {
+      element.pause();
+      element.removeAttribute('src');
+    }
+    store().clearQueue();
+  };
+  const positionKeys = (event: React.KeyboardEvent) => {
+    if (!(duration > 0)) return;
+    const next = keyedValue(event, currentTime, { min: 0, max: duration, ...POSITION_KEYS });
+    if (next === null) return;
+    // Set on the element too: the store reaches it only for moves above 1.5 s, and
+    // Home from a second in is less.
+    if (audio.current) audio.current.currentTime = next;
+    store().seek(next);
+  };
+  const volumeKeys = (event: React.KeyboardEvent) => {
+    const next = keyedValue(event, volume, VOLUME_RANGE);
+    if (next !== null) store().setVolume(Math.round(next * 100) / 100);
+  };
   const fill = duration > 0 ? Math.min(100, (currentTime / duration) * 100) : 0;
 
   return (
@@ -194,7 +227,18 @@ export function MiniPlayer() {
         </div>
         <div className="mini-player__progress">
           <span className="mini-player__time" data-testid="mini-player-position">{formatTime(currentTime)}</span>
-          <div className="mini-player__progress-bar" onClick={seekTo} role="slider" aria-label="Position" aria-valuemin={0} aria-valuemax={duration || 0} aria-valuenow={currentTime}>
+          <div
+            className="mini-player__progress-bar"
+            onClick={seekTo}
+            onKeyDown={positionKeys}
+            role="slider"
+            tabIndex={0}
+            aria-label="Position"
+            aria-valuemin={0}
+            aria-valuemax={Math.round(duration || 0)}
+            aria-valuenow={Math.round(currentTime)}
+            aria-valuetext={`${formatTime(currentTime)} of ${formatTime(duration)}`}
+          >
             <div className="mini-player__progress-fill" style={{ width: `${fill}%` }} />
           </div>
           <span className="mini-player__time">{formatTime(duration)}</span>
@@ -208,11 +252,25 @@ export function MiniPlayer() {
           <button type="button" className="mini-player__btn" title={volume === 0 ? 'Unmute' : 'Mute'} onClick={() => store().setVolume(volume > 0 ? 0 : UNMUTED_VOLUME)}>
             {volume === 0 ? <VolumeX size={14} /> : <Volume2 size={14} />}
           </button>
-          <div className="mini-player__volume-bar" onClick={setVolumeAt} role="slider" aria-label="Volume" aria-valuemin={0} aria-valuemax={1} aria-valuenow={volume}>
+          <div
+            className="mini-player__volume-bar"
+            onClick={setVolumeAt}
+            onKeyDown={volumeKeys}
+            role="slider"
+            tabIndex={0}
+            aria-label="Volume"
+            aria-valuemin={0}
+            aria-valuemax={100}
+            aria-valuenow={Math.round(volume * 100)}
+            aria-valuetext={`${Math.round(volume * 100)}%`}
+          >
             <div className="mini-player__volume-fill" style={{ width: `${volume * 100}%` }} />
           </div>
         </div>
         <span className="mini-player__counter">{queueIndex + 1}/{queueLength}</span>
+        <button type="button" className="mini-player__btn mini-player__close" title="Close player" aria-label="Close player" onClick={close}>
+          <X size={14} />
+        </button>
       </div>
     </div>
   );

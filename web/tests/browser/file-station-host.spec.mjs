@@ -33,7 +33,7 @@ test.describe('File Station through the native core', () => {
   };
   const deleteConfirmed = async (page, name) => {
     await choose(page, name, 'Delete');
-    await expect(page.locator('.confirm-dialog__title')).toHaveText('Delete 1 item?');
+    await expect(page.locator('.confirm-dialog__title')).toHaveText(`Delete ${name}?`);
     await page.locator('.confirm-dialog__btn--danger').click();
     await expect(row(page, name)).toHaveCount(0);
   };

@@ -479,7 +479,7 @@ test.describe('File Station', () => {
 
     await row(page, 'clip.ts').click({ button: 'right' });
     await menuEntry(page, 'Delete').click();
-    await expect(dialog.locator('.confirm-dialog__title')).toHaveText('Delete 1 item?');
+    await expect(dialog.locator('.confirm-dialog__title')).toHaveText('Delete clip.ts?');
     // The dialog hears keys once it has focused its confirm button.
     await expect(dialog.locator('.confirm-dialog__btn--danger')).toBeFocused();
     await page.keyboard.press('Enter');

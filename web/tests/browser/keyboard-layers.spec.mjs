@@ -1,7 +1,7 @@
 // The photo viewer and the video player by keyboard: opened from a focused tile
 // or card, they take focus, Tab stays inside them, Escape closes them and focus
-// goes back to what opened them. A tile's check circle selects by keyboard, and a
-// focused video card shows a clear ring.
+// goes back to what opened them. A focused video card shows a clear ring (the
+// grid's own keys: keyboard-photos.spec.mjs).
 import { expect, nas, test } from './lib/fixtures.mjs';
 import { expectTabStaysInside, focusInside } from './lib/focus.mjs';
 import { installPhotoDevice, library, PIXEL } from './photos-device.mjs';
@@ -37,18 +37,20 @@ async function openVideos({ page, app, bridge }) {
   return card;
 }
 
+// What takes focus as each opens: the viewer's close button, the player's picture
+// (whose keys then work at once).
 const layers = [
-  ['the photo viewer', openPhotos, '.photos__viewer', 'Close'],
-  ['the video player', openVideos, '[data-testid="media-player"]', 'Close player'],
+  ['the photo viewer', openPhotos, '.photos__viewer', (page) => page.locator('.photos__viewer').getByRole('button', { name: 'Close', exact: true }).first()],
+  ['the video player', openVideos, '[data-testid="media-player"]', (page) => page.locator('[data-testid="media-player"] video')],
 ];
 
-for (const [name, open, layer, closeName] of layers) {
+for (const [name, open, layer, firstFocus] of layers) {
   test(`${name} takes focus from its opener, keeps Tab inside, closes on Escape and gives focus back`, async ({ page, app, bridge }) => {
     const opener = await open({ page, app, bridge });
     await opener.focus();
     await page.keyboard.press('Enter');
     await expect(page.locator(layer)).toBeVisible();
-    await expect(page.locator(layer).getByRole('button', { name: closeName, exact: true }).first()).toBeFocused();
+    await expect(firstFocus(page)).toBeFocused();
     await expectTabStaysInside(page, layer, 12);
     await page.keyboard.press('Escape');
     await expect(page.locator(layer)).toHaveCount(0);
@@ -56,35 +58,6 @@ for (const [name, open, layer, closeName] of layers) {
     expect(await focusInside(page, layer)).toBe(false);
   });
 }
-
-test('a tile\'s check circle is a control of its own: Tab reaches it, Space and Enter select without opening the viewer', async ({ page, app, bridge }) => {
-  const first = await openPhotos({ page, app, bridge });
-  const check = (name) => page.getByRole('checkbox', { name: `Select ${name}` });
-  const count = page.locator('.photos__selection-count');
-  await page.mouse.move(1, 1);
-  await first.focus();
-  await page.keyboard.press('Tab');
-  await expect(check('kayak.mp4')).toBeFocused();
-  await expect(check('kayak.mp4')).toHaveCSS('opacity', '1');
-  await page.keyboard.press('Space');
-  await expect(check('kayak.mp4')).toHaveAttribute('aria-checked', 'true');
-  await expect(count).toHaveText('1 selected');
-  // On to the next tile and its check circle; Enter selects as Space does.
-  await page.keyboard.press('Tab');
-  await expect(page.locator('.photos__tile:focus')).toHaveCount(1);
-  const next = await page.evaluate(() => document.activeElement.title);
-  await page.keyboard.press('Tab');
-  await expect(check(next)).toBeFocused();
-  await page.keyboard.press('Enter');
-  await expect(count).toHaveText('2 selected');
-  await page.keyboard.press('Shift+Tab');
-  await page.keyboard.press('Shift+Tab');
-  await expect(check('kayak.mp4')).toBeFocused();
-  await page.keyboard.press('Space');
-  await expect(check('kayak.mp4')).toHaveAttribute('aria-checked', 'false');
-  await expect(count).toHaveText('1 selected');
-  await expect(page.locator('.photos__viewer')).toHaveCount(0);
-});
 
 // The contrast of two CSS colours (rgb or rgba, drawn opaque), as WCAG defines it.
 function contrast(a, b) {

@@ -291,7 +291,7 @@ test.describe('Photos', () => {
 
     // While the confirmation is open the viewer's keys do nothing.
     await button(page, 'Delete').click();
-    await expect(page.getByText('Delete this item?')).toBeVisible();
+    await expect(page.getByText('Delete ridge.jpg?')).toBeVisible();
     await page.keyboard.press('ArrowLeft');
     await expect(viewer(page)).toHaveAttribute('aria-label', 'ridge.jpg');
     await button(page, 'Delete permanently').click();

@@ -2,7 +2,7 @@
 // is one command; a refusal or a rejection shows in the error bar and leaves
 // the state as it was.
 import { call, type DsmReply } from '../../commands';
-import { readRefusal, type FileEntry, type Listing } from './fileEntries';
+import { lastSegment, readRefusal, type FileEntry, type Listing } from './fileEntries';
 import { CLOSED_NEW_FOLDER, get, readListing, reload, reloadListing, run, set, showError, stillOn, type Confirm } from './fileStationStore';
 import { namesOf, pasteComplete, pasteOutcome, stillHeld, touchedFolders } from './pasteCheck';
 import { archivePath, ROOT_PATH } from './paths';
@@ -72,7 +72,7 @@ export async function finishRename(): Promise<void> {
 export async function deletePaths(paths: string[], confirm: Confirm): Promise<void> {
   if (paths.length === 0) return;
   const confirmed = await confirm({
-    title: countedTexts.deleteTitle(paths.length),
+    title: countedTexts.deleteTitle(paths.map(lastSegment)),
     message: TEXTS.deleteMessage,
     variant: 'danger',
     confirmText: TEXTS.delete,

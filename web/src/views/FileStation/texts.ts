@@ -1,4 +1,5 @@
 // Every text the File Station view shows, in one place.
+import { showBidiControls } from '../../lib/deviceText';
 
 export const TEXTS = {
   sharedFolders: 'Shared Folders',
@@ -62,7 +63,8 @@ export const countedTexts = {
   pasteMenu: (count: number) => `Paste (${count} item${plural(count)})`,
   pasteButton: (count: number) => `Paste (${count})`,
   deleteButton: (count: number) => `Delete (${count})`,
-  deleteTitle: (count: number) => `Delete ${count} item${plural(count)}?`,
+  /** One entry is named (its direction controls written out); several are counted. */
+  deleteTitle: (names: string[]) => (names.length === 1 ? `Delete ${showBidiControls(names[0])}?` : `Delete ${names.length} item${plural(names.length)}?`),
   items: (count: number) => `${count} items`,
   selected: (count: number) => `${count} selected`,
   clipboard: (count: number, mode: 'copy' | 'cut') => `📋 ${count} ${mode === 'cut' ? 'cut' : 'copied'}`,

@@ -1,5 +1,5 @@
-import { useState, type ReactNode } from 'react';
-import { Film, Play, Star } from 'lucide-react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { ChevronLeft, ChevronRight, Film, Play, Star } from 'lucide-react';
 import type { MediaItem } from './libraryLogic';
 import { videoTitle } from './mediaNames';
 
@@ -29,15 +29,77 @@ function MediaCard({ item, onPlay }: { item: MediaItem; onPlay(item: MediaItem):
   );
 }
 
+/** How far the row can still move: toward its start and toward its end, in pixels. */
+function roomOf(element: HTMLElement): { back: number; ahead: number } {
+  const back = Math.max(0, element.scrollLeft);
+  return { back, ahead: Math.max(0, element.scrollWidth - element.clientWidth - back) };
+}
+
+const EDGE = 1; // rounding of fractional scroll positions
+
+/** Whether the row can still move in the wheel's direction; then the row takes the wheel, else the page scrolls. */
+export function wheelMovesRow(room: { back: number; ahead: number }, delta: number): boolean {
+  return delta > 0 ? room.ahead > EDGE : delta < 0 && room.back > EDGE;
+}
+
+// The row's cards scroll sideways: the arrow buttons move it by most of its width,
+// and a vertical wheel over it moves it while it can still go that way (past either
+// end the wheel scrolls the page as before).
+function useSidewaysRow(count: number) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const [room, setRoom] = useState({ back: 0, ahead: 0 });
+  useEffect(() => {
+    const element = scroller.current;
+    if (!element) return undefined;
+    const measure = () => setRoom((before) => {
+      const next = roomOf(element);
+      return (before.back > EDGE) === (next.back > EDGE) && (before.ahead > EDGE) === (next.ahead > EDGE) ? before : next;
+    });
+    const onWheel = (event: WheelEvent) => {
+      if (event.ctrlKey || Math.abs(event.deltaY) <= Math.abs(event.deltaX)) return;
+      const delta = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? event.deltaY * 16 : event.deltaY;
+      if (!wheelMovesRow(roomOf(element), delta)) return;
+      event.preventDefault();
+      element.scrollBy({ left: delta });
+    };
+    measure();
+    element.addEventListener('scroll', measure, { passive: true });
+    element.addEventListener('wheel', onWheel, { passive: false });
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    return () => {
+      element.removeEventListener('scroll', measure);
+      element.removeEventListener('wheel', onWheel);
+      observer.disconnect();
+    };
+  }, [count]);
+  const move = (direction: -1 | 1) => {
+    const element = scroller.current;
+    if (element) element.scrollBy({ left: direction * Math.max(152, element.clientWidth - 152), behavior: 'smooth' });
+  };
+  return { scroller, canBack: room.back > EDGE, canAhead: room.ahead > EDGE, move };
+}
+
 export function MediaRow({ title, icon, items, onPlay }: { title: string; icon: ReactNode; items: MediaItem[]; onPlay(item: MediaItem): void }) {
+  const { scroller, canBack, canAhead, move } = useSidewaysRow(items.length);
   return (
     <section className="media-row" data-testid="media-row" aria-label={title}>
       <div className="media-row__header">
         {icon}
         <h3 className="media-row__title">{title}</h3>
         <span className="media-row__count">{items.length}</span>
+        {(canBack || canAhead) && (
+          <span className="media-row__arrows">
+            <button type="button" className="media-row__arrow" aria-label="Scroll left" title="Scroll left" disabled={!canBack} onClick={() => move(-1)}>
+              <ChevronLeft size={16} />
+            </button>
+            <button type="button" className="media-row__arrow" aria-label="Scroll right" title="Scroll right" disabled={!canAhead} onClick={() => move(1)}>
+              <ChevronRight size={16} />
+            </button>
+          </span>
+        )}
       </div>
-      <div className="media-row__scroll">
+      <div ref={scroller} className="media-row__scroll">
         {items.map((item) => <MediaCard key={item.id} item={item} onPlay={onPlay} />)}
       </div>
     </section>

@@ -39,7 +39,7 @@ import { Empty, Loading } from './StateBlocks';
 import { TEXTS } from './texts';
 import { Timeline } from './Timeline';
 import { usePhotosVisit } from './usePhotosVisit';
-import { closeViewer, setInfoOpen, step, useViewerStore } from './viewerStore';
+import { closeViewer, setInfoOpen, showItem, step, useViewerStore } from './viewerStore';
 import './Photos.css';
 
 const FILTERS: PhotoFilter[] = ['all', 'photos', 'videos'];
@@ -70,7 +70,7 @@ function TimelineView({ scrollRef }: { scrollRef: RefObject<HTMLDivElement | nul
     );
   return (
     <>
-      <Timeline items={visible} selection={selection} shared={shared} scrollRef={scrollRef} onActivate={activateTile} onToggle={toggleSelected} />
+      <Timeline items={visible} selection={selection} shared={shared} scrollRef={scrollRef} onActivate={activateTile} onOpen={showItem} onToggle={toggleSelected} />
       {hasMore && (
         <button type="button" className="photos__load-more" disabled={loadingMore} onClick={loadMore}>
           {loadingMore ? (

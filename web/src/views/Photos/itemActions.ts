@@ -3,7 +3,7 @@ import { call } from '../../commands';
 import { errorText } from '../../lib/invoke';
 import { startDownload } from '../../stores/downloadsStore';
 import { browse, isShared } from './browseStore';
-import { removeItems, setRating } from './itemsStore';
+import { removeItems, setRating, useItemsStore } from './itemsStore';
 import { attempt, attemptConfirmed, setError, showToast, type Confirm } from './noticeStore';
 import { checkPhotoResult, shareLinkFrom, type PhotoItem } from './photoModel';
 import { clearSelection } from './selectionStore';
@@ -52,7 +52,7 @@ export async function toggleFavorite(item: PhotoItem): Promise<void> {
 export async function deleteItems(confirm: Confirm, ids: number[]): Promise<void> {
   if (ids.length === 0) return;
   await attemptConfirmed(confirm, {
-    title: TEXTS.dialogs.deleteTitle(ids.length),
+    title: TEXTS.dialogs.deleteTitle(ids.map((id) => useItemsStore.getState().items.find((item) => item.id === id)?.filename)),
     message: TEXTS.dialogs.deleteMessage,
     variant: 'danger',
     confirmText: TEXTS.dialogs.deleteConfirm,

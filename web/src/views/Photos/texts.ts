@@ -1,5 +1,6 @@
 // Every text the Photos view shows.
 
+import { showBidiControls } from '../../lib/deviceText';
 import { plural } from './photoModel';
 
 export const TEXTS = {
@@ -100,7 +101,9 @@ export const TEXTS = {
     shared: 'Share link copied to the clipboard.',
   },
   dialogs: {
-    deleteTitle: (n: number) => (n === 1 ? 'Delete this item?' : `Delete ${n} items?`),
+    /** One item is named (its direction controls written out) when its name is known; several are counted. */
+    deleteTitle: (names: (string | undefined)[]) =>
+      names.length === 1 ? (names[0] ? `Delete ${showBidiControls(names[0])}?` : 'Delete this item?') : `Delete ${names.length} items?`,
     deleteMessage: 'This permanently removes the selected photo or video from Synology Photos on the NAS.',
     deleteConfirm: 'Delete permanently',
     removeTitle: 'Remove from album?',

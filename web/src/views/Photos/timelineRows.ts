@@ -73,3 +73,28 @@ export function rowsInView(rows: TimelineRow[], from: number, to: number, oversc
   for (let i = first; i < rows.length && rows[i].top <= high; i += 1) shown.push(rows[i]);
   return shown;
 }
+
+/**
+ * The tile a key moves to from the tile `id`: left and right to the item before and
+ * after it, up and down to the tile row above or below (the same column, or that
+ * row's last tile), Home and End to the first and last item; null for other keys
+ * and at either end.
+ */
+export function tileMove(rows: TimelineRow[], id: number, key: string): number | null {
+  const tileRows = rows.filter((row): row is TileRow => row.kind === 'tiles');
+  const flat = tileRows.flatMap((row) => row.items.map((item) => item.id));
+  const index = flat.indexOf(id);
+  if (index < 0) return null;
+  const rowIndex = tileRows.findIndex((row) => row.items.some((item) => item.id === id));
+  const column = tileRows[rowIndex].items.findIndex((item) => item.id === id);
+  const inRow = (other: TileRow | undefined) => (other ? other.items[Math.min(column, other.items.length - 1)].id : null);
+  switch (key) {
+    case 'ArrowLeft': return index > 0 ? flat[index - 1] : null;
+    case 'ArrowRight': return index < flat.length - 1 ? flat[index + 1] : null;
+    case 'ArrowUp': return inRow(tileRows[rowIndex - 1]);
+    case 'ArrowDown': return inRow(tileRows[rowIndex + 1]);
+    case 'Home': return flat[0] === id ? null : flat[0];
+    case 'End': return flat[flat.length - 1] === id ? null : flat[flat.length - 1];
+    default: return null;
+  }
+}

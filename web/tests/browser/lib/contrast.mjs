@@ -8,8 +8,14 @@
 // outlines) against the surface they sit on. WCAG AA: 4.5:1 for text, 3:1 for
 // large text and for meaningful graphics.
 
-/** Runs in the page; returns one line per failure. */
-export function auditContrast(graphicSelectors) {
+/**
+ * Runs in the page; returns one line per failure. Takes the graphics' selectors, or
+ * { graphics, root } to audit another part of the document than the layout (a
+ * dialog drawn into the body).
+ */
+export function auditContrast(options) {
+  const graphicSelectors = Array.isArray(options) ? options : options.graphics;
+  const rootSelector = Array.isArray(options) ? '.app-layout' : options.root;
   // Computed colours come as rgb()/rgba(), or as color(srgb ...) for mixes.
   const parseAll = (text) => {
     const colours = [];
@@ -109,7 +115,7 @@ export function auditContrast(graphicSelectors) {
   };
 
   const failures = [];
-  const root = document.querySelector('.app-layout') ?? document.body;
+  const root = document.querySelector(rootSelector) ?? document.body;
   for (const element of root.querySelectorAll('*')) {
     const hasText = [...element.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.textContent.trim());
     if (!hasText || !visible(element)) continue;
