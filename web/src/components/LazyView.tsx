@@ -35,10 +35,15 @@ function KeepFocus() {
   return null;
 }
 
-/** A view whose code loads the first time it is opened, with its loading state meanwhile. */
+/**
+ * A view whose code loads the first time it is opened, with its loading state
+ * meanwhile. Each view has a boundary of its own (keyed by its name): a route
+ * change inside one boundary would go on showing the view that was left until
+ * the next one's code came.
+ */
 export function LazyView({ view: View, name }: Props) {
   return (
-    <Suspense fallback={<ViewLoading name={name} />}>
+    <Suspense key={name} fallback={<ViewLoading name={name} />}>
       <KeepFocus />
       <View />
     </Suspense>
