@@ -61,13 +61,14 @@ TEST(PageTable, ServesEachViewsScriptAndStyleSheetByItsOwnPath)
     for (char const* view : { "Dashboard", "FileStation", "Photos", "Media", "ResourceMonitor", "UsersGroups", "Packages",
              "Docker", "LogCenter", "NasAccount" }) {
         SCOPED_TRACE(view);
-        // The view's own files, named by the entry script, which loads them on the first visit.
-        auto const script = first_match(entry_script, std::regex(std::string("(assets/") + view + R"(-[\w-]+\.js))"));
-        auto const sheet = first_match(entry_script, std::regex(std::string("(assets/") + view + R"(-[\w-]+\.css))"));
+        // The view's own files, named by the entry script (beside it, or by their path),
+        // which loads them on the first visit.
+        auto const script = first_match(entry_script, std::regex(std::string(R"((?:assets/|\./)()") + view + R"(-[\w-]+\.js))"));
+        auto const sheet = first_match(entry_script, std::regex(std::string(R"((?:assets/|\./)()") + view + R"(-[\w-]+\.css))"));
         ASSERT_FALSE(script.empty()) << "the entry script loads no script of its own for the view";
         ASSERT_FALSE(sheet.empty()) << "the entry script loads no style sheet of its own for the view";
-        expect_served("/" + script, "text/javascript");
-        expect_served("/" + sheet, "text/css");
+        expect_served("/assets/" + script, "text/javascript");
+        expect_served("/assets/" + sheet, "text/css");
     }
 }
 
@@ -78,7 +79,8 @@ TEST(PageTable, EveryFileAScriptNamesIsInTheTable)
     std::set<std::string> paths;
     for (auto const& entry : embedded_asset_table().entries())
         paths.emplace(entry.path);
-    std::regex const named(R"(assets/[\w.-]+\.(js|css|woff2|png|jpg|svg))");
+    // Named by their path, or beside the script that names them (all of them are in assets/).
+    std::regex const named(R"((?:assets/|\./)([\w.-]+\.(js|css|woff2|png|jpg|svg)))");
     std::size_t scripts = 0;
     for (auto const& entry : embedded_asset_table().entries()) {
         if (!entry.path.ends_with(".js"))
@@ -88,7 +90,7 @@ TEST(PageTable, EveryFileAScriptNamesIsInTheTable)
         ASSERT_TRUE(content) << entry.path;
         auto const text = text_of(*content);
         for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it)
-            EXPECT_TRUE(paths.contains("/" + it->str())) << entry.path << " names " << it->str();
+            EXPECT_TRUE(paths.contains("/assets/" + (*it)[1].str())) << entry.path << " names " << it->str();
     }
     EXPECT_GT(scripts, 10u) << "the entry and one script per view at least";
 }
