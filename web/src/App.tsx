@@ -1,21 +1,21 @@
-import { lazy, useEffect, useRef } from 'react';
+import { useEffect, useRef } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { AppLayout } from './components/AppLayout';
-import { LazyView } from './components/LazyView';
+import { LazyView, viewLoader } from './components/LazyView';
 import { useConnectionStore } from './stores/connectionStore';
 
 // Each view's code is its own script, loaded when the view is first opened, so
 // that the first screen parses only the layout.
-const Dashboard = lazy(() => import('./views/Dashboard/Dashboard'));
-const Docker = lazy(() => import('./views/Docker/Docker'));
-const FileStation = lazy(() => import('./views/FileStation/FileStation'));
-const LogCenter = lazy(() => import('./views/LogCenter/LogCenter'));
-const Media = lazy(() => import('./views/Media/Media'));
-const NasAccount = lazy(() => import('./views/NasAccount/NasAccount'));
-const Packages = lazy(() => import('./views/Packages/Packages'));
-const Photos = lazy(() => import('./views/Photos/Photos'));
-const ResourceMonitor = lazy(() => import('./views/ResourceMonitor/ResourceMonitor'));
-const UsersGroups = lazy(() => import('./views/UsersGroups/UsersGroups'));
+const Dashboard = viewLoader(() => import('./views/Dashboard/Dashboard'));
+const Docker = viewLoader(() => import('./views/Docker/Docker'));
+const FileStation = viewLoader(() => import('./views/FileStation/FileStation'));
+const LogCenter = viewLoader(() => import('./views/LogCenter/LogCenter'));
+const Media = viewLoader(() => import('./views/Media/Media'));
+const NasAccount = viewLoader(() => import('./views/NasAccount/NasAccount'));
+const Packages = viewLoader(() => import('./views/Packages/Packages'));
+const Photos = viewLoader(() => import('./views/Photos/Photos'));
+const ResourceMonitor = viewLoader(() => import('./views/ResourceMonitor/ResourceMonitor'));
+const UsersGroups = viewLoader(() => import('./views/UsersGroups/UsersGroups'));
 
 export function App() {
   const loadConnections = useConnectionStore((state) => state.loadConnections);
