@@ -1,6 +1,6 @@
 """Every view in the real window, signed in to the demo device as its administrator:
-each opens from the navigation with its own script, which the app's asset table serves
-when the view is first opened and not before; and the page hears when the window is
+each opens from the navigation with its own script and style sheet, which the app's
+asset table serves when the view is first opened and not before; and the page hears when the window is
 minimised (its polls rest then) and shown again."""
 
 import subprocess
@@ -24,10 +24,13 @@ VIEWS = [
     ("Dashboard", "Dashboard", "Dashboard"),
 ]
 
-# The view scripts the page has loaded so far, by base name.
-LOADED = ("return performance.getEntriesByType('resource')"
-          "  .map((e) => new URL(e.name)).filter((u) => u.protocol === 'app:')"
-          "  .map((u) => (u.pathname.match(/^\\/assets\\/([A-Za-z]+)-[\\w-]+\\.js$/) || [])[1]).filter(Boolean)")
+# The views whose files the page has loaded so far, by base name: a view's style sheet
+# comes with its script, added to the head once the app's table answered it (its rules
+# are there to read).
+LOADED = ("return [...document.querySelectorAll('link[rel=stylesheet]')]"
+          "  .filter((link) => link.sheet && link.sheet.cssRules.length > 0)"
+          "  .map((link) => (new URL(link.href).pathname.match(/^\\/assets\\/([A-Za-z]+)-[\\w-]+\\.css$/) || [])[1])"
+          "  .filter((name) => name && name !== 'index')")
 
 
 class ViewsWalk(WalkCase):
