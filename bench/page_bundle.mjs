@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Page benchmarks: the built script's size (plain and brotli-compressed, as
+// Page benchmarks: the built entry script's size (plain and brotli-compressed, as
 // the asset table stores it) and the time to the layout's first render in
 // chromium, as a ratio against an empty React page built the same way.
 //
@@ -110,7 +110,7 @@ const result = {
   emptyScript: emptySizes.script,
   firstRenderMs: { page: median(timings.page), empty: median(timings.empty), runs },
   ratio: median(timings.page) / median(timings.empty),
-  goal: 1.5,
+  goal: 1.3,
 };
 if (jsonOnly) {
   console.log(JSON.stringify(result, null, 2));

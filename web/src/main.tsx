@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import { BrowserRouter } from 'react-router';
 import { App } from './App';
 import { startAmbientMotion } from './lib/ambientMotion';
+import { watchPageShown } from './lib/pageShown';
 import { replaceStartLocation } from './lib/startLocation';
 import { exposeStoresForTests } from './lib/testSeam';
 import './modelPictures';
@@ -16,6 +17,7 @@ document.addEventListener('contextmenu', (event) => event.preventDefault());
 exposeStoresForTests();
 replaceStartLocation();
 startAmbientMotion();
+watchPageShown();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

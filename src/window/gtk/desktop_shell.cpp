@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace tarvelo::gtk {
@@ -16,7 +17,9 @@ namespace tarvelo::gtk {
 namespace {
 
 // Tells the page whether the window is shown and focused, so that the page's ambient
-// motion stops while nobody looks at it. Sent on every change and after every load.
+// motion stops while nobody looks at it (`active`: shown and focused) and its polls
+// rest while the window is minimised or hidden (`shown`). Sent on every change and
+// after every load.
 class WindowStateReporter {
 public:
     WindowStateReporter(GtkWindow* window, WebKitWebView* view)
@@ -31,25 +34,31 @@ public:
     }
 
 private:
-    bool active() const
+    struct State {
+        bool shown;
+        bool active;
+        bool operator==(State const&) const = default;
+    };
+
+    State state() const
     {
         GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(m_window));
         if (!surface || !gtk_widget_get_mapped(GTK_WIDGET(m_window)))
-            return false;
+            return { false, false };
         auto const hidden = GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN;
-        return !(gdk_window_get_state(surface) & hidden) && gtk_window_is_active(m_window);
+        bool const shown = !(gdk_window_get_state(surface) & hidden);
+        return { shown, shown && gtk_window_is_active(m_window) };
     }
 
     void report(bool always)
     {
-        bool const now = active();
+        auto const now = state();
         if (!always && now == m_reported)
             return;
         m_reported = now;
-        char const* script = now
-            ? "window.dispatchEvent(new CustomEvent('tarvelo-window-state', { detail: { active: true } }));"
-            : "window.dispatchEvent(new CustomEvent('tarvelo-window-state', { detail: { active: false } }));";
-        webkit_web_view_evaluate_javascript(m_view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        std::string const script = std::string("window.dispatchEvent(new CustomEvent('tarvelo-window-state', { detail: { active: ")
+            + (now.active ? "true" : "false") + ", shown: " + (now.shown ? "true" : "false") + " } }));";
+        webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
 
     static void on_change(WindowStateReporter* self) { self->report(false); }
@@ -66,7 +75,7 @@ private:
 
     GtkWindow* m_window;
     WebKitWebView* m_view;
-    bool m_reported { true }; // what the page assumes before it is told
+    State m_reported { true, true }; // what the page assumes before it is told
 };
 
 class GtkDesktopShell final : public DesktopShell {

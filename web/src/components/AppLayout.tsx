@@ -34,7 +34,7 @@ export function AppLayout() {
         <div className="app-layout__sweep" aria-hidden="true" />
         <NasSidebar />
         <NavSidebar />
-        <main className="app-layout__content">
+        <main className="app-layout__content" tabIndex={-1}>
           <LayoutContent />
         </main>
         <InstallStatus />

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { failureState, LOADING, replyState, type DeviceState } from '../lib/deviceState';
+import { onPageShownChange, pageShown } from '../lib/pageShown';
 import { RequestLine } from '../lib/requestLine';
 
 export interface DeviceQueryOptions<T> {
@@ -7,7 +8,9 @@ export interface DeviceQueryOptions<T> {
    * Asks again every `pollMs` while the view is mounted. A poll sends one
    * request at a time: the native side queues calls behind its session lock,
    * which another command may hold for minutes, so a tick that finds a request
-   * still waiting is skipped.
+   * still waiting is skipped. While nobody can see the page (the window is
+   * minimised or hidden) the poll rests; once it is shown again it asks at once
+   * and goes on from there.
    */
   pollMs?: number;
   /** Runs as each request starts (to clear what an earlier answer left). */
@@ -108,7 +111,21 @@ export function useDeviceQuery<T>(key: string | null, ask: () => Promise<T>, opt
     };
     setShown({ key, data: undefined, error: null, loading: true });
     void start();
-    const timer = pollMs === undefined ? undefined : setInterval(() => line.waiting || void start(), pollMs);
+    let timer: ReturnType<typeof setInterval> | undefined;
+    const poll = (shown: boolean) => {
+      if (timer !== undefined) clearInterval(timer);
+      timer = undefined;
+      if (pollMs === undefined || !shown) return;
+      timer = setInterval(() => line.waiting || void start(), pollMs);
+    };
+    poll(pageShown());
+    const stopWatching =
+      pollMs === undefined
+        ? undefined
+        : onPageShownChange((shown) => {
+            poll(shown);
+            if (shown && !line.waiting) void start();
+          });
     controls.current = {
       reload() {
         if (pollMs === undefined || !line.waiting) return start();
@@ -123,6 +140,7 @@ export function useDeviceQuery<T>(key: string | null, ask: () => Promise<T>, opt
     return () => {
       live = false;
       line.drop();
+      stopWatching?.();
       if (timer !== undefined) clearInterval(timer);
       again?.forEach((done) => done());
       controls.current = IDLE;
