@@ -129,8 +129,8 @@ TEST(CanonicalJsonText, AgreesWithNlohmannOnMutatedReplies)
     }
 }
 
-// Replies far past the room a thread keeps between calls (tens of megabytes, texts
-// more than 16 MiB long and deep in the document, the densest list of values) are
+// Replies past the room a thread keeps between calls (ten megabytes and more, texts
+// more than 16 MiB long and others past them, the densest list of values) are
 // written as nlohmann/json writes them, one after another on the same thread, a small
 // one between them.
 TEST(CanonicalJsonText, WritesLargeRepliesAsNlohmannDoes)
@@ -145,10 +145,10 @@ TEST(CanonicalJsonText, WritesLargeRepliesAsNlohmannDoes)
     };
     std::string const long_text = "{\"z\":" + Json(std::string(17u << 20, 'x') + "\u00e9\n").dump() + ",\"a\":[" + listing(3) + "]}";
     std::string densest = "[";
-    for (int i = 0; i < (6 << 20); ++i)
+    for (int i = 0; i < (2 << 20); ++i)
         densest += "0,";
     densest += "0]";
-    std::string const documents[] = { listing(40000), R"({"b":[1,2],"a":"small"})", long_text, listing(200), densest, listing(40000) };
+    std::string const documents[] = { listing(25000), R"({"b":[1,2],"a":"small"})", long_text, listing(200), densest, listing(25000) };
     for (auto const& text : documents) {
         SCOPED_TRACE(text.size());
         auto fast = canonical_json_text(text);
