@@ -285,9 +285,10 @@ unsigned char generated_first_byte(std::uint64_t offset)
 // turn going first, then 1 GiB through the plain TCP relay above. Counters: the median
 // throughputs (MB/s); the proxy's ratio to direct (the goal) as the median of each
 // round's ratio, so that a machine whose speed drifts between rounds compares each
-// stream with its neighbour; its ratio to the relay (the limit of a second hop); and the
-// host's resident memory before the first stream and at its highest during the proxied
-// streams (MiB).
+// stream with its neighbour, with the spread beside it: the lowest and highest round
+// and the ratio of the two sides' medians; its ratio to the relay (the limit of a
+// second hop); and the host's resident memory before the first stream and at its
+// highest during the proxied streams (MiB).
 void gibibyte_through_proxy_and_direct(benchmark::State& state)
 {
     constexpr int rounds = 7;
@@ -347,6 +348,8 @@ void gibibyte_through_proxy_and_direct(benchmark::State& state)
     state.counters["relay_MBps"] = relay_rate;
     state.counters["ratio"] = median_of(ratios);
     state.counters["ratio_lowest"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_highest"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["ratio_of_medians"] = proxy_rate / direct_rate;
     state.counters["ratio_to_relay"] = proxy_rate / relay_rate;
     state.counters["idle_MiB"] = static_cast<double>(idle) / (1 << 20);
     state.counters["peak_MiB"] = static_cast<double>(highest.load()) / (1 << 20);
@@ -361,9 +364,31 @@ struct Side {
 };
 
 // 50 rounds of one first-byte request of each side, each side going first in every
-// other round and each request once the host is back to its idle threads. Answers the
-// two medians in milliseconds, or nothing when `sound` refuses a round's downloads.
-std::optional<std::pair<double, double>> first_bytes(Side const& one, Side const& other,
+// other round and each request once the host is back to its idle threads. Answers each
+// side's times in milliseconds, or nothing when `sound` refuses a round's downloads.
+struct FirstBytes {
+    std::vector<double> one, other;
+
+    double first() const { return median_of(one); }
+    double second() const { return median_of(other); }
+    // The spread: the slowest tenth of each side, and the round whose second side
+    // fared worst against its first.
+    void count_spread(benchmark::State& state, char const* one_name, char const* other_name) const
+    {
+        auto tenth = [](std::vector<double> values) {
+            std::ranges::sort(values);
+            return values[values.size() * 9 / 10];
+        };
+        state.counters[std::string(one_name) + "_p90_ms"] = tenth(one);
+        state.counters[std::string(other_name) + "_p90_ms"] = tenth(other);
+        double worst = 0;
+        for (std::size_t round = 0; round < one.size(); ++round)
+            worst = std::max(worst, other[round] / one[round]);
+        state.counters["ratio_worst_round"] = worst;
+    }
+};
+
+std::optional<FirstBytes> first_bytes(Side const& one, Side const& other,
     std::function<bool(Download const&, Download const&)> const& sound)
 {
     constexpr int rounds = 50;
@@ -382,7 +407,7 @@ std::optional<std::pair<double, double>> first_bytes(Side const& one, Side const
         if (!sound(downloads[0], downloads[1]))
             return std::nullopt;
     }
-    return std::pair { median_of(times[0]), median_of(times[1]) };
+    return FirstBytes { std::move(times[0]), std::move(times[1]) };
 }
 
 // The first body byte of the file straight from the device and through the proxy,
@@ -397,9 +422,10 @@ void first_byte_through_proxy_and_direct(benchmark::State& state)
             state.SkipWithError("no first byte");
             return;
         }
-        state.counters["direct_ms"] = medians->first;
-        state.counters["proxy_ms"] = medians->second;
-        state.counters["ratio"] = medians->second / medians->first;
+        state.counters["direct_ms"] = medians->first();
+        state.counters["proxy_ms"] = medians->second();
+        state.counters["ratio"] = medians->second() / medians->first();
+        medians->count_spread(state, "direct", "proxy");
     }
 }
 BENCHMARK(first_byte_through_proxy_and_direct)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -418,9 +444,10 @@ void seek_through_proxy(benchmark::State& state)
             state.SkipWithError("the range was not answered from its offset");
             return;
         }
-        state.counters["start_ms"] = medians->first;
-        state.counters["seek_ms"] = medians->second;
-        state.counters["ratio"] = medians->second / medians->first;
+        state.counters["start_ms"] = medians->first();
+        state.counters["seek_ms"] = medians->second();
+        state.counters["ratio"] = medians->second() / medians->first();
+        medians->count_spread(state, "start", "seek");
     }
 }
 BENCHMARK(seek_through_proxy)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

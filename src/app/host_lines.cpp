@@ -31,19 +31,25 @@ void AnswerWriter::expect_answer()
 
 void AnswerWriter::answer(Json const& id, std::expected<std::string, std::string> const& outcome)
 {
-    std::string line = "{\"id\":" + json_text(id);
+    std::string const id_text = json_text(id);
+    std::string const error_text = outcome ? std::string() : json_text(Json(outcome.error()));
+    std::string_view const value = outcome ? std::string_view(*outcome) : std::string_view(error_text);
+    // Made at its whole size at once: a large listing's line grown piece by piece
+    // would be copied into fresh memory at every doubling.
+    std::string line;
+    line.reserve(id_text.size() + value.size() + 16);
+    line += "{\"id\":";
+    line += id_text;
+    line += outcome ? ",\"ok\":" : ",\"error\":";
+    auto const start = line.size();
+    line += value;
     if (outcome) {
         // A JSON text holds line breaks only as white space between tokens, so
         // turning them into spaces keeps one answer on one line unchanged.
-        line += ",\"ok\":";
-        auto const start = line.size();
-        line += *outcome;
         for (auto index = start; index < line.size(); ++index) {
             if (line[index] == '\n' || line[index] == '\r')
                 line[index] = ' ';
         }
-    } else {
-        line += ",\"error\":" + json_text(Json(outcome.error()));
     }
     line += "}\n";
 

@@ -77,18 +77,38 @@ enum class Kind : std::uint8_t {
     Object,
 };
 
+// The longest document read here; texts inside it are kept as an offset and a length
+// that share 32 bits with the node's kind. Longer ones (past any reply's bound) take
+// the slow road.
+constexpr std::size_t longest_document = (std::size_t(1) << 29) - 1;
+
 // The document as a flat list in reading order. A container's `end` is the index
-// after its last descendant; an object's children alternate name and value.
+// after its last descendant; an object's children alternate name and value. Twelve
+// bytes a node: a listing of 40,000 entries has more than a million of them.
 struct Node {
-    Kind kind;
+    std::uint32_t start { 0 };  // a number's token, a text's or a name's decoded bytes,
+    std::uint32_t packed { 0 }; // at `start` in the read copy, `packed >> 3` long
     std::uint32_t end { 0 };
-    std::string_view text; // a number's token, a text's or a name's decoded bytes
+
+    Kind kind() const { return static_cast<Kind>(packed & 7); }
+    std::string_view text(char const* base) const { return { base + start, packed >> 3 }; }
 };
+static_assert(sizeof(Node) == 12);
+
+// Room for the node list before reading, so that a large document's list is not
+// copied at every doubling while it grows: listings and log pages hold about one node
+// for every eight bytes (a document may hold up to one for every two; the list then
+// grows past this).
+std::size_t expected_nodes(std::size_t document_size)
+{
+    return document_size / 8 + 16;
+}
 
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
 public:
-    explicit TreeBuilder(std::vector<Node>& list)
+    TreeBuilder(std::vector<Node>& list, char const* document)
         : nodes(list)
+        , m_base(document)
     {
         nodes.clear();
     }
@@ -107,11 +127,13 @@ public:
     bool EndArray(rapidjson::SizeType) { return close(); }
 
 private:
+    char const* m_base;
     std::vector<std::uint32_t> m_open;
 
     bool add(Kind kind, std::string_view text = {})
     {
-        nodes.push_back({ kind, 0, text });
+        auto const start = text.empty() ? 0 : static_cast<std::uint32_t>(text.data() - m_base);
+        nodes.push_back({ start, static_cast<std::uint32_t>(text.size() << 3) | static_cast<std::uint32_t>(kind), 0 });
         return true;
     }
 
@@ -166,15 +188,21 @@ struct Scratch {
     std::string input;
     std::vector<Node> nodes;
     std::vector<Member> members; // a stack: each object's members above its callers'
+    std::size_t nodes_reached { 0 }; // the most nodes held since `nodes` was made
 
-    // Keeps the room of ordinary replies; gives back what a huge one took.
+    // Keeps the room of ordinary replies; gives back what a huge one took. The node
+    // list is judged by the part of it that was written: the rest of its room was
+    // never touched and costs no memory.
     void release_if_large()
     {
         constexpr std::size_t kept = 8u << 20;
         if (input.capacity() > kept)
             std::string().swap(input);
-        if (nodes.capacity() * sizeof(Node) > kept)
+        nodes_reached = std::max(nodes_reached, nodes.size());
+        if (nodes_reached * sizeof(Node) > kept) {
             std::vector<Node>().swap(nodes);
+            nodes_reached = 0;
+        }
         if (members.capacity() * sizeof(Member) > kept)
             std::vector<Member>().swap(members);
     }
@@ -182,8 +210,9 @@ struct Scratch {
 
 class Writer {
 public:
-    Writer(std::vector<Node> const& nodes, std::vector<Member>& members)
+    Writer(std::vector<Node> const& nodes, char const* document, std::vector<Member>& members)
         : m_nodes(nodes)
+        , m_base(document)
         , m_members(members)
     {
     }
@@ -194,7 +223,7 @@ public:
     bool write(std::uint32_t index)
     {
         Node const& node = m_nodes[index];
-        switch (node.kind) {
+        switch (node.kind()) {
         case Kind::Null:
             out += "null";
             return true;
@@ -205,9 +234,9 @@ public:
             out += "true";
             return true;
         case Kind::Number:
-            return write_number(node.text);
+            return write_number(node.text(m_base));
         case Kind::String:
-            return write_text(node.text);
+            return write_text(node.text(m_base));
         case Kind::Array:
             return write_array(index);
         case Kind::Object:
@@ -218,12 +247,13 @@ public:
 
 private:
     std::vector<Node> const& m_nodes;
+    char const* m_base;
     std::vector<Member>& m_members;
 
     std::uint32_t after(std::uint32_t index) const
     {
         Node const& node = m_nodes[index];
-        return node.kind == Kind::Array || node.kind == Kind::Object ? node.end : index + 1;
+        return node.kind() == Kind::Array || node.kind() == Kind::Object ? node.end : index + 1;
     }
 
     bool write_array(std::uint32_t index)
@@ -245,7 +275,7 @@ private:
     {
         std::size_t const base = m_members.size();
         for (std::uint32_t name = index + 1; name < m_nodes[index].end; name = after(name + 1))
-            m_members.push_back({ m_nodes[name].text, name + 1 });
+            m_members.push_back({ m_nodes[name].text(m_base), name + 1 });
         std::size_t const count = m_members.size() - base;
         // Ascending byte order, as std::map<std::string> orders names; of repeated
         // names the last one read stays (both sorts keep reading order).
@@ -393,9 +423,13 @@ std::optional<std::string> canonical_json_text(std::string_view text)
         ~Release() { scratch.release_if_large(); }
     } release { scratch };
 
+    if (text.size() > longest_document)
+        return std::nullopt;
     // The reader decodes texts in place, into a copy that ends in a zero byte.
     scratch.input.assign(text);
-    TreeBuilder builder(scratch.nodes);
+    scratch.nodes.clear();
+    scratch.nodes.reserve(expected_nodes(text.size()));
+    TreeBuilder builder(scratch.nodes, scratch.input.data());
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, json_text_reader::StackStorage> reader;
     rapidjson::InsituStringStream stream(scratch.input.data());
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
@@ -406,7 +440,7 @@ std::optional<std::string> canonical_json_text(std::string_view text)
     if (stream.Tell() != text.size())
         return std::nullopt;
     scratch.members.clear();
-    Writer writer(scratch.nodes, scratch.members);
+    Writer writer(scratch.nodes, scratch.input.data(), scratch.members);
     writer.out.reserve(text.size());
     if (!writer.write(0))
         return std::nullopt;

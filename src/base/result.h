@@ -28,7 +28,10 @@ public:
         return value;
     }
 
-    std::string dump() const { return m_is_raw ? m_raw : m_json.dump(); }
+    std::string dump() const& { return m_is_raw ? m_raw : m_json.dump(); }
+    // The same text, a raw one moved out rather than copied (a large listing's is
+    // megabytes).
+    std::string dump() && { return m_is_raw ? std::move(m_raw) : m_json.dump(); }
     // The value as a JSON tree (raw texts are parsed; key order is then ascending).
     Json json() const { return m_is_raw ? Json::parse(m_raw) : m_json; }
 

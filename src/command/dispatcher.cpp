@@ -31,7 +31,7 @@ Outcome run_command(CommandSpec const& command, Json const& args, AppState& stat
         auto result = command.body(Call { command.name, args, state });
         if (!result)
             return std::unexpected(std::move(result.error()));
-        return result->dump();
+        return std::move(*result).dump();
     } catch (std::exception const& fault) {
         return std::unexpected(internal_error_text(command.name, fault.what()));
     } catch (...) {

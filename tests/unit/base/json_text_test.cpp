@@ -129,5 +129,33 @@ TEST(CanonicalJsonText, AgreesWithNlohmannOnMutatedReplies)
     }
 }
 
+// Replies past the room a thread keeps between calls (ten megabytes and more, texts
+// more than 16 MiB long and others past them, the densest list of values) are
+// written as nlohmann/json writes them, one after another on the same thread, a small
+// one between them.
+TEST(CanonicalJsonText, WritesLargeRepliesAsNlohmannDoes)
+{
+    auto listing = [](int entries) {
+        Json files = Json::array();
+        for (int i = 0; i < entries; ++i) {
+            files.push_back({ { "isdir", i % 10 == 0 }, { "name", "clip " + std::to_string(i) + ".mp4" }, { "path", "/video/clip \"" + std::to_string(i) + "\"" },
+                { "additional", { { "size", 1'000'000ull * static_cast<unsigned>(i) }, { "time", { { "mtime", 1765000000 + i }, { "crtime", -i } } }, { "rating", i * 0.25 } } } });
+        }
+        return Json { { "success", true }, { "data", { { "files", files }, { "offset", 0 }, { "total", entries } } } }.dump(1);
+    };
+    std::string const long_text = "{\"z\":" + Json(std::string(17u << 20, 'x') + "\u00e9\n").dump() + ",\"a\":[" + listing(3) + "]}";
+    std::string densest = "[";
+    for (int i = 0; i < (2 << 20); ++i)
+        densest += "0,";
+    densest += "0]";
+    std::string const documents[] = { listing(25000), R"({"b":[1,2],"a":"small"})", long_text, listing(200), densest, listing(25000) };
+    for (auto const& text : documents) {
+        SCOPED_TRACE(text.size());
+        auto fast = canonical_json_text(text);
+        ASSERT_TRUE(fast.has_value()) << "left to the slow road";
+        EXPECT_TRUE(*fast == Json::parse(text).dump()) << "differs from nlohmann/json's text";
+    }
+}
+
 }
 }
