@@ -126,17 +126,24 @@ void run_job(Job& job) noexcept
 }
 
 // Under the pool's lock, as a worker joins the idle ones: whether it is the last
-// one to, after work, and `after_work` is due.
-bool after_work_due(WorkerPool::State& state)
+// one to, after work, and `after_work` is due now (`due`), or once the spacing since
+// its last run has passed (`later`: the worker wakes once then, so that the step after
+// the last burst is never left out for good).
+struct AfterWork {
+    bool due { false };
+    std::optional<std::chrono::steady_clock::duration> later;
+};
+
+AfterWork after_work_due(WorkerPool::State& state)
 {
     if (!state.after_work || !state.worked || state.stopping || state.idle.size() != state.workers)
-        return false;
+        return {};
     auto const now = std::chrono::steady_clock::now();
     if (state.after_work_ran && now - *state.after_work_ran < state.after_work_spacing)
-        return false;
+        return { .due = false, .later = *state.after_work_ran + state.after_work_spacing - now };
     state.worked = false;
     state.after_work_ran = now;
-    return true;
+    return { .due = true, .later = std::nullopt };
 }
 
 void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
@@ -162,9 +169,9 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
         bool const surplus = state->workers > state->core_workers;
         self->doorbell.reset();
         state->idle.push_back(self);
-        bool const after_work = after_work_due(*state);
+        auto const after_work = after_work_due(*state);
         lock.unlock();
-        if (after_work) {
+        if (after_work.due) {
             // A job spawned meanwhile rings this worker's bell: the wait below
             // returns at once.
             try {
@@ -173,7 +180,17 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
             }
         }
 
-        bool const rung = self->doorbell.wait(surplus ? std::optional(state->idle_timeout) : std::nullopt);
+        std::optional<std::chrono::milliseconds> wait;
+        if (surplus)
+            wait = state->idle_timeout;
+        bool waking_for_step = false; // the wait ends when `after_work` falls due
+        if (after_work.later) {
+            auto const until_due = std::chrono::ceil<std::chrono::milliseconds>(*after_work.later);
+            waking_for_step = !wait || until_due < *wait;
+            if (waking_for_step)
+                wait = until_due;
+        }
+        bool const rung = self->doorbell.wait(wait);
         if (!rung) {
             lock.lock();
             auto const found = std::find(state->idle.begin(), state->idle.end(), self);
@@ -182,7 +199,7 @@ void work(std::shared_ptr<WorkerPool::State> const& state, Job first_job)
                 // workers than the core count (others may have ended meanwhile,
                 // making this one a core worker).
                 state->idle.erase(found);
-                if (state->workers > state->core_workers)
+                if (!waking_for_step && state->workers > state->core_workers)
                     break;
                 continue;
             }

@@ -24,9 +24,10 @@ public:
         // How long a worker beyond the core count waits for a job before it ends.
         std::chrono::milliseconds idle_timeout { std::chrono::seconds(5) };
         // Runs on the worker that leaves the whole pool idle after jobs have run, at
-        // most once per `after_work_spacing` (a clock read when the pool goes idle,
-        // no timer): the shared pool gives the heaps' free pages back to the system
-        // there. Nothing runs while no job does.
+        // most once per `after_work_spacing`: when the pool goes idle sooner, that
+        // worker wakes once when the spacing has passed and runs it then. The shared
+        // pool gives the heaps' free pages back to the system there. Nothing runs
+        // once that step has followed the last job.
         std::function<void()> after_work;
         std::chrono::milliseconds after_work_spacing { std::chrono::seconds(1) };
     };

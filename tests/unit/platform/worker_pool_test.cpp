@@ -157,5 +157,25 @@ TEST(WorkerPool, TheStepAfterWorkRunsOnceABurstAndNeverAtRest)
     }
 }
 
+// A burst that ends within the spacing of the step's last run is not left without
+// it: the step runs once the spacing has passed, with nothing new to wake the pool.
+TEST(WorkerPool, TheStepAfterTheLastBurstRunsOnceItsSpacingHasPassed)
+{
+    std::atomic<int> calls { 0 };
+    Countdown two_calls(2);
+    WorkerPool pool({ .core_workers = 1, .idle_timeout = std::chrono::hours(1), .after_work = [&] {
+                         ++calls;
+                         two_calls.count_down();
+                     },
+        .after_work_spacing = 200ms });
+    for (int burst = 0; burst < 2; ++burst) {
+        Countdown done(1);
+        pool.spawn([&] { done.count_down(); });
+        ASSERT_TRUE(done.wait(Deadline::after(patience)));
+    }
+    ASSERT_TRUE(two_calls.wait(Deadline::after(patience))) << "the second burst's step never ran";
+    EXPECT_EQ(calls.load(), 2);
+}
+
 }
 }
