@@ -10,6 +10,7 @@ import { failureLine, failureWords } from '../../lib/failureWords';
 import { errorText } from '../../lib/invoke';
 import { RequestLine, type Ticket } from '../../lib/requestLine';
 import { administratorSet, listAt, type UserRecord } from './usersValues';
+import { bugLog } from '../../lib/bugLog';
 
 export interface UsersState {
   users: UserRecord[];
@@ -149,7 +150,7 @@ export async function load(): Promise<void> {
   const admins = lines.admins.run(() => call('group_member_list', { group: 'administrators' }), {
     answer: (reply) => set({ administrators: administratorSet(ownName, adminMode, reply) }),
     failure(text) {
-      console.warn('[UsersGroups] Failed to fetch administrators group members:', text);
+      bugLog.warn('[UsersGroups] Failed to fetch administrators group members:', text);
       set({ administrators: administratorSet(ownName, adminMode) });
     },
   });
