@@ -1,6 +1,8 @@
 #!/usr/bin/env node
 // Users & Groups benchmark, in chromium: the time from the device's reply to the first
-// frame painted with what it brings, for the list of 5,000 users and for the
+// frame painted with what it brings, for the list of 5,000 users (answered in pages
+// as `user_list` does: without a range the first 200, else `limit` from `offset`,
+// with the total; both pages read every page) and for the
 // permissions pane of a device with 500 shared folders, against the same page showing
 // the same rows as a plain table in the view's place (fed by the same commands).
 //
@@ -57,12 +59,17 @@ function installBench(answers) {
   };
   window.__asked = (cmd) => held[cmd]?.asked === true;
   window.__TARVELO_INTERNALS__ = {
-    invoke: async (cmd) => {
+    invoke: async (cmd, args) => {
       const hold = held[cmd];
       if (hold) {
         hold.asked = true;
         await hold.promise;
         delete held[cmd];
+      }
+      if (cmd === 'user_list') {
+        const { offset = 0, limit = 200 } = args ?? {};
+        const { users, total } = answers.user_list.data;
+        return { success: true, data: { offset, total, users: users.slice(offset, offset + limit) } };
       }
       return answers[cmd] ?? { success: true, data: {} };
     },
@@ -80,7 +87,17 @@ export default function PlainTable() {
   const [users, setUsers] = useState<any[]>([]);
   const [shares, setShares] = useState<any[]>([]);
   useEffect(() => {
-    invoke<any>('user_list').then((reply) => setUsers(reply.data.users));
+    (async () => {
+      const all: any[] = [];
+      let total = Infinity;
+      while (all.length < total) {
+        const reply = await invoke<any>('user_list', all.length === 0 ? {} : { offset: all.length, limit: 1000 });
+        total = reply.data.total;
+        if (reply.data.users.length === 0) break;
+        all.push(...reply.data.users);
+      }
+      setUsers(all);
+    })();
   }, []);
   const open = (name: string) => invoke<any>('share_permissions_by_user', { name }).then((reply) => setShares(reply.data.shares));
   return (

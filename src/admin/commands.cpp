@@ -124,6 +124,14 @@ CommandResult user_set_enabled(Call const& call)
     return relay(call, users::set_enabled(name, enabled));
 }
 
+// A page of the users; without `offset` and `limit`, the first 200.
+CommandResult user_list(Call const& call)
+{
+    auto offset = TRY(args::optional_count(call, "offset"));
+    auto limit = TRY(args::optional_count(call, "limit"));
+    return relay(call, users::list(offset.value_or(0), limit.value_or(200)));
+}
+
 CommandResult group_member_list(Call const& call)
 {
     auto group = TRY(args::text(call, "group"));
@@ -199,7 +207,7 @@ CommandList admin_commands()
         { "package_uninstall", RunMode::Task, relay_with_id<admin::packages::uninstall> },
         { "package_start", RunMode::Task, relay_with_id<admin::packages::start> },
         { "package_stop", RunMode::Task, relay_with_id<admin::packages::stop> },
-        { "user_list", RunMode::Task, [](Call const& call) { return relay(call, admin::users::list()); } },
+        { "user_list", RunMode::Task, admin::user_list },
         { "user_get", RunMode::Task, relay_with_name<admin::users::get> },
         { "user_quota", RunMode::Task, relay_with_name<admin::quotas::by_user> },
         { "user_create", RunMode::Task, admin::user_create },

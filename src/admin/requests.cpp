@@ -98,9 +98,10 @@ DsmRequest install_file(std::string const& filename, std::string const& volume)
 
 namespace users {
 
-DsmRequest list()
+DsmRequest list(std::uint32_t offset, std::uint32_t limit)
 {
-    return entry_read("SYNO.Core.User", "1", "list", { { "type", "local" }, { "offset", "0" }, { "limit", "200" }, { "additional", list_fields } });
+    return entry_read("SYNO.Core.User", "1", "list",
+        { { "type", "local" }, { "offset", std::to_string(offset) }, { "limit", std::to_string(limit) }, { "additional", list_fields } });
 }
 
 DsmRequest get(std::string const& name)

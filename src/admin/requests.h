@@ -48,7 +48,8 @@ namespace users {
 inline constexpr char const* list_fields = R"(["email","description","expired"])";
 inline constexpr char const* get_fields = R"(["email","description","expired","password_last_change","groups"])";
 
-DsmRequest list();
+// One page of the local users: `limit` of them from `offset`.
+DsmRequest list(std::uint32_t offset = 0, std::uint32_t limit = 200);
 DsmRequest get(std::string const& name);
 // An empty email or description is left out.
 DsmRequest create(std::string const& name, std::string const& password, std::string const& email, std::string const& description);

@@ -39,7 +39,8 @@ export interface AdminCommands {
   package_uninstall: CommandEntry<ById, Reply>;
   package_start: CommandEntry<ById, Reply>;
   package_stop: CommandEntry<ById, Reply>;
-  user_list: CommandEntry<NoArgs, Reply>;
+  /** One page of the users: `limit` (200 when absent) from `offset` (0). */
+  user_list: CommandEntry<{ offset?: number; limit?: number }, Reply>;
   user_get: CommandEntry<ByName, Reply>;
   user_quota: CommandEntry<ByName, Reply>;
   user_create: CommandEntry<{ name: string; password: string; email: string; description: string }, Reply>;

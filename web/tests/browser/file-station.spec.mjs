@@ -166,8 +166,11 @@ test.describe('File Station', () => {
     const many = Array.from({ length: 200 }, (_, index) => entry(`/photo/IMG_${String(index).padStart(4, '0')}.jpg`, { size: 2_000_000 }));
     const tree = { ...defaultTree(), '/photo': { ok: filesReply(many, 500) } };
     await openView(page, app, { tree });
-    await openFolder(page, 'photo', 200);
+    await openFolder(page, 'photo');
     await expect(statusBar(page)).toHaveText(/^500 items/);
+    // Only the rows in sight are drawn, from the first.
+    await expect(rows(page).first()).toContainText('IMG_0000.jpg');
+    expect(await rows(page).count()).toBeLessThan(60);
 
     await toolbarButton(page, 'Go up').click();
     await openFolder(page, 'video', VIDEO.length);

@@ -14,7 +14,7 @@ import {
   type MediaItem,
 } from '../../src/views/Media/libraryLogic';
 import { formatTime } from '../../src/lib/format';
-import { scanVideoFolders, type VideoScanSteps } from '../../src/views/Media/videoScan';
+import { LOOKUPS_AT_ONCE, lookUpTitles, scanVideoFolders, type VideoScanSteps } from '../../src/views/Media/videoScan';
 import { scanMusicFolders, trackOf } from '../../src/views/Media/musicScan';
 import type { ArgsOf, CommandName } from '../../src/commands';
 import type { AudioTrack } from '../../src/stores/audioStore';
@@ -159,8 +159,60 @@ describe('video scan', () => {
     const items = (await scanVideoFolders(['/v'], run))?.items;
     expect(items).toHaveLength(25);
     expect(run.waits).toEqual([200, 200]);
-    expect(progress.filter((p) => p.startsWith('Fetching metadata...'))).toEqual(['5', '10', '15', '20', '25'].map((c) => `Fetching metadata... (${c}/25)`));
+    expect(progress.filter((p) => p.startsWith('Fetching metadata...'))).toEqual(['5', '10', '15', '20', '25'].map((c) => `Fetching metadata... (${c}/25 titles, 0 decorated)`));
     expect(progress[0]).toBe('Scanning v (1/1)...');
+  });
+
+  it('decorates a library in one pass over its items, however many titles hit', async () => {
+    // Reads of the item list by index, counted: a hit that rewrote the whole
+    // list would read every item once per title.
+    const count = 2_000;
+    const plain = Array.from({ length: count }, (_, i) => item(`Title ${i}.mkv`));
+    let reads = 0;
+    const counted = new Proxy(plain, {
+      get(target, key, receiver) {
+        if (typeof key === 'string' && /^\d+$/.test(key)) reads += 1;
+        return Reflect.get(target, key, receiver);
+      },
+    });
+    const progress: string[] = [];
+    const run = steps({ tmdb_search: (args) => ({ results: [{ title: `${String(args.query)}!`, poster_path: '/p.jpg' }] }) }, progress);
+    const items = await lookUpTitles(counted, new Set(), run);
+    expect(items?.every((i) => i.posterUrl === 'http://img.test/t/p/w300/p.jpg' && i.cleanName.endsWith('!'))).toBe(true);
+    expect(reads).toBeLessThan(5 * count);
+    expect(progress.at(-1)).toBe(`Fetching metadata... (${count}/${count} titles, ${count} decorated)`);
+  });
+
+  it('runs a few searches at once, holds them all for each pause, and says how many titles it decorated', async () => {
+    let running = 0;
+    let most = 0;
+    const waits: number[] = [];
+    let runningAtPause = -1;
+    const progress: string[] = [];
+    const run = {
+      ...steps({
+        tmdb_search: async (args) => {
+          running += 1;
+          most = Math.max(most, running);
+          await new Promise((resolve) => setTimeout(resolve, 0));
+          running -= 1;
+          return { results: Number(String(args.query).slice(6)) % 3 === 0 ? [{ poster_path: '/p.jpg' }] : [] };
+        },
+      }, progress),
+      wait: async (ms: number) => {
+        waits.push(ms);
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        runningAtPause = Math.max(runningAtPause, running);
+      },
+    };
+    const items = await lookUpTitles(Array.from({ length: 30 }, (_, i) => item(`Title ${i}.mkv`)), new Set(), run);
+    expect(most).toBeGreaterThan(1);
+    expect(most).toBeLessThanOrEqual(LOOKUPS_AT_ONCE);
+    expect(waits).toEqual([200, 200, 200]);
+    // Searches started before a pause may end during it; none starts in it.
+    expect(runningAtPause).toBeLessThan(LOOKUPS_AT_ONCE);
+    expect(items?.filter((i) => i.posterUrl)).toHaveLength(10);
+    expect(progress.at(-1)).toBe('Fetching metadata... (30/30 titles, 10 decorated)');
   });
 
   it('goes on past a failed folder and stops when the device changed', async () => {

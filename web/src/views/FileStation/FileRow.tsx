@@ -19,6 +19,8 @@ export interface RowHandlers {
   openByKey: (entry: FileEntry) => void;
   /** The row that Tab reaches in the list: the one focused last. */
   focusEntry: (path: string) => void;
+  /** Moves focus from the row at `index` by a row key; the list draws the row first when it is out of sight. */
+  moveFocus: (index: number, move: RowMove) => void;
   download: (entry: FileEntry) => void;
   startRename: (entry: FileEntry) => void;
   openShare: (entry: FileEntry) => void;
@@ -29,6 +31,8 @@ export interface RowHandlers {
 
 interface FileRowProps {
   entry: FileEntry;
+  /** The row's place in the whole listing. */
+  index: number;
   selected: boolean;
   cut: boolean;
   /** The typed name while this row is being renamed, else null. */
@@ -84,27 +88,18 @@ function RowActions({ entry, handlers }: { entry: FileEntry; handlers: RowHandle
   );
 }
 
-// Moves focus to the row before or after, or to the first or last row, for the arrow keys, Home and End.
-function rowFor(row: HTMLElement, key: string): HTMLElement | null {
-  const rows = row.parentElement;
-  if (!rows) return null;
-  const pick = {
-    ArrowDown: row.nextElementSibling,
-    ArrowUp: row.previousElementSibling,
-    Home: rows.firstElementChild,
-    End: rows.lastElementChild,
-  }[key];
-  return pick instanceof HTMLElement ? pick : null;
-}
+/** The keys that move focus between rows: the arrows one row, Home and End to the first and last. */
+export type RowMove = 'ArrowDown' | 'ArrowUp' | 'Home' | 'End';
+const ROW_MOVES = new Set<string>(['ArrowDown', 'ArrowUp', 'Home', 'End']);
 
-export const FileRow = memo(function FileRow({ entry, selected, cut, renameText, tabbable, handlers }: FileRowProps) {
+export const FileRow = memo(function FileRow({ entry, index, selected, cut, renameText, tabbable, handlers }: FileRowProps) {
   const [hovered, setHovered] = useState(false);
   const [focused, setFocused] = useState(false);
   let className = 'filestation__item';
   if (selected) className += ' filestation__item--selected';
   if (cut) className += ' filestation__item--cut';
   // The row takes focus: Enter opens it, Space selects it, the arrows, Home and End
-  // move between rows, the menu key and Shift+F10 open its menu (also from its buttons).
+  // move between rows (those of the whole listing, drawn or not), the menu key and Shift+F10 open its menu (also from its buttons).
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     const onRow = event.target === event.currentTarget;
     if (isMenuKey(event) && renameText === null) {
@@ -118,16 +113,15 @@ export const FileRow = memo(function FileRow({ entry, selected, cut, renameText,
     } else if (event.key === ' ') {
       event.preventDefault();
       handlers.toggleSelected(entry.path);
-    } else {
-      const next = rowFor(event.currentTarget, event.key);
-      if (!next) return;
+    } else if (ROW_MOVES.has(event.key)) {
       event.preventDefault();
-      next.focus();
+      handlers.moveFocus(index, event.key as RowMove);
     }
   };
   return (
     <div
       className={className}
+      data-row={index}
       tabIndex={tabbable ? 0 : -1}
       onMouseEnter={() => setHovered(true)}
       onMouseLeave={() => setHovered(false)}

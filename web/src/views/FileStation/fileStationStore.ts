@@ -48,6 +48,8 @@ export interface FileStationState {
   entries: FileEntry[];
   total: number;
   loading: boolean;
+  /** A further page of the folder is being asked for. */
+  loadingMore: boolean;
   /** What the latest listing came to; the count and the empty texts stand only for an answered one. */
   listState: DeviceState<null>;
   error: string | null;
@@ -70,6 +72,7 @@ const INITIAL: FileStationState = {
   entries: [],
   total: 0,
   loading: true,
+  loadingMore: false,
   listState: LOADING,
   error: null,
   newFolder: CLOSED_NEW_FOLDER,
@@ -105,14 +108,27 @@ export function showError(visit: number, reason: unknown): void {
 }
 
 // Only the latest listing may fill the rows: a reply for a folder the user
-// has already left, or for an earlier visit, is dropped.
+// has already left, or for an earlier visit, is dropped. A folder comes in
+// pages: the first as the device answers by default, the rest as the user
+// scrolls toward the end, each appended on a line of its own that a new
+// listing drops.
 const listings = new RequestLine();
+const pages = new RequestLine();
+
+/** Entries asked for at once past the first page (the device's default of 200). */
+export const PAGE_SIZE = 1000;
+
+interface Range {
+  offset: number;
+  limit: number;
+}
 
 /** One folder's listing ("" the shared folders) and what it came to, with the view's error texts. */
-async function askListing(target: string): Promise<{ result: Listing; state: DeviceState<null> }> {
+async function askListing(target: string, range?: Range): Promise<{ result: Listing; state: DeviceState<null> }> {
   const atRoot = target === ROOT_PATH;
   try {
-    const reply = atRoot ? await call('file_list_shares') : await call('file_list', { request: { folder_path: target } });
+    const request = range ? { folder_path: target, ...range } : { folder_path: target };
+    const reply = atRoot ? await call('file_list_shares') : await call('file_list', { request });
     const result = atRoot ? readSharesReply(reply, ERRORS.listShares) : readFilesReply(reply, ERRORS.listFiles);
     if (result.ok) return { result, state: { kind: 'answered', data: null } };
     const refused = replyState(reply);
@@ -129,11 +145,17 @@ export async function readListing(target: string): Promise<Listing> {
   return (await askListing(target)).result;
 }
 
-/** Lists `target` into the view; answers the listing, or null when a newer one replaced it. */
-async function list(target: string): Promise<Listing | null> {
+/**
+ * Lists `target` into the view; answers the listing, or null when a newer one
+ * replaced it. `keep` asks again for as many entries as are loaded, so that a
+ * reload after an edit leaves the rows reached by scrolling in place.
+ */
+async function list(target: string, keep = 0): Promise<Listing | null> {
   const ticket = listings.begin();
-  set({ loading: true, error: null });
-  const { result, state } = await askListing(target);
+  pages.drop();
+  set({ loading: true, loadingMore: false, error: null });
+  const range = target !== ROOT_PATH && keep > DEFAULT_PAGE ? { offset: 0, limit: keep } : undefined;
+  const { result, state } = await askListing(target, range);
   if (!ticket.current()) return null;
   if (result.ok) {
     set({ loading: false, listState: state, entries: result.entries, total: result.total });
@@ -142,6 +164,40 @@ async function list(target: string): Promise<Listing | null> {
   const failed = { loading: false, listState: state, error: result.error };
   set(target === ROOT_PATH ? failed : { ...failed, entries: [], total: 0 });
   return result;
+}
+
+/** What the device answers a listing without a range. */
+const DEFAULT_PAGE = 200;
+
+/** Whether the device holds entries of the folder past those loaded. */
+export function hasMore({ path, entries, total, loading, listState }: FileStationState = get()): boolean {
+  return path !== ROOT_PATH && !loading && listState.kind === 'answered' && entries.length < total;
+}
+
+/**
+ * Asks for the next page of the folder, appended to the rows; nothing while
+ * one is on its way or everything is loaded. A failed page says so and
+ * leaves the rows as they were.
+ */
+export async function loadMore(): Promise<void> {
+  const state = get();
+  if (!run.open || state.loadingMore || !hasMore(state)) return;
+  const { path } = state;
+  const offset = state.entries.length;
+  set({ loadingMore: true });
+  await pages.run(() => askListing(path, { offset, limit: PAGE_SIZE }), {
+    answer({ result }) {
+      if (!result.ok) return set({ loadingMore: false, error: result.error });
+      const known = new Set(get().entries.slice(Math.max(0, offset - PAGE_SIZE)).map((entry) => entry.path));
+      // An entry added on the device meanwhile moves later ones down a place:
+      // one already shown is not shown twice.
+      const fresh = result.entries.filter((entry) => !known.has(entry.path));
+      // A page that brings nothing new ends the paging rather than asking again forever.
+      const total = fresh.length === 0 ? get().entries.length : result.total;
+      set({ loadingMore: false, entries: [...get().entries, ...fresh], total });
+    },
+    failure: (text) => set({ loadingMore: false, error: text }),
+  });
 }
 
 /** Starts a visit: the shared folders, nothing selected, nothing held. */
@@ -158,18 +214,19 @@ export function enter(): void {
 export function leave(): void {
   run.open = false;
   listings.drop();
+  pages.drop();
   for (const timer of run.reloadTimers) window.clearTimeout(timer);
   run.reloadTimers.clear();
   set(INITIAL);
 }
 
 export function reload(): void {
-  if (run.open) void list(get().path);
+  if (run.open) void list(get().path, get().entries.length);
 }
 
 /** Lists the current folder again and answers what came, or null when nothing was listed. */
 export async function reloadListing(): Promise<Listing | null> {
-  return run.open ? list(get().path) : null;
+  return run.open ? list(get().path, get().entries.length) : null;
 }
 
 export function navigate(target: string): void {

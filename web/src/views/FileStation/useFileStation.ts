@@ -6,7 +6,7 @@ import type { MenuAction } from './contextMenuModel';
 import * as edits from './fileStationEdits';
 import * as links from './fileStationLinks';
 import * as menu from './fileStationMenu';
-import { clearError, enter, leave, navigate, reload, toggleSelected, useFileStationStore, type MenuState } from './fileStationStore';
+import { clearError, enter, leave, loadMore, navigate, reload, toggleSelected, useFileStationStore, type MenuState } from './fileStationStore';
 
 export function useFileStation() {
   const state = useFileStationStore();
@@ -22,6 +22,7 @@ export function useFileStation() {
     DialogComponent,
     navigate,
     reload,
+    loadMore,
     clearError,
     toggleSelected,
     openNewFolder: edits.openNewFolder,

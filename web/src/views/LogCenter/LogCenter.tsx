@@ -5,6 +5,7 @@ import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { Caption, DebugDisclosure, EmptyBox } from './LogCenterParts';
 import { LogTable } from './LogTable';
 import { useLogCenterData, type LogCenterData } from './useLogCenterData';
+import { LOG_PAGE, pageOffset, useLogPages } from './useLogPages';
 import './log-center.css';
 
 type Tab = 'overview' | 'logs' | 'connections';
@@ -106,11 +107,37 @@ function Overview({ data }: { data: LogCenterData }) {
 }
 
 function SystemLogs({ data }: { data: LogCenterData }) {
+  const { page, show } = useLogPages(data.logEntries, data.logTotal);
+  const total = page.total ?? data.logTotal;
+  const move = (to: Parameters<typeof pageOffset>[0]) => show(pageOffset(to, page.offset, total ?? 0));
+  const busy = page.state?.kind === 'loading';
+  const newest = page.offset === 0;
+  const oldest = total === null || page.offset + LOG_PAGE >= total;
   return (
     <div className="log-center__panel">
-      <Caption title="System Logs" pill={`${data.logTotal ?? '—'} items`} tone="indigo" />
-      {data.logEntries.length > 0 ? (
-        <LogTable entries={data.logEntries} />
+      <Caption title="System Logs" pill={`${total ?? '—'} items`} tone="indigo" />
+      {total !== null && total > LOG_PAGE && (
+        <nav className="log-center__pager" aria-label="Log pages">
+          <span className="log-center__pager-range">
+            {`Lines ${page.offset + 1}–${page.offset + page.entries.length} of ${total}, newest first`}
+          </span>
+          <button type="button" className="btn btn-ghost btn-sm" disabled={busy || newest} onClick={() => move('newest')}>
+            Newest
+          </button>
+          <button type="button" className="btn btn-ghost btn-sm" disabled={busy || newest} onClick={() => move('newer')}>
+            Newer
+          </button>
+          <button type="button" className="btn btn-ghost btn-sm" disabled={busy || oldest} onClick={() => move('older')}>
+            Older
+          </button>
+          <button type="button" className="btn btn-ghost btn-sm" disabled={busy || oldest} onClick={() => move('oldest')}>
+            Oldest
+          </button>
+        </nav>
+      )}
+      {page.state && page.state.kind !== 'loading' && <DeviceStateNotice state={page.state} what="that page of the logs" inline onRetry={() => show(page.offset)} />}
+      {page.entries.length > 0 ? (
+        <LogTable entries={page.entries} />
       ) : (
         <>
           {data.logTotal !== null && <EmptyBox icon="📋" text="No logs found" />}

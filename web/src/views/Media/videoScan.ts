@@ -58,6 +58,63 @@ export function decorate(item: MediaItem, hit: MovieHit, imageBase: string): Med
   return decorated;
 }
 
+/** Movie searches running at once; each tenth answered holds all of them for a pause, as the service asks. */
+export const LOOKUPS_AT_ONCE = 4;
+const PAUSE_EVERY = 10;
+const PAUSE_MS = 200;
+
+/**
+ * Decorates `items` (in place, the kept ones left alone) with the movie
+ * service's first hit for each distinct title and year, a few searches at a
+ * time; answers the items, or null when the scan was dropped on the way. Each
+ * hit touches only its own items, so the cost is one pass over the items and
+ * one search per title, whatever the library's size.
+ */
+export async function lookUpTitles(items: MediaItem[], kept: ReadonlySet<number>, steps: VideoScanSteps): Promise<MediaItem[] | null> {
+  steps.progress('Fetching movie metadata...');
+  const groups = new Map<string, number[]>();
+  items.forEach((item, index) => {
+    if (kept.has(index)) return;
+    const key = `${item.cleanName}__${item.year ?? ''}`;
+    const group = groups.get(key);
+    if (group) group.push(index);
+    else groups.set(key, [index]);
+  });
+  const queue = [...groups.values()];
+  let next = 0;
+  let done = 0;
+  let decorated = 0;
+  let dropped = false;
+  let pause: Promise<void> | null = null;
+  const lookUp = async (members: number[]) => {
+    const first = items[members[0]];
+    try {
+      const reply = asObject(await steps.call('tmdb_search', { query: first.cleanName, year: first.year ?? null }));
+      if (!steps.stillWanted()) return void (dropped = true);
+      const results = reply?.results;
+      if (Array.isArray(results) && results.length > 0 && results[0] && typeof results[0] === 'object') {
+        const hit = results[0] as MovieHit;
+        for (const index of members) items[index] = decorate(items[index], hit, steps.imageBase);
+        decorated += 1;
+      }
+    } catch {
+      if (!steps.stillWanted()) return void (dropped = true);
+    }
+    done += 1;
+    if (done % 5 === 0 || done === queue.length) steps.progress(`Fetching metadata... (${done}/${queue.length} titles, ${decorated} decorated)`);
+    if (done % PAUSE_EVERY === 0) pause = steps.wait(PAUSE_MS).then(() => void (pause = null));
+  };
+  const worker = async () => {
+    while (!dropped && next < queue.length) {
+      if (pause) await pause;
+      if (dropped || next >= queue.length) break;
+      await lookUp(queue[next++]);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(LOOKUPS_AT_ONCE, queue.length) }, worker));
+  return dropped ? null : items;
+}
+
 /**
  * The scanned items and the folders that could not be listed, or null when the scan
  * was dropped on the way. The items of an unlisted folder come from `steps.previous`
@@ -71,36 +128,12 @@ export async function scanVideoFolders(folders: readonly string[], steps: VideoS
     kept: (item) => ({ ...item, category: getMediaCategory(item.path, folders) }),
   });
   if (!scan) return null;
-  let items = scan.items;
+  let items = [...scan.items];
   const { unread, stopped, kept } = scan;
 
-  steps.progress('Fetching movie metadata...');
-  const groups = new Map<string, number[]>();
-  items.forEach((item, index) => {
-    if (kept.has(index)) return;
-    const key = `${item.cleanName}__${item.year ?? ''}`;
-    const group = groups.get(key);
-    if (group) group.push(index);
-    else groups.set(key, [index]);
-  });
-  let count = 0;
-  for (const members of groups.values()) {
-    count += 1;
-    if (count % 5 === 0) steps.progress(`Fetching metadata... (${count}/${groups.size})`);
-    const first = items[members[0]];
-    try {
-      const reply = asObject(await steps.call('tmdb_search', { query: first.cleanName, year: first.year ?? null }));
-      if (!steps.stillWanted()) return null;
-      const results = reply?.results;
-      if (Array.isArray(results) && results.length > 0 && results[0] && typeof results[0] === 'object') {
-        const hit = results[0] as MovieHit;
-        items = items.map((item, index) => (members.includes(index) ? decorate(item, hit, steps.imageBase) : item));
-      }
-    } catch {
-      if (!steps.stillWanted()) return null;
-    }
-    if (count % 10 === 0) await steps.wait(200);
-  }
+  const looked = await lookUpTitles(items, kept, steps);
+  if (!looked) return null;
+  items = looked;
 
   steps.progress('Loading thumbnails...');
   for (const [index, item] of items.entries()) {

@@ -5,7 +5,7 @@
 // photosNavigation, itemActions and albumEdits, and usePhotosVisit keeps the
 // lists in step with where the user is.
 import { Album, Check, ChevronLeft, CircleAlert, Grid3x3, Images, LoaderCircle, Plus, RefreshCw, Search, User, Users, X } from 'lucide-react';
-import { useMemo, useRef, type ReactNode, type RefObject } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
@@ -49,6 +49,30 @@ const FILTERS: PhotoFilter[] = ['all', 'photos', 'videos'];
 // outside the content area's stacking level.
 const overWindow = (layer: ReactNode) => createPortal(<div className="photos-layer">{layer}</div>, document.body);
 
+/** How far below the scroll area's edge the end of the timeline asks for the next page. */
+const NEXT_PAGE_MARGIN = '200px';
+
+/**
+ * The next page loads as the end of the timeline (its "Load more" button,
+ * which stays the keyboard's way) scrolls into sight: an observer watches the
+ * button, so nothing runs while the user does not scroll.
+ */
+function useNextPageOnSight(scrollRef: RefObject<HTMLDivElement | null>, loadingMore: boolean) {
+  const [button, setButton] = useState<HTMLButtonElement | null>(null);
+  useEffect(() => {
+    const root = scrollRef.current;
+    if (!button || !root || loadingMore) return undefined;
+    const observer = new IntersectionObserver((seen) => {
+      // Only a timeline scrolled to its end: one that fits its area, or is not
+      // laid out yet, leaves the next page to the button.
+      if (root.scrollTop > 0 && seen.some((entry) => entry.isIntersecting)) loadMore();
+    }, { root, rootMargin: `0px 0px ${NEXT_PAGE_MARGIN} 0px` });
+    observer.observe(button);
+    return () => observer.disconnect();
+  }, [button, scrollRef, loadingMore]);
+  return setButton;
+}
+
 function TimelineView({ scrollRef }: { scrollRef: RefObject<HTMLDivElement | null> }) {
   const { items, loading, loadingMore, hasMore, loadFailed, loadState } = useItemsStore();
   const filter = useBrowseStore((state) => state.filter);
@@ -57,6 +81,7 @@ function TimelineView({ scrollRef }: { scrollRef: RefObject<HTMLDivElement | nul
   const shared = useBrowseStore((state) => state.space === 'shared');
   const selection = useSelectionStore((state) => state.selection);
   const visible = useMemo(() => visibleItems(items, filter), [items, filter]);
+  const nearEnd = useNextPageOnSight(scrollRef, loadingMore);
   if (loading) return <Loading text={TEXTS.loadingLibrary} />;
   // After a failed load the list is not known to be empty: the notice says what the load came to.
   if (visible.length === 0 && loadFailed) return loadState ? <DeviceStateNotice state={loadState} what={TEXTS.library} onRetry={refresh} /> : null;
@@ -72,7 +97,7 @@ function TimelineView({ scrollRef }: { scrollRef: RefObject<HTMLDivElement | nul
     <>
       <Timeline items={visible} selection={selection} shared={shared} scrollRef={scrollRef} onActivate={activateTile} onOpen={showItem} onToggle={toggleSelected} />
       {hasMore && (
-        <button type="button" className="photos__load-more" disabled={loadingMore} onClick={loadMore}>
+        <button ref={nearEnd} type="button" className="photos__load-more" disabled={loadingMore} onClick={loadMore}>
           {loadingMore ? (
             <>
               <LoaderCircle size={15} className="spin" />

@@ -66,7 +66,7 @@ export default function UsersGroups() {
   const ownName = activeNas?.username ?? '';
   const adminMode = activeNas?.is_admin ?? false;
   const { showDialog, DialogComponent } = useConfirmDialog();
-  const { users, groupCount, usersRead, groupsRead, administrators, loading, error, search } = useUsersStore();
+  const { users, userTotal, groupCount, usersRead, groupsRead, administrators, loading, error, search } = useUsersStore();
   const selected = useProfileStore((state) => state.selected);
   const [menu, setMenu] = useState<UserMenuPlace | null>(null);
 
@@ -96,7 +96,8 @@ export default function UsersGroups() {
   // A list that was not read has no count.
   const count = (read: boolean, value: number) => (read ? String(value) : '—');
   const chipTexts = [
-    `${count(usersRead, counters.total)} users`,
+    // The device's total: every user is read, page by page.
+    `${count(usersRead, userTotal)} users`,
     `${count(usersRead, counters.active)} active`,
     ...(usersRead && counters.disabled > 0 ? [`${counters.disabled} disabled`] : []),
     `${count(groupsRead, groupCount)} groups`,

@@ -7,12 +7,15 @@ import { call } from '../../commands';
 import { refusedListText } from '../../lib/deviceRefusal';
 import { replyState } from '../../lib/deviceState';
 import { failureLine, failureWords } from '../../lib/failureWords';
+import { errorText } from '../../lib/invoke';
 import { RequestLine, type Ticket } from '../../lib/requestLine';
 import { administratorSet, listAt, type UserRecord } from './usersValues';
 import { bugLog } from '../../lib/bugLog';
 
 export interface UsersState {
   users: UserRecord[];
+  /** How many users the device holds, as its reply says (all of them are asked for, page by page). */
+  userTotal: number;
   groupCount: number;
   /** Whether the latest read of each list was answered: counts show only then. */
   usersRead: boolean;
@@ -28,6 +31,7 @@ export interface UsersState {
 
 const INITIAL: UsersState = {
   users: [],
+  userTotal: 0,
   groupCount: 0,
   usersRead: false,
   groupsRead: false,
@@ -77,12 +81,58 @@ export function setSearch(search: string): void {
   set({ search });
 }
 
+/** Users asked for at once past the first page (the device's default of 200). */
+export const USER_PAGE = 1000;
+
+interface UserPages {
+  /** The first page's reply: its refusal, if any, stands for the whole list. */
+  first: unknown;
+  users: UserRecord[];
+  total: number;
+  /** The text of a later page that failed or was refused, else null. */
+  stopped: string | null;
+}
+
+function totalOf(reply: unknown, fallback: number): number {
+  const total = (reply as { data?: { total?: unknown } } | null)?.data?.total;
+  return typeof total === 'number' && Number.isFinite(total) && total >= 0 ? total : fallback;
+}
+
+/**
+ * Every user of the device: the first page as the device answers by default,
+ * then pages from where the last ended until the device's total is reached
+ * (or a page brings no user not yet read, so a total that overstates never asks forever).
+ */
+async function readUserPages(): Promise<UserPages> {
+  const first = await call('user_list', {});
+  const users = listAt<UserRecord>(first, 'users');
+  const total = totalOf(first, users.length);
+  if (refusedListText('its users', first)) return { first, users, total, stopped: null };
+  const names = new Set(users.map((user) => user.name));
+  while (users.length < total) {
+    let page: unknown;
+    try {
+      page = await call('user_list', { offset: users.length, limit: USER_PAGE });
+    } catch (reason) {
+      return { first, users, total, stopped: failureLine(failureWords(errorText(reason))) };
+    }
+    const refused = refusedListText('its users', page);
+    if (refused) return { first, users, total, stopped: refused };
+    // A user added meanwhile moves later ones down a place: one already read is not read twice.
+    const more = listAt<UserRecord>(page, 'users').filter((user) => !names.has(user.name));
+    if (more.length === 0) break;
+    for (const user of more) names.add(user.name);
+    users.push(...more);
+  }
+  return { first, users, total: Math.max(total, users.length), stopped: null };
+}
+
 export async function loadUsers(): Promise<void> {
-  await lines.users.run(() => call('user_list', {}), {
-    answer(reply) {
-      const refused = refusedListText('its users', reply);
-      set({ users: listAt<UserRecord>(reply, 'users'), usersRead: refused === null });
-      if (refused) set({ error: refused });
+  await lines.users.run(readUserPages, {
+    answer({ first, users, total, stopped }) {
+      const refused = refusedListText('its users', first);
+      set({ users, userTotal: refused ? 0 : total, usersRead: refused === null });
+      if (refused ?? stopped) set({ error: refused ?? stopped });
     },
     failure: (text) => set({ error: failureLine(failureWords(text)), usersRead: false }),
   });
