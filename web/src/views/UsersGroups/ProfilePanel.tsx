@@ -67,8 +67,8 @@ export function ProfilePanel({ confirm }: { confirm: Confirm }) {
             <div className="ug__profile-avatar" style={avatarStyle(profile.name)}>
               {getInitials(profile.name)}
             </div>
-            <div className="ug__profile-name">{profile.name}</div>
-            {profile.description && <div className="ug__profile-desc">{profile.description}</div>}
+            <div className="ug__profile-name" title={profile.name}>{profile.name}</div>
+            {profile.description && <div className="ug__profile-desc" title={profile.description}>{profile.description}</div>}
             <div className="ug__profile-chips">
               {profileDisabled && <span className="ug__profile-status--disabled">Disabled</span>}
               {isAdministrator && <span className="ug__profile-status--admin">Admin</span>}
