@@ -19,9 +19,7 @@ export function ThemeSwitch() {
         <Moon size={11} className="theme-switch__icon theme-switch__icon--moon" />
         <span className="theme-switch__thumb" />
       </span>
-      {/* The word is drawn by the style sheet: the button's name says what it does, and a
-          visible word inside it that the name lacks would tell speech users another name. */}
-      <span className="theme-switch__label" />
+      <span className="theme-switch__label">{theme === 'dark' ? 'Dark' : 'Light'}</span>
     </button>
   );
 }
