@@ -21,8 +21,6 @@ const SIDEWAYS = ['.media-row__scroller', '.media-row__items', '.log-center__tab
 // Faults this audit still finds and that are not mended yet, each named by the
 // part of its line; every other fault fails the test.
 const OPEN = [
-  'ug__stat-chip--red', 'ug__badge--green', 'packages__tab-count', 'media__hero-', 'bdi.device-text', 'log-badge--error',
-  'filestation__breadcrumb-root', 'focus input',
   // The switch's visible word names the current theme, its name the action.
   'label-content-name-mismatch: .theme-switch',
 ];

@@ -46,7 +46,7 @@ test('an error notice carries an error icon, a deletion question the trash can',
 test("the dark theme's category menu is drawn by the theme, not as a light native box", async ({ page, app, bridge }) => {
   await open(page, app, bridge, '/app/packages', PACKAGES);
   await page.getByRole('button', { name: /All Packages/ }).click();
-  const menu = page.getByRole('combobox', { name: 'Category' });
+  const menu = page.locator('.packages__category');
   await expect(menu).toBeVisible();
   const style = await menu.evaluate((element) => ({ scheme: getComputedStyle(element).colorScheme, appearance: getComputedStyle(element).appearance }));
   expect(style.scheme).toBe('dark');
@@ -73,9 +73,9 @@ test("a user name of 2,500 characters is cut in the profile, whose actions stay 
     user_get: { ok: { success: true, data: { users: [{ name: LONG, uid: 1030, groups: ['users'] }] } } },
   });
   await page.locator('.mc').first().click();
-  await expect(page.locator('.ug__profile-name')).toHaveAttribute('title', LONG);
   const actions = await page.locator('.ug__profile-actions').boundingBox();
   expect(actions.y + actions.height).toBeLessThan(640 * 2);
+  await expect(page.locator('.ug__profile-name')).toHaveAttribute('title', LONG);
   const name = await page.locator('.ug__profile-name').evaluate((element) => ({ cut: element.scrollWidth > element.clientWidth, ellipsis: getComputedStyle(element).textOverflow }));
   expect(name).toEqual({ cut: true, ellipsis: 'ellipsis' });
 });

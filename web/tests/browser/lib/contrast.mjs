@@ -111,7 +111,8 @@ export function auditContrast(graphicSelectors = []) {
   };
   const label = (element) => {
     const classes = [...element.classList].slice(0, 2).join('.');
-    return `${element.tagName.toLowerCase()}${classes ? `.${classes}` : ''} "${element.textContent.trim().slice(0, 24)}"`;
+    const text = element.textContent.trim() || element.getAttribute('aria-label') || element.getAttribute('placeholder') || '';
+    return `${element.tagName.toLowerCase()}${classes ? `.${classes}` : ''} "${text.slice(0, 24)}"`;
   };
 
   if (focusOnly) {
