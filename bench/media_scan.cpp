@@ -67,7 +67,7 @@ void scan_against_its_listings(benchmark::State& state)
         state.SkipWithError("sign-in failed");
         return;
     }
-    *app.session->lock() = std::move(session);
+    app.session->store(std::move(session));
     auto const& table = command_table();
     auto scan = std::ranges::find_if(table, [](CommandSpec const& s) { return s.name == "media_scan_folder"; });
     Json const args = { { "folderPath", root } };

@@ -54,7 +54,7 @@ void install_hold(benchmark::State& state)
     }
     std::ranges::sort(replies);
     double reply_ms = replies[replies.size() / 2];
-    *app.session->lock() = std::move(session);
+    app.session->store(std::move(session));
     app.install_polling = { interval, checks };
 
     double ratio = 0;
@@ -79,7 +79,7 @@ void install_hold(benchmark::State& state)
         for (int i = 0; i < queued; ++i) {
             readers.emplace_back([&app, i] { (void)run("docker_get_container", { { "name", "poll-" + std::to_string(i) } }, app); });
             // The next read asks only once this one waits in the lock's queue.
-            while (app.session->mutex().queue_length() < static_cast<std::uint64_t>(2 + i))
+            while (app.session->queue_length() < static_cast<std::uint64_t>(2 + i))
                 std::this_thread::sleep_for(100us);
         }
         installer.join();

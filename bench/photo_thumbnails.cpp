@@ -68,7 +68,7 @@ void run_page(benchmark::State& state, bool lock_holder, bool https = true)
         state.SkipWithError("sign-in failed");
         return;
     }
-    *app.session->lock() = std::move(session);
+    app.session->store(std::move(session));
     auto thumbnail = command("photo_get_thumbnail");
     auto count = command("photo_count");
     if (lock_holder)

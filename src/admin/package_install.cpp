@@ -77,14 +77,22 @@ ErrorOr<Json> install(SynologyApi const& session, InstallRequest const& request,
         return std::unexpected("Install failed: no taskid returned. Response: " + render(first));
     progress("Step 1 taskid: " + taskid);
 
+    // A device that stops answering ends the checks after a few failures in a row,
+    // each within the check's own time-out, rather than after 40 of the session's.
     std::string filename;
+    int failures = 0;
+    auto check_request = check_download(taskid);
+    check_request.timeout = pace.check_timeout;
     for (int n = 1; n <= pace.checks; ++n) {
         std::this_thread::sleep_for(pace.interval);
-        auto check = session.send(check_download(taskid));
+        auto check = session.send(check_request);
         if (!check) {
             progress("Step 2 poll #" + std::to_string(n) + " error: " + check.error());
+            if (++failures >= pace.failures_in_a_row)
+                break;
             continue;
         }
+        failures = 0;
         auto status = text_member(data_of(*check), "status").value_or("unknown");
         progress("Step 2 poll #" + std::to_string(n) + ": status=" + status);
         if (status == "non_installed") {

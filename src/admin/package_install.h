@@ -14,8 +14,8 @@ std::string render(Json const&);
 std::string render_result(ErrorOr<Json> const&);
 
 // The whole flow on a session the caller holds locked, its download checks at the
-// pace `polling` sets (the state's `install_polling`: 40 checks, 3 s before each;
-// tests shorten it).
+// pace `polling` sets (the state's `install_polling`: 40 checks, 3 s before each, 15 s
+// for each, given up after 5 failures in a row; tests shorten it).
 ErrorOr<Json> install(SynologyApi const&, InstallRequest const&, InstallPolling const& polling);
 
 }

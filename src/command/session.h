@@ -19,22 +19,22 @@
 
 namespace tarvelo {
 
-// The session lock (FIFO) held for as long as this lives; dereferences to the
-// signed-in SynologyApi.
+// The command's turn on the signed-in session (the session lock, FIFO), held for as
+// long as this lives; dereferences to that session's SynologyApi.
 class OpenSession {
 public:
-    explicit OpenSession(Guarded<std::optional<SynologyApi>>::Lock lock)
+    explicit OpenSession(SessionSlot::Lock lock)
         : m_lock(std::move(lock))
     {
     }
 
-    SynologyApi& operator*() const { return **m_lock; }
-    SynologyApi* operator->() const { return &**m_lock; }
+    SynologyApi const& operator*() const { return **m_lock; }
+    SynologyApi const* operator->() const { return &**m_lock; }
     // Lets the lock go before the command ends (the session is not used after).
     void release() { m_lock.release(); }
 
 private:
-    Guarded<std::optional<SynologyApi>>::Lock m_lock;
+    SessionSlot::Lock m_lock;
 };
 
 // Takes the session lock; answers "Not connected" (with the lock already released)

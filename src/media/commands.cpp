@@ -17,7 +17,7 @@ namespace {
 
 // GET with a client of its own (the device's certificate as the session trusts it);
 // the body, at most `limit` bytes, as a data URL.
-ErrorOr<std::string> fetch_data_url(DeviceAddress const& device, std::string const& url, std::chrono::seconds timeout,
+ErrorOr<std::string> fetch_data_url(DeviceAddress const& device, std::string const& url, std::chrono::milliseconds timeout,
     std::size_t limit, std::string_view fallback_type, std::string_view failure)
 {
     http::Client client(device_client_options(device, timeout));
@@ -53,7 +53,7 @@ CommandResult media_get_thumbnail_url(Call const& call)
     auto session = TRY(open_session(call));
     auto device = session->address();
     auto url = thumbnail_url(device, path, "medium");
-    return Value(Json(TRY(fetch_data_url(device, url, std::chrono::seconds(5), thumbnail_limit, "image/jpeg", texts::thumbnail_failed))));
+    return Value(Json(TRY(fetch_data_url(device, url, call.state.thumbnail_times.file_station, thumbnail_limit, "image/jpeg", texts::thumbnail_failed))));
 }
 
 CommandResult media_get_stream_url(Call const& call)

@@ -178,14 +178,16 @@ struct MediaProxy::Impl {
         std::size_t size = 0;
         bool has_head = false;
         bool too_large = false;
-        auto outcome = device_client(*address).stream({ "GET", url, {}, {}, std::chrono::seconds(5) },
+        auto outcome = device_client(*address).stream({ "GET", url, {}, {}, options.thumbnail_time },
             [&](long code, http::Headers const& received) {
                 has_head = true;
                 status = code;
                 headers = received;
+                // A length past the bound is refused at its first piece, unread.
+                too_large = length_of(received).value_or(0) > thumbnail_limit;
             },
             [&](std::string_view piece) {
-                if (piece.size() > thumbnail_limit - size) {
+                if (too_large || piece.size() > thumbnail_limit - size) {
                     too_large = true;
                     return false;
                 }
@@ -201,11 +203,12 @@ struct MediaProxy::Impl {
                 }
                 return true;
             });
-        if (!has_head || too_large || status < 200 || status > 299)
+        // A body that stalled or was cut short is no picture: the page must not keep it.
+        if (!outcome || !has_head || too_large || status < 200 || status > 299)
             return plain(404, texts::proxy_no_thumbnail);
         http::ServerReply reply { 200, {}, {}, {}, std::nullopt };
-        if (!outcome || size == 0) {
-            reply.length = 0; // the head came, the body did not: an empty picture
+        if (size == 0) {
+            reply.length = 0;
         } else {
             reply.length = size;
             reply.source = [blocks](std::function<bool(std::string_view)> const& write) {

@@ -34,6 +34,8 @@ struct ProxyOptions {
     std::string token;          // required as the query key `token`
     std::string allowed_origin; // the one origin named in Access-Control-Allow-Origin
     http::ServerLimits limits {};
+    // A thumbnail's whole device request; one not complete by then is "No thumbnail".
+    std::chrono::milliseconds thumbnail_time { std::chrono::seconds(5) };
 };
 
 class MediaProxy {

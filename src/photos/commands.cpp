@@ -117,7 +117,7 @@ CommandResult photo_get_thumbnail(Call const& call)
     }
     // The picture is fetched without the session lock: thumbnails overlap each other
     // and every command that holds the lock.
-    return Value(Json(TRY(fetch_thumbnail(*client, url, synotoken))));
+    return Value(Json(TRY(fetch_thumbnail(*client, url, synotoken, call.state.thumbnail_times.photo))));
 }
 
 CommandResult photo_download_url(Call const& call)

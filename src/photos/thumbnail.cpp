@@ -7,9 +7,10 @@
 
 namespace tarvelo::photos {
 
-ErrorOr<std::string> fetch_thumbnail(http::Client const& client, std::string const& url, std::optional<std::string> const& synotoken)
+ErrorOr<std::string> fetch_thumbnail(http::Client const& client, std::string const& url, std::optional<std::string> const& synotoken,
+    std::chrono::milliseconds timeout)
 {
-    http::Request request { "GET", url, {}, "", std::chrono::seconds(20) };
+    http::Request request { "GET", url, {}, "", timeout };
     if (synotoken)
         request.headers.emplace_back("X-SYNO-TOKEN", *synotoken);
     auto fetched = http::fetch_data_url(client, request, thumbnail_limit, "image/jpeg");

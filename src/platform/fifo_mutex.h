@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -21,19 +22,15 @@ public:
     FifoMutex(FifoMutex const&) = delete;
     FifoMutex& operator=(FifoMutex const&) = delete;
 
-    void lock()
-    {
-        std::unique_lock guard(m_state);
-        if (!m_held && m_waiters.empty()) {
-            m_held = true;
-            m_queue_changed.notify_all();
-            return;
-        }
-        Waiter waiter;
-        m_waiters.push_back(&waiter);
-        m_queue_changed.notify_all();
-        waiter.turn_came.wait(guard, [&] { return waiter.granted; });
-    }
+    class Place;
+
+    void lock();
+
+    // Takes a place in the queue now, without waiting; the lock is the caller's once
+    // `wait` of that place returns. Lets a caller keep its order of arrival while it
+    // lets go of another lock before it waits. Every place taken is waited for.
+    Place join();
+    void wait(Place& place);
 
     void unlock()
     {
@@ -78,6 +75,44 @@ private:
     std::deque<Waiter*> m_waiters;
     bool m_held { false };
 };
+
+// A place in a FifoMutex's queue; none is needed when the lock was free at `join`.
+class FifoMutex::Place {
+public:
+    Place() = default;
+
+private:
+    friend FifoMutex;
+    std::unique_ptr<Waiter> m_waiter;
+};
+
+inline FifoMutex::Place FifoMutex::join()
+{
+    Place place;
+    std::lock_guard guard(m_state);
+    if (!m_held && m_waiters.empty()) {
+        m_held = true;
+    } else {
+        place.m_waiter = std::make_unique<Waiter>();
+        m_waiters.push_back(place.m_waiter.get());
+    }
+    m_queue_changed.notify_all();
+    return place;
+}
+
+inline void FifoMutex::lock()
+{
+    auto place = join();
+    wait(place);
+}
+
+inline void FifoMutex::wait(Place& place)
+{
+    if (!place.m_waiter)
+        return;
+    std::unique_lock guard(m_state);
+    place.m_waiter->turn_came.wait(guard, [&] { return place.m_waiter->granted; });
+}
 
 // A value that is only reached through its FIFO lock.
 template<typename T>

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -33,7 +34,8 @@ bool token_character(unsigned char c)
     return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(char(c)) != std::string_view::npos;
 }
 
-// Sends every byte of every buffer; false once the peer is gone.
+// Sends every byte of every buffer; false once the peer is gone, or once a send has
+// passed nothing on for the socket's send time-out (the peer stopped reading).
 bool send_all(int fd, iovec* parts, int count)
 {
     while (count > 0) {
@@ -289,6 +291,11 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
         }
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // A send that can pass nothing on for this long fails (EAGAIN), and the
+        // connection ends with it.
+        auto const stall = std::chrono::duration_cast<std::chrono::microseconds>(limits.write_stall).count();
+        timeval stall_time { static_cast<time_t>(stall / 1'000'000), static_cast<suseconds_t>(stall % 1'000'000) };
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall_time, sizeof stall_time);
         try {
             std::thread([self = shared_from_this(), entry] { self->serve(entry); }).detach();
         } catch (std::system_error const&) {

@@ -69,6 +69,9 @@ struct ServerLimits {
     // Connections served at once; with those closed whose threads are still ending,
     // never more than twice as many threads.
     std::size_t connections { 64 };
+    // A write to a peer that takes nothing for this long ends its connection, so
+    // readers that stopped reading give their place back.
+    std::chrono::milliseconds write_stall { std::chrono::seconds(60) };
 };
 
 // The name every connection thread carries (as the system shows it).

@@ -3,6 +3,7 @@
 // parameters, how it travels and what it does to the device. Families build these in
 // pure functions; the session client sends them.
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -34,6 +35,8 @@ struct DsmRequest {
     DsmParameters params;
     Effect effect { Effect::Writes };
     Verb verb { Verb::Get };
+    // The whole request's time-out; zero keeps the session client's (180 s).
+    std::chrono::milliseconds timeout { 0 };
 
     bool operator==(DsmRequest const&) const = default;
 };

@@ -174,6 +174,7 @@ ErrorOr<std::string> SynologyApi::receive(DsmRequest const& dsm_request) const
         parameters["_sid"] = *sid;
     http::Request request;
     request.writes = dsm_request.effect == Effect::Writes;
+    request.timeout = dsm_request.timeout;
     if (dsm_request.verb == Verb::Get) {
         request.method = "GET";
         request.url = url::with_query(webapi_url(path), parameters);

@@ -219,10 +219,9 @@ LoginResponse sign_in(LoginRequest const& request, AppState& state)
     response.is_admin = !through_file_station && session.sid && answers_administrator_calls(session);
     fill_device_information(response, session);
 
-    {
-        auto current = state.session->lock();
-        *current = std::move(session);
-    }
+    // Stored at once: a command still running on the session it replaces finishes on
+    // that one, and the sign-in never waits for it.
+    state.session->store(std::move(session));
     update_proxy_state(state);
 
     Json data = data_of(*outcome);
@@ -235,23 +234,26 @@ LoginResponse sign_in(LoginRequest const& request, AppState& state)
 
 void update_proxy_state(AppState& state)
 {
-    auto current = state.session->lock();
-    if (!*current)
-        return;
-    auto target = state.proxy_session->lock();
-    auto device = (*current)->address();
-    device.sid = device.sid.value_or(""); // the proxy's target always names one, empty when none
-    *target = std::move(device);
+    state.session->with_current([&](std::optional<SynologyApi> const& current) {
+        if (!current)
+            return;
+        auto target = state.proxy_session->lock();
+        auto device = current->address();
+        device.sid = device.sid.value_or(""); // the proxy's target always names one, empty when none
+        *target = std::move(device);
+    });
 }
 
 void sign_out(AppState& state)
 {
-    auto current = state.session->lock();
-    if (*current && (*current)->sid) {
+    // The slot is emptied first, so no command starts on the session being signed
+    // out; one still running on it finishes on its own handle, and the sign-out does
+    // not wait for it.
+    auto taken = state.session->take();
+    if (taken && taken->sid) {
         // The reply does not matter: the session is dropped whatever the device says.
-        (void)(*current)->send(logout((*current)->session_name));
+        (void)taken->send(logout(taken->session_name));
     }
-    current->reset();
 }
 
 }

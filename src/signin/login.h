@@ -54,11 +54,12 @@ LoginResponse sign_in(LoginRequest const& request, AppState& state);
 // refusal or a missing member leaves the response's member empty.
 void read_device_information(LoginResponse& response, Json const& reply);
 
-// Copies the stored session into the media proxy's slot, taking the session lock
-// first and the proxy session lock second.
+// Copies the stored session into the media proxy's slot, taking the session slot's
+// lock first and the proxy session lock second.
 void update_proxy_state(AppState& state);
 
-// Signs the current session out (when it holds a session id) and drops it.
+// Empties the session slot and signs the session it held out (when it holds a
+// session id), without waiting for a command still running on it.
 void sign_out(AppState& state);
 
 }

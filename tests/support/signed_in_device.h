@@ -35,12 +35,12 @@ struct SignedInDevice {
         auto signed_in = signed_in_session(nas, account, password);
         sid = signed_in.sid.value_or("");
         synotoken = signed_in.synotoken.value_or("");
-        *state.session->lock() = std::move(signed_in);
+        state.session->store(std::move(signed_in));
         nas.clear_requests();
     }
 
     // A copy of the stored session, for code that is handed a session.
-    SynologyApi session() const { return state.session->lock()->value(); }
+    SynologyApi session() const { return state.session->current().value(); }
 
     // The command's body on this thread, with this device's state.
     CommandResult run(std::string_view name, Json const& args = Json::object()) { return run_command(name, args, state); }

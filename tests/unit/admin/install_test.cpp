@@ -195,6 +195,44 @@ TEST_F(PackageInstall, GivesUpAfterFortyChecks)
     EXPECT_EQ(lines.back(), "[Tarvelo Pro] Step 2 poll #40: status=downloading");
 }
 
+// A device that stops answering its checks, by closing their connections or by
+// never replying, ends the installation after five failures in a row, each within the
+// check's own time-out; a failure between answered checks does not count against it.
+TEST_F(PackageInstall, GivesUpAfterFiveFailedChecksInARow)
+{
+    device.state.install_polling.check_timeout = 50ms; // only checks that never get a reply reach it
+    std::string const check = "SYNO.Core.Package.Installation.Download";
+    struct Case {
+        char const* label;
+        std::vector<fake::Fault> faults;
+        std::size_t checks;
+        bool installs;
+    };
+    Case const cases[] = {
+        { "closed", { fake::Fault::close(check).repeat(-1) }, 5, false },
+        { "four, a refusal, four", { fake::Fault::close(check).repeat(4), fake::Fault::error(check, 4520), fake::Fault::close(check).repeat(4) }, 10, true },
+        // Last: its checks' handlers stay asleep on the device until it ends.
+        { "hung", { fake::Fault::delayed(check, 1h).repeat(-1) }, 5, false },
+    };
+    for (auto const& example : cases) {
+        SCOPED_TRACE(example.label);
+        device.nas.clear_faults();
+        device.nas.clear_requests();
+        device.with_state([](fake::NasState& state) { state.admin.download_checks = 0; });
+        for (auto const& fault : example.faults)
+            device.nas.script(fault);
+        auto [result, lines] = install(device, args());
+        EXPECT_EQ(device.nas.requests_for(check).size(), example.checks);
+        if (example.installs) {
+            EXPECT_TRUE(result.has_value());
+        } else {
+            ASSERT_FALSE(result.has_value());
+            EXPECT_EQ(result.error(), "Download timed out or failed: no filename returned");
+            EXPECT_TRUE(lines.back().starts_with("[Tarvelo Pro] Step 2 poll #5 error: Network error: ")) << lines.back();
+        }
+    }
+}
+
 TEST_F(PackageInstall, AnswersTheRefusedInstallAsItsResult)
 {
     auto [result, lines] = install(device, args("NoteStation", "", "/volume9"));

@@ -67,7 +67,7 @@ TEST(SentOnce, ACommandThatChangesTheDeviceReachesItOnceWhenItsConnectionCloses)
                 auto session = SynologyApi::create("127.0.0.1", device.port(), SynologyApi::Scheme::Http);
                 session.sid = "SID1";
                 ASSERT_TRUE(session.send(entry_read("SYNO.API.Info", "1", "query")));
-                *state.session->lock() = std::move(session);
+                state.session->store(std::move(session));
             }
             device.forget();
 

@@ -156,7 +156,7 @@ protected:
 
         EXPECT_TRUE(dispatcher.handle("nas_get_logs", Json { { "offset", holder_offset } }, holder.responder(0)));
         EXPECT_TRUE(arrived->wait(Deadline::after(patience))) << "the slow call never reached the device";
-        auto& queue = device.state.session->mutex();
+        auto& queue = *device.state.session;
         Clock::duration store_time {};
         for (int call = 0; call < waiters; ++call) {
             EXPECT_TRUE(dispatcher.handle("nas_get_logs", Json { { "offset", call } }, reads.responder(call)));

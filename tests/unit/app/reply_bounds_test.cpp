@@ -28,10 +28,12 @@ TEST(ReplyBounds, EachCommandIsRefusedAtItsBoundAndCostsNoMore)
     ASSERT_NE(device.port(), 0);
     ASSERT_NE(announcing.port(), 0);
     AppState state;
+    // Far past the test: only the bounds end the replies, however busy the machine.
+    state.thumbnail_times = { std::chrono::hours(1), std::chrono::hours(1) };
     auto talk_to = [&](testing::EndlessServer const& server) {
         auto session = SynologyApi::create("127.0.0.1", server.port(), SynologyApi::Scheme::Http);
         session.sid = "SID1";
-        *state.session->lock() = std::move(session);
+        state.session->store(std::move(session));
     };
     talk_to(device);
     struct Case {

@@ -110,5 +110,5 @@ TEST(Run, NewStateScansOnlyTheFixtureAndCarriesAFreshProxyToken)
     EXPECT_EQ(state.install_polling.checks, 40);
     EXPECT_EQ(state.proxy_token.size(), 32u);
     EXPECT_NE(state.proxy_token, new_app_state().proxy_token);
-    EXPECT_FALSE(*state.session->lock());
+    EXPECT_FALSE(state.session->current());
 }

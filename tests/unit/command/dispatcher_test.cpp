@@ -309,14 +309,14 @@ TEST(Dispatcher, CallsThatHoldTheSessionLockRunOneAtATimeInOrder)
 
     SynologyApi api;
     api.host = "127.0.0.1";
-    *state.session->lock() = api;
+    state.session->store(api);
 
     Answer first, second;
     ASSERT_TRUE(dispatcher.handle("nas_get_system_info", Json { { "label", "first" } }, first.responder()));
     ASSERT_TRUE(first_holds->wait(Deadline::after(patience)));
     ASSERT_TRUE(dispatcher.handle("nas_get_system_info", Json { { "label", "second" } }, second.responder()));
     // The second call is queued on the session lock behind the first.
-    ASSERT_TRUE(state.session->mutex().wait_for_queue_length_at_least(2, Deadline::after(patience)));
+    ASSERT_TRUE(state.session->wait_for_queue_length_at_least(2, Deadline::after(patience)));
     EXPECT_FALSE(second.arrived());
 
     first_may_end->count_down();

@@ -168,7 +168,7 @@ TEST(FakeFileStation, RefusalsCarryTheCodesDevicesGive)
 TEST(FakeFileStation, TaskStatusReportsTheOutcome)
 {
     SignedInDevice device;
-    auto session = [&]() -> SynologyApi const& { return **device.state.session->lock(); };
+    auto session = [&] { return device.session(); };
     auto status_of = [&](char const* api, Json const& start) {
         auto reply = session().send(entry_read(api, "3", "status", { { "taskid", start["data"]["taskid"].get<std::string>() } }));
         EXPECT_TRUE(reply);
@@ -242,7 +242,7 @@ TEST(FakeFileStation, DemoDeviceHasSharedFoldersWithContent)
     AppState state;
     auto session = SynologyApi::create(nas.address(), nas.https_port(), SynologyApi::Scheme::Https);
     ASSERT_TRUE(signin::sign_in_session(session, { "demo", "demo" }));
-    *state.session->lock() = std::move(session);
+    state.session->store(std::move(session));
 
     auto shares = call(command("file_list_shares")(Json::object(), state));
     std::vector<std::string> names;

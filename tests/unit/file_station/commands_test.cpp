@@ -107,7 +107,7 @@ TEST(FileStationCommands, SendTheirRequestWithExactParameters)
         EXPECT_EQ(sent.query.at("_sid"), device.sid) << example.label;
         EXPECT_EQ(sent.header("x-syno-token"), device.synotoken) << example.label;
         EXPECT_FALSE(sent.unhandled) << example.label;
-        EXPECT_EQ(device.state.session->mutex().queue_length(), 0u) << example.label << " kept the session lock";
+        EXPECT_EQ(device.state.session->queue_length(), 0u) << example.label << " kept the session lock";
     }
 }
 
@@ -154,7 +154,9 @@ TEST(FileStationCommands, RejectTransportFailuresWithTheClientText)
         fake::FakeNas gone;
         closed_port = gone.https_port();
     }
-    device.state.session->lock()->value().port = closed_port;
+    auto moved = device.session();
+    moved.port = closed_port;
+    device.state.session->store(moved);
     auto unreachable = command("file_rename")({ { "request", { { "path", "/docs/a" }, { "name", "b" } } } }, device.state);
     ASSERT_FALSE(unreachable);
     EXPECT_TRUE(unreachable.error().starts_with("Network error: ")) << unreachable.error();
@@ -182,7 +184,7 @@ TEST(FileStationCommands, AnswerNotConnectedWithoutASessionAndSendNothing)
         auto result = all_commands[i].body(good_args[i], state);
         ASSERT_FALSE(result) << all_commands[i].name;
         EXPECT_EQ(result.error(), "Not connected") << all_commands[i].name;
-        EXPECT_EQ(state.session->mutex().queue_length(), 0u) << all_commands[i].name << " kept the session lock";
+        EXPECT_EQ(state.session->queue_length(), 0u) << all_commands[i].name << " kept the session lock";
     }
     EXPECT_TRUE(nas.requests().empty());
 }
@@ -259,11 +261,11 @@ TEST(FileStationCommands, DownloadUrlIsBuiltFromTheSessionAndSendsNothing)
         auto session = SynologyApi::create(example.host, example.port, example.scheme);
         session.sid = example.sid;
         session.synotoken = "token-never-in-url";
-        *state.session->lock() = std::move(session);
+        state.session->store(std::move(session));
         auto result = command("file_download_url")({ { "path", example.path } }, state);
         ASSERT_TRUE(result) << example.label << ": " << result.error();
         EXPECT_EQ(result->json(), Json(example.expected)) << example.label;
-        EXPECT_EQ(state.session->mutex().queue_length(), 0u) << example.label;
+        EXPECT_EQ(state.session->queue_length(), 0u) << example.label;
     }
 
     SignedInDevice device;

@@ -37,7 +37,7 @@ TEST(MediaFetches, AnswerTheFileAsADataUrlOrTheFailureWithItsStatus)
     device.nas.script(fake::Fault::http_status("SYNO.FileStation.Download", 599, "odd"));
     EXPECT_EQ(command("media_proxy_stream")({ { "path", "/video/clip.mp4" } }, device.state),
         std::unexpected(std::string("Download failed: 599 <unknown status code>")));
-    EXPECT_EQ(device.state.session->mutex().queue_length(), 0u);
+    EXPECT_EQ(device.state.session->queue_length(), 0u);
 }
 
 TEST(MediaStreamUrl, IsTheFileStationDownloadUrlAndSendsNothing)

@@ -7,6 +7,7 @@
 #include "platform/allocator.h"
 #include "platform/http_client.h"
 #include "store/encrypted_store.h"
+#include "support/endless_server.h"
 #include "support/loopback_server.h"
 #include "support/patience.h"
 
@@ -43,8 +44,8 @@ constexpr char const* token = "0123456789abcdef0123456789abcdef";
 constexpr char const* origin = "app://localhost";
 
 struct Proxy {
-    explicit Proxy(http::ServerLimits limits = {})
-        : proxy(target, ProxyOptions { token, origin, limits })
+    explicit Proxy(http::ServerLimits limits = {}, std::chrono::milliseconds thumbnail_time = std::chrono::seconds(5))
+        : proxy(target, ProxyOptions { token, origin, limits, thumbnail_time })
     {
     }
 
@@ -219,6 +220,40 @@ TEST(MediaProxy, ThumbnailRepliesAndFailures)
     auto missing = proxy.get("/thumb?path=%2Fvideo%2Fclip.mp4");
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(missing.body, "No thumbnail");
+
+    // A body cut short is no picture, and nothing the page may keep.
+    proxy.nas.script(fake::Fault::drop("SYNO.FileStation.Thumb"));
+    auto cut = proxy.get("/thumb?path=%2Fvideo%2Fclip.mp4");
+    EXPECT_EQ(cut.status, 404);
+    EXPECT_EQ(cut.body, "No thumbnail");
+    EXPECT_EQ(cut.header("Cache-Control"), "");
+}
+
+// A device that sends a thumbnail's head and the first bytes of its body, then
+// nothing more until the proxy goes away.
+class StallingDevice {
+public:
+    std::uint16_t port() const { return m_server.port(); }
+
+private:
+    testing::LoopbackServer m_server { testing::LoopbackServer::Connections::AllAtOnce, [](int connection) {
+        (void)testing::read_request_head(connection);
+        std::string const start = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 1000\r\n\r\nJPEG";
+        ::send(connection, start.data(), start.size(), MSG_NOSIGNAL);
+        char byte;
+        while (::recv(connection, &byte, 1, 0) > 0) { }
+    } };
+};
+
+TEST(MediaProxy, AThumbnailThatStallsIsNoThumbnailAtTheRouteTimeOut)
+{
+    Proxy proxy({}, std::chrono::milliseconds(200)); // the device never sends the rest
+    StallingDevice device;
+    proxy.aim_at("127.0.0.1", device.port(), false, "S");
+    auto stalled = proxy.get("/thumb?path=%2Fa.jpg");
+    EXPECT_EQ(stalled.status, 404);
+    EXPECT_EQ(stalled.body, "No thumbnail");
+    EXPECT_EQ(stalled.header("Cache-Control"), "");
 }
 
 // A device reply that the proxy drops before its body has ended must not stay open at
@@ -529,14 +564,16 @@ TEST(MediaProxy, AHeadThatTricklesIsClosedAtItsDeadline)
     RawConnection connection(proxy.port);
     ASSERT_TRUE(connection.connected());
     connection.send(std::string("GET /thumb?path=x&token=") + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(proxy.port) + "\r\n");
+    // One byte every 20 ms, until the proxy closes or the test's patience runs out:
+    // however slowly the machine runs, the head's deadline comes first.
     bool closed = false;
-    // Twenty times the deadline at the most, one byte every 20 ms.
-    for (int i = 0; i < 300 && !closed; ++i) {
+    auto const until = std::chrono::steady_clock::now() + patience;
+    for (int i = 0; !closed && std::chrono::steady_clock::now() < until; ++i) {
         connection.send(i % 2 == 0 ? "X" : "\n");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         closed = connection.closed_by_peer();
     }
-    EXPECT_TRUE(closed) << "the trickling head was read for 6 s";
+    EXPECT_TRUE(closed) << "the trickling head was read for the test's whole patience";
     EXPECT_TRUE(proxy.nas.requests().empty());
 }
 
@@ -673,30 +710,35 @@ TEST(MediaProxy, RelaysOnlyValidHeaderValues)
 
 // A thumbnail is kept whole before it goes to the page, so its body has a bound: a
 // device that sends without end costs the bound, once for each thumbnail at once, and
-// the page gets its "No thumbnail".
+// the page gets its "No thumbnail"; one that announces a length past the bound costs
+// nothing. The route's time-out is far beyond the test, so only the bound ends it.
 TEST(MediaProxy, AThumbnailWithoutEndIsRefusedAtItsBound)
 {
     constexpr std::size_t bound = media::thumbnail_limit;
-    for (int at_once : { 1, 8 }) {
-        SCOPED_TRACE(at_once);
-        Proxy proxy;
-        EndlessDevice device;
-        proxy.aim_at("127.0.0.1", static_cast<std::uint16_t>(device.port), false, "S");
-        auto const before = heap_in_use();
-        auto peak = peak_heap_during([&] {
-            std::vector<std::thread> pages;
-            for (int i = 0; i < at_once; ++i) {
-                pages.emplace_back([&] {
-                    auto response = proxy.get("/thumb?path=%2Fendless.jpg");
-                    EXPECT_EQ(response.status, 404);
-                    EXPECT_EQ(response.body, "No thumbnail");
-                });
-            }
-            for (auto& page : pages)
-                page.join();
-        });
-        // Each costs its bound and the block being gathered when it was reached.
-        EXPECT_LT(peak, before + std::size_t(at_once) * (bound + mib) + 2 * mib) << "peak " << (peak - before) / mib << " MiB";
+    for (bool announced : { false, true }) {
+        for (int at_once : { 1, 8 }) {
+            SCOPED_TRACE(std::string(announced ? "announced" : "chunked") + " x" + std::to_string(at_once));
+            Proxy proxy({}, std::chrono::hours(1));
+            EndlessDevice chunked;
+            testing::EndlessServer past_bound({ .all_at_once = true, .announced = bound + 1 });
+            proxy.aim_at("127.0.0.1", announced ? past_bound.port() : static_cast<std::uint16_t>(chunked.port), false, "S");
+            auto const before = heap_in_use();
+            auto peak = peak_heap_during([&] {
+                std::vector<std::thread> pages;
+                for (int i = 0; i < at_once; ++i) {
+                    pages.emplace_back([&] {
+                        auto response = proxy.get("/thumb?path=%2Fendless.jpg");
+                        EXPECT_EQ(response.status, 404);
+                        EXPECT_EQ(response.body, "No thumbnail");
+                    });
+                }
+                for (auto& page : pages)
+                    page.join();
+            });
+            // Each costs its bound and the block being gathered when it was reached.
+            auto const most = announced ? 2 * mib : std::size_t(at_once) * (bound + mib) + 2 * mib;
+            EXPECT_LT(peak, before + most) << "peak " << (peak - before) / mib << " MiB";
+        }
     }
 }
 
@@ -743,7 +785,9 @@ TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
 {
     constexpr std::size_t streams = 64;
     keep_large_blocks_for_reuse();
-    Proxy proxy;
+    http::ServerLimits limits;
+    limits.write_stall = std::chrono::hours(1); // they stay stalled while they are measured
+    Proxy proxy(limits);
     SparingEndlessDevice device;
     proxy.aim_at("127.0.0.1", device.port(), false, "S");
     // Stalls `streams` streams, checks what each holds, and closes them.
@@ -785,6 +829,68 @@ TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
     (void)resident_after;
     (void)resident_before;
 #endif
+}
+
+// A device that answers "/short.mp3" with a body far smaller than any socket buffer,
+// and every other download with a body without end.
+class EndlessOrShortDevice {
+public:
+    static constexpr std::size_t short_length = 1000;
+    std::uint16_t port() const { return m_server.port(); }
+    int requests() const { return m_requests; }
+    int open() const { return m_open; }
+
+private:
+    void serve(int connection)
+    {
+        ++m_open;
+        auto head = testing::read_request_head(connection);
+        ++m_requests;
+        if (head.find("short.mp3") != std::string::npos) {
+            auto reply = "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " + std::to_string(short_length)
+                + "\r\nConnection: close\r\n\r\n" + std::string(short_length, 'a');
+            ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        } else {
+            static constexpr char reply_head[] = "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n";
+            static char const piece[64 * 1024] = {};
+            bool open = ::send(connection, reply_head, sizeof reply_head - 1, MSG_NOSIGNAL) > 0;
+            while (open)
+                open = ::send(connection, piece, sizeof piece, MSG_NOSIGNAL) > 0;
+        }
+        --m_open;
+    }
+
+    std::atomic<int> m_requests { 0 };
+    std::atomic<int> m_open { 0 };
+    testing::LoopbackServer m_server { testing::LoopbackServer::Connections::AllAtOnce, [this](int connection) { serve(connection); } };
+};
+
+// Pages that stopped reading their streams hold every place of the proxy only until
+// their writes have passed nothing on for the stall bound: then their connections
+// end, and the page's own stream is served. Its body fits in the socket's buffer, so
+// no write of it can stall however late its reader runs.
+TEST(MediaProxy, ReadersThatStopReadingGiveTheirPlacesBack)
+{
+    http::ServerLimits limits;
+    limits.connections = 4;
+    limits.write_stall = std::chrono::milliseconds(200);
+    Proxy proxy(limits);
+    EndlessOrShortDevice device;
+    proxy.aim_at("127.0.0.1", device.port(), false, "S");
+
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (std::size_t i = 0; i < limits.connections; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(proxy.port));
+        stalled.back()->send("GET /stream?path=%2Fendless.mp3&token=" + std::string(token) + " HTTP/1.1\r\nHost: 127.0.0.1:"
+            + std::to_string(proxy.port) + "\r\n\r\n");
+    }
+    ASSERT_TRUE(eventually([&] { return device.requests() == int(limits.connections); })) << "the streams never reached the device";
+    EXPECT_TRUE(eventually([&] { return device.open() == 0 && connection_thread_count() == 0; }))
+        << device.open() << " stalled streams still hold their places";
+
+    auto stream = proxy.get("/stream?path=%2Fshort.mp3");
+    EXPECT_EQ(stream.status, 200);
+    EXPECT_EQ(stream.body, std::string(EndlessOrShortDevice::short_length, 'a'));
 }
 
 TEST(MediaProxy, TokenIsRandomAndLongEnough)

@@ -37,7 +37,7 @@ TEST(ScanCommands, AnEndlessTreeEndsTheScanAndACommandSentDuringItIsAnsweredAfte
         };
         fake::FakeNas nas(std::move(options));
         AppState state;
-        *state.session->lock() = testing_support::signed_in_session(nas);
+        state.session->store(testing_support::signed_in_session(nas));
         nas.clear_requests();
         nas.script(fake::Fault::endless_tree(false).repeat(1000));
 

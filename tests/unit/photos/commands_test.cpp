@@ -189,11 +189,14 @@ TEST(PhotoThumbnails, ReportFailuresWithTheirTexts)
     ASSERT_TRUE(refused.has_value());
     EXPECT_TRUE(refused->json().get<std::string>().starts_with("data:application/json; charset=\"UTF-8\";base64,eyJ")) << refused->dump();
 
-    device.state.session->lock()->value().port = 1; // nothing listens there
+    auto moved = device.session();
+    moved.port = 1; // nothing listens there
+    device.state.session->store(moved);
     auto unreachable = run("photo_get_thumbnail", request, device.state);
     ASSERT_FALSE(unreachable.has_value());
     EXPECT_TRUE(unreachable.error().starts_with("Thumbnail request failed: ")) << unreachable.error();
-    device.state.session->lock()->value().host = "bad host";
+    moved.host = "bad host";
+    device.state.session->store(moved);
     EXPECT_EQ(run("photo_get_thumbnail", request, device.state), std::unexpected(std::string("invalid domain character")));
 }
 

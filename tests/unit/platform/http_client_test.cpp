@@ -318,11 +318,13 @@ void expect_no_secret(std::string const& text, std::string const& url)
 
 TEST(HttpClient, FailureTextsNeverCarryTheUrl)
 {
+    // Each fails at once; the time-out is only there to end a hang, so a busy machine
+    // never turns a refused certificate into a time-out.
     std::string const query = "/webapi/auth.cgi?api=SYNO.API.Auth&account=bob&passwd=Sup3r-S3cret&_sid=sid-0123456789&token=tok-abcdef";
 
     { // nothing listens
         auto url = "http://127.0.0.1:" + std::to_string(fake::closed_port()) + query;
-        auto got = http::Client({ .timeout = 5s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny }).send({ .method = "GET", .url = url, .headers = {}, .body = {} });
+        auto got = http::Client({ .timeout = patience, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny }).send({ .method = "GET", .url = url, .headers = {}, .body = {} });
         ASSERT_FALSE(got);
         EXPECT_FALSE(got.error().empty());
         expect_no_secret(got.error(), url);
@@ -330,14 +332,14 @@ TEST(HttpClient, FailureTextsNeverCarryTheUrl)
     fake::FakeNas nas;
     { // the device's self-signed certificate, checked
         auto url = nas.https_url() + query;
-        auto got = http::Client({ .timeout = 5s, .connect_timeout = {}, .tls = http::TlsCheck::Verify }).send({ .method = "GET", .url = url, .headers = {}, .body = {} });
+        auto got = http::Client({ .timeout = patience, .connect_timeout = {}, .tls = http::TlsCheck::Verify }).send({ .method = "GET", .url = url, .headers = {}, .body = {} });
         ASSERT_FALSE(got);
         EXPECT_NE(got.error().find("certificate"), std::string::npos) << got.error();
         expect_no_secret(got.error(), url);
     }
     { // TLS spoken to a plain-HTTP port
         auto url = "https://127.0.0.1:" + std::to_string(nas.http_port()) + query;
-        auto got = http::Client({ .timeout = 5s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny }).send({ .method = "GET", .url = url, .headers = {}, .body = {} });
+        auto got = http::Client({ .timeout = patience, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny }).send({ .method = "GET", .url = url, .headers = {}, .body = {} });
         ASSERT_FALSE(got);
         expect_no_secret(got.error(), url);
     }

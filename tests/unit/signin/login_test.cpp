@@ -59,7 +59,7 @@ void expect_failure(Json const& response, std::string const& error, Json error_c
 }
 
 std::optional<ProxySession> proxy_target(AppState& state) { return *state.proxy_session->lock(); }
-std::optional<SynologyApi> current_session(AppState& state) { return *state.session->lock(); }
+std::optional<SynologyApi> current_session(AppState& state) { return state.session->current(); }
 
 TEST(ParseAddress, ReadsSchemeHostAndPort)
 {
@@ -446,34 +446,25 @@ TEST(NasLogin, ASuccessfulSignInReplacesTheSessionAndAFailedOneKeepsIt)
     EXPECT_TRUE(first.requests().empty());
 }
 
-TEST(NasLogin, StoresUnderTheSessionLockBeforeTheProxyLock)
+TEST(NasLogin, StoresUnderTheSlotLockBeforeTheProxyLock)
 {
     fake::FakeNas nas;
     AppState state;
 
     // While the test holds the proxy session lock, the sign-in stores its session, then
-    // waits for the proxy lock while it holds the session lock.
+    // waits for the proxy lock while it holds the session slot's lock.
     auto proxy_hold = state.proxy_session->lock();
     auto login = std::async(std::launch::async, [&] { return command("nas_login")(login_args(https_address(nas)), state); });
 
     ASSERT_TRUE(eventually([&] { return state.proxy_session->mutex().queue_length() == 2; }))
         << "the sign-in asks for the proxy lock";
-    EXPECT_EQ(state.session->mutex().queue_length(), 1u) << "and holds the session lock meanwhile";
+    EXPECT_EQ(state.session->slot_mutex().queue_length(), 1u) << "and holds the slot's lock meanwhile";
     proxy_hold.release();
     auto result = login.get();
     ASSERT_TRUE(result) << result.error();
-    EXPECT_EQ(state.session->mutex().queue_length(), 0u);
+    EXPECT_EQ(state.session->slot_mutex().queue_length(), 0u);
     EXPECT_EQ(state.proxy_session->mutex().queue_length(), 0u);
     ASSERT_TRUE(proxy_target(state));
-
-    // While the test holds the session lock, the signed-in session waits to be stored
-    // and the proxy lock is not touched: it is never taken first.
-    auto session_hold = state.session->lock();
-    auto second = std::async(std::launch::async, [&] { return command("nas_login")(login_args(https_address(nas)), state); });
-    ASSERT_TRUE(eventually([&] { return state.session->mutex().queue_length() == 2; }));
-    EXPECT_EQ(state.proxy_session->mutex().queue_length(), 0u);
-    session_hold.release();
-    ASSERT_TRUE(second.get());
 }
 
 TEST(NasLogin, ResolvesQuickConnectIds)
@@ -556,7 +547,7 @@ TEST(NasLogout, SignsOutWhenThereIsASessionIdAndAlwaysDrops)
     EXPECT_TRUE(nas.with_state([](fake::NasState& s) { return s.auth.sessions.empty(); }));
 
     // A session without an id is dropped without a request; a failing sign-out still drops.
-    *state.session->lock() = SynologyApi::create("127.0.0.1", nas.https_port(), SynologyApi::Scheme::Https);
+    state.session->store(SynologyApi::create("127.0.0.1", nas.https_port(), SynologyApi::Scheme::Https));
     nas.clear_requests();
     ASSERT_TRUE(command("nas_logout")(Json::object(), state));
     EXPECT_TRUE(nas.requests().empty());
@@ -564,7 +555,7 @@ TEST(NasLogout, SignsOutWhenThereIsASessionIdAndAlwaysDrops)
 
     auto unreachable = SynologyApi::create("127.0.0.1", fake::closed_port(), SynologyApi::Scheme::Https);
     unreachable.sid = "sid";
-    *state.session->lock() = unreachable;
+    state.session->store(unreachable);
     ASSERT_TRUE(command("nas_logout")(Json::object(), state));
     EXPECT_FALSE(current_session(state));
 }

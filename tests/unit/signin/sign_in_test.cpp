@@ -3,6 +3,7 @@
 
 #include "signin/login.h"
 #include "fake_nas/fake_nas.h"
+#include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "support/sessions.h"
 
 #include <gtest/gtest.h>

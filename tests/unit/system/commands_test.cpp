@@ -36,7 +36,7 @@ TEST(SystemCommands, AnswerNotConnectedWithoutSendingAnything)
         auto result = body(Json::object(), state);
         ASSERT_FALSE(result) << name;
         EXPECT_EQ(result.error(), "Not connected") << name;
-        EXPECT_EQ(state.session->mutex().queue_length(), 0u) << name << " released the lock";
+        EXPECT_EQ(state.session->queue_length(), 0u) << name << " released the lock";
     }
     EXPECT_TRUE(nas.requests().empty());
 }
@@ -146,7 +146,7 @@ TEST(SystemCommands, PassTheReplyThroughAndFailWithTheClientsText)
     ASSERT_TRUE(connections);
     EXPECT_EQ(connections->dump(), R"({"data":{"items":[{"from":"127.0.0.1","who":"admin"}],"total":1},"success":true})");
 
-    *device.state.session->lock() = SynologyApi::create("127.0.0.1", fake::closed_port(), SynologyApi::Scheme::Https);
+    device.state.session->store(SynologyApi::create("127.0.0.1", fake::closed_port(), SynologyApi::Scheme::Https));
     auto unreachable = command("nas_get_logs")(Json::object(), device.state);
     ASSERT_FALSE(unreachable);
     EXPECT_TRUE(unreachable.error().starts_with("Network error: ")) << unreachable.error();
@@ -174,7 +174,7 @@ TEST(SystemInfo, GathersFourReadsInOrder)
                          "SYNO.Storage.CGI.Storage 1 load_info", "SYNO.Core.Package 2 list" }));
 
     // Each member is the read's `data`, unchanged.
-    auto packages = device.state.session->lock()->value().send(system::packages());
+    auto packages = device.session().send(system::packages());
     ASSERT_TRUE(packages);
     EXPECT_EQ(reply["packages"], (*packages)["data"]);
 }
@@ -209,7 +209,7 @@ TEST(SystemInfo, AFailedReadOnlyEmptiesItsOwnMember)
 
     // Nothing answers: four nulls, and no error.
     AppState state;
-    *state.session->lock() = SynologyApi::create("127.0.0.1", fake::closed_port(), SynologyApi::Scheme::Https);
+    state.session->store(SynologyApi::create("127.0.0.1", fake::closed_port(), SynologyApi::Scheme::Https));
     auto unreachable = command("nas_get_system_info")(Json::object(), state);
     ASSERT_TRUE(unreachable);
     EXPECT_EQ(unreachable->dump(), R"({"dsm":null,"packages":null,"storage":null,"utilization":null})");
@@ -222,7 +222,7 @@ TEST(SystemInfo, HoldsTheSessionLockAcrossAllFourReads)
     // the whole first exchange instead of slipping its reads in between.
     device.nas.script(fake::Fault::delayed("SYNO.DSM.Info", 300ms));
     auto first = std::async(std::launch::async, [&] { return command("nas_get_system_info")(Json::object(), device.state); });
-    EXPECT_TRUE(eventually([&] { return device.state.session->mutex().queue_length() > 0; })) << "the first call never took the lock";
+    EXPECT_TRUE(eventually([&] { return device.state.session->queue_length() > 0; })) << "the first call never took the lock";
     auto second = std::async(std::launch::async, [&] { return command("nas_get_system_info")(Json::object(), device.state); });
     ASSERT_TRUE(first.get());
     ASSERT_TRUE(second.get());
