@@ -4,6 +4,7 @@
 // also composites the translucent panels) at rest, under the pointer and with
 // a control selected, and a visible focus indicator on every Tab stop.
 import { createRequire } from 'node:module';
+import path from 'node:path';
 import { START } from './dashboard-fixtures.mjs';
 import { auditContrast, FOCUS } from './lib/contrast.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
@@ -11,6 +12,7 @@ import { SCENES } from './readable-scenes.mjs';
 
 const require = createRequire(import.meta.url);
 const AXE_SOURCE = require.resolve('axe-core/axe.min.js');
+const SHOTS = process.env.TARVELO_SCREENSHOTS ?? path.join(process.env.TARVELO_TEST_OUTPUT ?? 'test-results', 'screenshots');
 const SIZES = [
   { width: 960, height: 640 },
   { width: 1440, height: 900 },
@@ -105,6 +107,7 @@ test.describe('every view readable and whole', () => {
         test(`${scene.name}, ${theme}, ${size.width}x${size.height}`, async ({ page, app, bridge }) => {
           bridge.answer('download_progress', { ok: [] });
           await openScene(page, app, bridge, scene, { theme, size });
+          await page.screenshot({ path: path.join(SHOTS, `readable-${scene.name}-${theme}-${size.width}x${size.height}.png`) });
           expect(await sideways(page), 'sideways').toEqual([]);
           expect(known(await axeFaults(page)), 'axe').toEqual([]);
           expect(known(await page.evaluate(auditContrast, GRAPHICS)), 'contrast at rest').toEqual([]);
