@@ -26,6 +26,13 @@ export default defineConfig([
     },
   },
   {
+    // The page writes to the console only through lib/bugLog, which takes plain
+    // values: no device reply reaches a log line.
+    files: ['src/**/*.{ts,tsx}'],
+    ignores: ['src/lib/bugLog.ts'],
+    rules: { 'no-console': 'error' },
+  },
+  {
     // Views and stores reach the native side through the typed `call` only.
     files: ['src/**/*.{ts,tsx}'],
     ignores: ['src/commands/**'],
@@ -40,6 +47,24 @@ export default defineConfig([
     rules: {
       'no-restricted-imports': ['error', {
         patterns: [TYPED_CALLS, { group: ['**/views/**'], message: 'Move what both use out of the view.' }],
+      }],
+    },
+  },
+  {
+    // A feature (the Add Server flow) is the shell's: it uses the shared parts,
+    // never a view, and no view opens it.
+    files: ['src/features/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': ['error', {
+        patterns: [TYPED_CALLS, { group: ['**/views/**'], message: 'A feature never reaches into a view.' }],
+      }],
+    },
+  },
+  {
+    files: ['src/views/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': ['error', {
+        patterns: [TYPED_CALLS, { group: ['**/features/**'], message: 'The shell opens a feature, never a view.' }],
       }],
     },
   },

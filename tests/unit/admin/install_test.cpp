@@ -200,22 +200,25 @@ TEST_F(PackageInstall, GivesUpAfterFortyChecks)
 // check's own time-out; a failure between answered checks does not count against it.
 TEST_F(PackageInstall, GivesUpAfterFiveFailedChecksInARow)
 {
-    device.state.install_polling.check_timeout = 50ms; // only checks that never get a reply reach it
     std::string const check = "SYNO.Core.Package.Installation.Download";
     struct Case {
         char const* label;
         std::vector<fake::Fault> faults;
         std::size_t checks;
         bool installs;
+        // Only a check that never gets a reply may reach it: a short one where every
+        // check hangs, else one no answered check comes near on a busy machine.
+        std::chrono::milliseconds check_timeout;
     };
     Case const cases[] = {
-        { "closed", { fake::Fault::close(check).repeat(-1) }, 5, false },
-        { "four, a refusal, four", { fake::Fault::close(check).repeat(4), fake::Fault::error(check, 4520), fake::Fault::close(check).repeat(4) }, 10, true },
+        { "closed", { fake::Fault::close(check).repeat(-1) }, 5, false, 1h },
+        { "four, a refusal, four", { fake::Fault::close(check).repeat(4), fake::Fault::error(check, 4520), fake::Fault::close(check).repeat(4) }, 10, true, 1h },
         // Last: its checks' handlers stay asleep on the device until it ends.
-        { "hung", { fake::Fault::delayed(check, 1h).repeat(-1) }, 5, false },
+        { "hung", { fake::Fault::delayed(check, 1h).repeat(-1) }, 5, false, 50ms },
     };
     for (auto const& example : cases) {
         SCOPED_TRACE(example.label);
+        device.state.install_polling.check_timeout = example.check_timeout;
         device.nas.clear_faults();
         device.nas.clear_requests();
         device.with_state([](fake::NasState& state) { state.admin.download_checks = 0; });

@@ -17,6 +17,8 @@ import { call } from '../commands';
 import { proxyStreamUrl } from '../lib/mediaProxy';
 import { useAudioStore, type AudioTrack } from '../stores/audioStore';
 import { formatTime } from '../lib/format';
+import { bugLog } from '../lib/bugLog';
+import { errorText } from '../lib/invoke';
 import './MiniPlayer.css';
 
 const UNMUTED_VOLUME = 0.7;
@@ -68,9 +70,9 @@ export function MiniPlayer() {
         element.src = url;
         element.volume = useAudioStore.getState().volume;
         if (useAudioStore.getState().isPlaying)
-          element.play().catch((error: unknown) => console.error('Autoplay error:', error));
+          element.play().catch((error: unknown) => bugLog.error('Autoplay error:', errorText(error)));
       })
-      .catch((error: unknown) => console.error('Audio playback error for:', track.name, error));
+      .catch((error: unknown) => bugLog.error('Audio playback error for:', track.name, errorText(error)));
     return () => {
       current = false;
     };
@@ -127,7 +129,7 @@ export function MiniPlayer() {
   };
   const onError = () => {
     if (!audio.current?.getAttribute('src')) return;
-    console.error('Audio playback error for:', store().currentTrack?.name);
+    bugLog.error('Audio playback error for:', store().currentTrack?.name);
     cancelErrorSkip();
     errorSkip.current = setTimeout(() => {
       errorSkip.current = null;

@@ -7,8 +7,8 @@ import {
   type CertificateChange,
   type NasConnection,
 } from '../stores/connectionStore';
-import { AddServerModal } from './AddServerModal';
-import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from './AddServerModalState';
+import { AddServerModal } from '../features/addServer/AddServerModal';
+import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from '../features/addServer/AddServerModalState';
 import { BrandLogo } from './BrandLogo';
 import { StoreNotice } from './StoreNotice';
 import { useConfirmDialog } from './useConfirmDialog';

@@ -1,5 +1,7 @@
 import { useState } from 'react';
 import { closeWindow, minimizeWindow, toggleMaximizeWindow } from '../lib/windowControls';
+import { bugLog } from '../lib/bugLog';
+import { errorText } from '../lib/invoke';
 
 const glyphProps = {
   width: 8,
@@ -13,7 +15,7 @@ const glyphProps = {
 };
 
 function reportFailure(operation: string) {
-  return (reason: unknown) => console.warn(`Window ${operation} failed:`, reason);
+  return (reason: unknown) => bugLog.warn(`Window ${operation} failed:`, errorText(reason));
 }
 
 export function WindowButtons() {

@@ -3,10 +3,10 @@
 // entry rules, and the queue of the one native session.
 import { create } from 'zustand';
 import { onDeviceReach } from '../commands';
+import { bugLog } from '../lib/bugLog';
 import { errorText } from '../lib/invoke';
 import {
   certificateChange,
-  connectionAddress,
   mergedIntoSaved,
   replaced,
   sameDeviceAccount,
@@ -80,11 +80,11 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
   /** One device of the start-up check: sign in, note what it answers, sign out. */
   const checkOne = async (entry: NasConnection): Promise<void> => {
     set((state) => ({ connections: withStatus(state.connections, entry.id, 'connecting') }));
-    console.log(`${TAG} Checking ${entry.name} (${connectionAddress(entry)})...`, tokenNote(entry));
+    bugLog.note(`${TAG} Checking ${entry.name}...`, tokenNote(entry));
     try {
       const reply = await callLogin(storedLoginRequest(entry));
       if (reply?.success) {
-        console.log(`${TAG} ✅ ${entry.name} is ONLINE (admin: ${reply.is_admin})`);
+        bugLog.note(`${TAG} ✅ ${entry.name} is ONLINE (admin: ${reply.is_admin})`);
         set((state) => ({
           connections: replaced(state.connections, signedInEntry(entry, reply)),
           signInErrors: without(state.signInErrors, entry.id),
@@ -94,7 +94,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
         // The check only needed to know that the device lets us in.
         await callLogout();
       } else {
-        console.warn(`${TAG} ❌ ${entry.name} login failed:`, reply?.error, `(code: ${reply?.error_code})`);
+        bugLog.warn(`${TAG} ❌ ${entry.name} login failed:`, reply?.error, `(code: ${reply?.error_code})`);
         const change = certificateChange(entry, reply);
         set((state) => ({
           certificateChanges: change ? { ...state.certificateChanges, [entry.id]: change } : state.certificateChanges,
@@ -103,7 +103,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
         }));
       }
     } catch (error) {
-      console.warn(`${TAG} ❌ ${entry.name} connection error:`, error);
+      bugLog.warn(`${TAG} ❌ ${entry.name} connection error:`, errorText(error));
       set((state) => ({
         connections: withStatus(state.connections, entry.id, 'offline'),
         signInErrors: { ...state.signInErrors, [entry.id]: errorText(error) || 'Connection failed' },
@@ -128,7 +128,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
       try {
         loaded = await loadStoredList();
       } catch (error) {
-        console.warn('Failed to load connections:', error);
+        bugLog.warn('Failed to load connections:', errorText(error));
         set({ storeFailure: errorText(error) || 'The saved list could not be read' });
         return;
       }
@@ -147,15 +147,15 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
 
     checkAllConnections: async () => {
       const snapshot = get().connections;
-      console.log(`${TAG} Auto-checking ${snapshot.length} NAS connection(s)...`);
+      bugLog.note(`${TAG} Auto-checking ${snapshot.length} NAS connection(s)...`);
       for (const [index, entry] of snapshot.entries()) {
         if (!entry.host || !entry.password) {
-          console.log(`${TAG} Skipping ${entry.name}: no host or password stored`);
+          bugLog.note(`${TAG} Skipping ${entry.name}: no host or password stored`);
           continue;
         }
         // A changed certificate waits for the user's word; the check never signs in again by itself.
         if (get().certificateChanges[entry.id]) {
-          console.log(`${TAG} Skipping ${entry.name}: its certificate has changed`);
+          bugLog.note(`${TAG} Skipping ${entry.name}: its certificate has changed`);
           continue;
         }
         const checked = await inSessionOrder(async () => {
@@ -166,21 +166,21 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
           return true;
         });
         if (!checked) {
-          console.log(`${TAG} Auto-check stopped: a chosen device holds the session; ${snapshot.length - index} not checked`);
+          bugLog.note(`${TAG} Auto-check stopped: a chosen device holds the session; ${snapshot.length - index} not checked`);
           break;
         }
       }
-      console.log(`${TAG} Auto-check complete.`);
+      bugLog.note(`${TAG} Auto-check complete.`);
     },
 
     connectToNas: async (id) => {
       const entry = get().connections.find((connection) => connection.id === id);
       if (!entry) return false;
       if (!entry.password) {
-        console.warn(`${TAG} Cannot connect to ${entry.name}: no password stored. Delete and re-add.`);
+        bugLog.warn(`${TAG} Cannot connect to ${entry.name}: no password stored. Delete and re-add.`);
         return false;
       }
-      console.log(`${TAG} Connecting to ${entry.name}...`, tokenNote(entry));
+      bugLog.note(`${TAG} Connecting to ${entry.name}...`, tokenNote(entry));
       set((state) => ({
         isConnecting: true,
         connectingNasId: id,
@@ -204,12 +204,12 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
       }
 
       if (!reply?.success) {
-        console.warn(`${TAG} ❌ Connect to ${entry.name} failed:`, reply?.error, `(code: ${reply?.error_code})`);
+        bugLog.warn(`${TAG} ❌ Connect to ${entry.name} failed:`, reply?.error, `(code: ${reply?.error_code})`);
         failed(id, reply?.error || 'Login failed', certificateChange(signedIn, reply));
         return false;
       }
 
-      console.log(`${TAG} ✅ Connected to ${entry.name} (admin: ${reply.is_admin})`);
+      bugLog.note(`${TAG} ✅ Connected to ${entry.name} (admin: ${reply.is_admin})`);
       const updated = signedInEntry(signedIn, reply);
       if (unreachableId === id) unreachableId = null;
       set((state) => ({
@@ -227,7 +227,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     trustNewCertificate: async (id) => {
       const change = get().certificateChanges[id];
       if (!change || !get().connections.some((entry) => entry.id === id)) return false;
-      console.log(`${TAG} Trusting the new certificate of ${id}`);
+      bugLog.note(`${TAG} Trusting the new certificate of ${id}`);
       const connections = get().connections.map((entry) =>
         entry.id === id ? { ...entry, certificate_sha256: change.presented, updatedAt: new Date().toISOString() } : entry,
       );
@@ -239,7 +239,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     restoreActiveSession: async () => {
       const active = get().activeNas;
       if (!active || !get().connections.some((entry) => entry.id === active.id)) return;
-      console.log(`${TAG} Restoring the session of ${active.name}`);
+      bugLog.note(`${TAG} Restoring the session of ${active.name}`);
       await get().connectToNas(active.id);
     },
 

@@ -96,16 +96,16 @@ test.describe('loading the saved devices', () => {
     const texts = lines.map((line) => [line.type, line.text]);
     expect(texts).toEqual([
       ['log', '[Tarvelo Pro] Auto-checking 4 NAS connection(s)...'],
-      ['log', '[Tarvelo Pro] Checking Vault (https://127.0.0.1:5001)... with device token'],
+      ['log', '[Tarvelo Pro] Checking Vault... with device token'],
       ['log', '[Tarvelo Pro] ✅ Vault is ONLINE (admin: false)'],
       ['log', '[Tarvelo Pro] Skipping Attic: no host or password stored'],
-      ['log', '[Tarvelo Pro] Checking Office (http://127.0.0.3:5000)... no device token'],
+      ['log', '[Tarvelo Pro] Checking Office... no device token'],
       ['warning', '[Tarvelo Pro] ❌ Office login failed: No such account or incorrect password (code: 400)'],
-      ['log', '[Tarvelo Pro] Checking Cellar (https://127.0.0.1:5001)... no device token'],
+      ['log', '[Tarvelo Pro] Checking Cellar... no device token'],
       ['warning', '[Tarvelo Pro] ❌ Cellar connection error: Network error: connection refused'],
       ['log', '[Tarvelo Pro] Auto-check complete.'],
     ]);
-    for (const secret of ['secret', 'office-pw', 'cellar-pw', 'TOKEN-1', 'TOKEN-NEW', 'OLD-SID']) {
+    for (const secret of ['secret', 'office-pw', 'cellar-pw', 'TOKEN-1', 'TOKEN-NEW', 'OLD-SID', '127.0.0.3', 'https://']) {
       expect(lines.filter((line) => line.text.includes(secret))).toEqual([]);
     }
   });
@@ -228,6 +228,7 @@ test.describe('a saved list that cannot be read', () => {
 
     // From then on saves go through as before.
     await card(page, 'DiskStation').getByTitle('Remove').click();
+    await confirmRemove(page);
     await expect.poll(async () => (await commands(bridge, 'secure_save')).length).toBe(2);
     expect((await commands(bridge, 'secure_save'))[1].args.setAside).toBeUndefined();
   });
@@ -404,7 +405,7 @@ test.describe('the one native session', () => {
     expect((await storeState(page)).activeNas).toMatchObject({ id: 'nas-2', status: 'online', model: 'DS923+' });
     expect(lines.map((line) => line.text).filter((text) => /Auto-check|Checking|Connect/.test(text))).toEqual([
       '[Tarvelo Pro] Auto-checking 3 NAS connection(s)...',
-      '[Tarvelo Pro] Checking Vault (https://127.0.0.1:5001)... no device token',
+      '[Tarvelo Pro] Checking Vault... no device token',
       '[Tarvelo Pro] Connecting to Attic... no device token',
       '[Tarvelo Pro] ✅ Connected to Attic (admin: true)',
       '[Tarvelo Pro] Auto-check stopped: a chosen device holds the session; 2 not checked',

@@ -15,11 +15,11 @@ test.describe('dashboard', () => {
     await page.clock.install({ time: START });
   });
 
-  async function openDashboard({ page, app, bridge }, answer, device = nas()) {
+  async function openDashboard({ page, app, bridge }, answer, login = {}) {
     bridge.answer(INFO, answer);
     await app.open('/app');
     await page.clock.pauseAt(PAUSED);
-    await app.setStore({ activeNas: device });
+    await app.signIn({ login });
     await expect(page.locator('.dashboard')).toBeVisible();
   }
 
@@ -31,7 +31,7 @@ test.describe('dashboard', () => {
     await app.open('/app');
     await page.clock.pauseAt(PAUSED);
     await gate.hold(INFO);
-    await app.setStore({ activeNas: nas({ model: 'DS920+', dsm_version: 'DSM 7.2.2-72806', name: 'Vault' }) });
+    await app.signIn();
 
     await expect(page.locator('.gauge__percent')).toHaveText(['—', '—']);
     await expect(page.locator('.network-chart__value')).toHaveText(['—', '—']);
@@ -135,7 +135,7 @@ test.describe('dashboard', () => {
   });
 
   test('a reply in the shapes devices send fills every card', async ({ page, app, bridge }) => {
-    await openDashboard({ page, app, bridge }, { ok: systemInfo() }, nas({ host: '127.0.0.9' }));
+    await openDashboard({ page, app, bridge }, { ok: systemInfo() }, { host: '127.0.0.9' });
 
     await expect(page.locator('.hero-card__nas-image')).toHaveAttribute('alt', 'DS1522+');
     await expect(page.locator('.hero-card__nas-image')).toHaveAttribute('src', /DS1522plus/);
@@ -217,7 +217,7 @@ test.describe('dashboard', () => {
     await app.open('/app');
     await page.clock.pauseAt(PAUSED);
     await gate.hold(INFO);
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expect.poll(() => gate.heldCount()).toBe(1);
 
     // The native side may hold the session for minutes.
@@ -276,7 +276,7 @@ test.describe('dashboard', () => {
   ]) {
     test(`four empty members from ${why}: no zero, no health, the reason`, async ({ page, app, bridge }) => {
       bridge.answer('nas_get_log_status', probe);
-      await openDashboard({ page, app, bridge }, { ok: EMPTY }, nas({ model: 'DS920+', name: 'Vault', serial: 'FALLBACK1', dsm_version: 'DSM 7.1' }));
+      await openDashboard({ page, app, bridge }, { ok: EMPTY }, { model: 'DS920+', hostname: 'Vault', serial: 'FALLBACK1', dsm_version: 'DSM 7.1' });
       await expect(page.locator('.device-state__words')).toHaveText(words);
       await expect(page.locator('.device-state__detail')).toHaveText(detail);
       await expect(infoRow(page, 'STATUS')).toHaveText(status);

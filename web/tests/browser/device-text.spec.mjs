@@ -1,4 +1,4 @@
-import { expect, nas, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
+import { expect, test } from './lib/fixtures.mjs';
 import { entry, filesReply, folder, sharesReply } from './file-station-replies.mjs';
 
 // A device's text never turns the app's own words around it: a name holding a
@@ -34,13 +34,12 @@ test.describe('Device text', () => {
   test.use({ locale: 'en-US', timezoneId: 'UTC' });
 
   test('a device name with U+202E leaves the footer words in their order', async ({ page, app, bridge }) => {
-    bridge.answer('file_list_shares', NOT_SIGNED_IN);
     await app.open('/app/files');
-    await app.setStore({ activeNas: nas({ name: `Office${OVERRIDE}NAS`, status: 'online' }) });
+    await app.signIn({ login: { hostname: `Office${OVERRIDE}NAS` } });
     const connection = page.locator('.app-footer__connection-text');
     await expect(connection).toContainText('online');
     expect(increasing(await characterLefts(page, '.app-footer__connection-text', 'online'))).toBe(true);
-    expect(increasing(await characterLefts(page, '.app-footer__meta', 'session'))).toBe(true);
+    expect(increasing(await characterLefts(page, '.app-footer__meta', 'certificate'))).toBe(true);
   });
 
   test('a file name shows its direction controls and reads as the name it is', async ({ page, app, bridge }) => {
@@ -48,7 +47,7 @@ test.describe('Device text', () => {
     bridge.answer('file_list_shares', { ok: sharesReply([folder('/docs')]) });
     bridge.answer('file_list', { ok: filesReply([entry(`/docs/${name}`, { size: 10 }), entry('/docs/plain.pdf', { size: 10 })]) });
     await app.open('/app/files');
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await page.locator('.filestation__item', { hasText: 'docs' }).click();
     const names = page.locator('.filestation__item-name');
     await expect(names).toHaveText(['invoice⟨U+202E⟩fdp.exe', 'plain.pdf']);

@@ -89,7 +89,7 @@ test('File Station Properties: focus moves in, Escape closes, focus returns to t
   bridge.answer('file_list', { ok: filesReply([entry('/video/a.mkv', { size: 1024 })]) });
   bridge.answer('file_get_info', { ok: { success: true, data: { files: [entry('/video/a.mkv', { size: 1024 })] } } });
   await app.open('/app/files');
-  await app.setStore({ activeNas: nas() });
+  await app.signIn();
   const row = page.locator('.filestation__item').first();
   await expect(row).toBeVisible();
   await row.click();

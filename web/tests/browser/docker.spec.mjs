@@ -1,5 +1,5 @@
 import { Gate, START } from './dashboard-fixtures.mjs';
-import { expect, nas, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
+import { expect, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
 
 const PAUSED = new Date(START.getTime() + 3_600_000);
 const NOW = Math.floor(PAUSED.getTime() / 1000);
@@ -24,7 +24,7 @@ test.describe('docker', () => {
     for (const [cmd, answer] of Object.entries(answers.more ?? {})) bridge.answer(cmd, answer);
     await app.open('/app/docker');
     await page.clock.pauseAt(PAUSED);
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expect(page.locator('[data-view="Docker"]')).toBeVisible();
   }
 
@@ -157,7 +157,7 @@ test.describe('docker', () => {
     await app.open('/app/docker');
     await page.clock.pauseAt(PAUSED);
     await gate.hold('docker_list');
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expect(page.locator('[data-view="Docker"]')).toBeVisible();
     expect(await statValues(page)).toEqual(['—', '—', '—']);
     await expect(page.locator('.docker__empty')).toHaveCount(0);

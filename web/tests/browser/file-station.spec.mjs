@@ -106,7 +106,7 @@ test.describe('File Station', () => {
     else await page.clock.install({ time: NOON });
     await app.open('/app/files');
     if (clock === 'manual') await page.clock.pauseAt(new Date(NOON.getTime() + 60_000));
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expect(view(page)).toBeVisible();
   }
 

@@ -30,7 +30,7 @@ async function openUsers({ page, app, bridge }, more = {}) {
   };
   for (const [cmd, answer] of Object.entries(answers)) bridge.answer(cmd, answer);
   await app.open('/app/users');
-  await app.setStore({ activeNas: nas({ username: 'admin', is_admin: true }) });
+  await app.signIn();
   await expect(page.locator('.mc')).toHaveCount(3);
 }
 
@@ -48,7 +48,7 @@ async function openPackages({ page, app, bridge }) {
   bridge.answer('package_list_installed', ok(PACKAGES));
   bridge.answer('package_list_server', ok({ packages: [] }));
   await app.open('/app/packages');
-  await app.setStore({ activeNas: nas() });
+  await app.signIn();
   await expect(page.locator('.package-card')).toHaveCount(3);
 }
 

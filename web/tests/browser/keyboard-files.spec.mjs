@@ -18,7 +18,7 @@ async function openVideo({ page, app, bridge }) {
   bridge.answer('file_download', { ok: { name: 'a.mkv', path: '/home/u/Downloads/a.mkv' } });
   bridge.answer('download_progress', { ok: [] });
   await app.open('/app/files');
-  await app.setStore({ activeNas: nas() });
+  await app.signIn();
   await expect(rows(page)).toHaveCount(3);
   await page.mouse.move(1, 1);
   await page.locator('.filestation__toolbar button[title="Refresh"]').focus();

@@ -16,7 +16,7 @@ const VIDEOS = [
 async function openPhotos({ page, app }) {
   await page.addInitScript(installPhotoDevice, { library: library(), hold: [], pixel: PIXEL, replies: {} });
   await app.open('/app/photos');
-  await app.setStore({ activeNas: NAS });
+  await app.signIn();
   const tile = page.locator('.photos__tile[title="kayak.mp4"]');
   await expect(tile).toBeVisible();
   return tile;

@@ -21,7 +21,7 @@ test.describe('layout states', () => {
   test('the frame never scrolls, even when something wider than the window is brought into view', async ({ page, app, bridge }) => {
     bridge.answer('file_list_shares', NOT_SIGNED_IN);
     await app.open('/app/files');
-    await app.setStore({ activeNas: nas({ status: 'online' }) });
+    await app.signIn();
     await expectView(page, 'File Station');
     const offsets = await page.evaluate(() => {
       const frame = document.querySelector('.app-layout');
@@ -42,7 +42,7 @@ test.describe('layout states', () => {
     bridge.answer('nas_get_system_info', { ok: systemInfo({ utilization: { network: network(153_600, 51_200) } }) });
     bridge.answer('file_list_shares', NOT_SIGNED_IN);
     await app.open('/app');
-    await app.setStore({ activeNas: nas({ status: 'online' }) });
+    await app.signIn();
     await expect(page.locator('.titlebar__stats')).toHaveText(/50\.0 KB\/s\s*150\.0 KB\/s/);
     await page.locator('.nav-sidebar').getByText('File Station').click();
     await expectView(page, 'File Station');
@@ -69,7 +69,7 @@ test.describe('layout states', () => {
   test('an active NAS shows its view, name and model and its status in the footer', async ({ page, app, bridge }) => {
     bridge.answer('file_list_shares', NOT_SIGNED_IN);
     await app.open('/app/files');
-    await app.setStore({ activeNas: nas({ name: 'Vault', model: 'DS920+', status: 'online' }) });
+    await app.signIn();
     await expectView(page, 'File Station');
     await expect(page.locator('.nav-sidebar__device-name')).toHaveText('Vault');
     await expect(page.locator('.nav-sidebar__device-model')).toHaveText('DS920+');
@@ -116,7 +116,7 @@ test.describe('navigation sidebar', () => {
     test(`${who} sees ${isAdmin ? 'the Admin section' : 'no Admin section'}`, async ({ page, app, bridge }) => {
       bridge.answer('nas_get_system_info', NOT_SIGNED_IN);
       await app.open('/app');
-      await app.setStore({ activeNas: nas({ is_admin: isAdmin }) });
+      await app.signIn({ login: { is_admin: isAdmin } });
       await expect(page.locator('.nav-sidebar .sidebar__item')).toHaveText(expected);
       await expect(page.locator('.nav-sidebar__section')).toHaveCount(isAdmin ? 1 : 0);
       await expect(page.locator('.nav-sidebar__version')).toHaveText('v2.1.0');
@@ -126,7 +126,7 @@ test.describe('navigation sidebar', () => {
   test('only the exact path is marked, none on the index route, and a click navigates', async ({ page, app, bridge }) => {
     for (const cmd of ['nas_get_system_info', 'nas_get_logs', 'nas_get_connections']) bridge.answer(cmd, NOT_SIGNED_IN);
     await app.open('/app');
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expectView(page, 'Dashboard');
     await expect(page.locator('.sidebar__item.active')).toHaveCount(0);
 

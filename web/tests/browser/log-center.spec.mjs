@@ -94,7 +94,7 @@ test.describe('Log Center', () => {
     if (gate) await page.addInitScript(installReplyGate);
     await app.open('/app/logs');
     if (gate) await page.evaluate(() => (window.__replyGate.holding = true));
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expect(view(page)).toBeVisible();
   }
 
@@ -133,12 +133,8 @@ test.describe('Log Center', () => {
     const shown = await disclosure.locator('.log-center__debug').textContent();
     expect(shown).toBe(JSON.stringify(logReply(MIXED_LOGS, 7), null, 2));
 
-    await expect.poll(() => consoleLines.map((line) => line.values[0])).toEqual([
-      '[LogCenter] Logs response:',
-      '[LogCenter] Connections response:',
-    ]);
-    expect(consoleLines[0].values[1]).toEqual(logReply(MIXED_LOGS, 7));
-    expect(consoleLines[1].values[1]).toEqual(connectionReply(CONNECTIONS, 3));
+    // The raw reply is for the disclosure only: the console gets no line of a read that was answered.
+    expect(consoleLines).toEqual([]);
   });
 
   test('an entry known only by its epoch seconds shows the local date and time', async ({ page, app, bridge }) => {
@@ -320,7 +316,8 @@ test.describe('Log Center', () => {
       window.__replyGate.release(3);
       window.__replyGate.release(2);
     });
-    await expect.poll(() => consoleLines.length).toBe(2);
+    // The newer replies are delivered; the older pair still waits.
+    await expect.poll(held).toEqual(['nas_get_logs', 'nas_get_connections']);
     await expect(page.locator('.log-center__loading')).toBeVisible();
 
     await page.evaluate(() => {
@@ -345,6 +342,7 @@ test.describe('Log Center', () => {
   });
 
   test('leaving while a load waits drops its replies; coming back starts afresh with a new load', async ({ page, app, bridge }) => {
+    bridge.answer('nas_get_logs', [{ ok: logReply([logItem({ descr: 'abandoned' })]) }, { ok: logReply(MIXED_LOGS, 7) }]);
     await openView(page, app, { gate: true });
     await tab(page, 'System Logs').click();
     await expect.poll(() => page.evaluate(() => window.__replyGate.held.length)).toBe(2);
@@ -356,13 +354,20 @@ test.describe('Log Center', () => {
       window.__replyGate.release(0);
     });
 
-    await page.evaluate(() => (window.__replyGate.holding = false));
     await page.getByRole('button', { name: 'Log Center' }).click();
     await expect(page.locator('.log-center__tab--active')).toHaveText('Overview');
+    // The abandoned load wrote nothing: while the new one waits, none of its entries shows.
+    await expect.poll(() => page.evaluate(() => window.__replyGate.held.length)).toBe(2);
+    await expect(page.locator('.log-center__loading')).toBeVisible();
+    await expect(page.getByText('abandoned')).toHaveCount(0);
+    await page.evaluate(() => {
+      window.__replyGate.holding = false;
+      window.__replyGate.release(0);
+      window.__replyGate.release(0);
+    });
     await expect(rows(page)).toHaveCount(7);
+    await expect(page.getByText('abandoned')).toHaveCount(0);
     expect((await logCalls(bridge)).length).toBe(4);
-    // The abandoned load wrote nothing; only the new one did.
-    expect(consoleLines.map((line) => line.values[0])).toEqual(['[LogCenter] Logs response:', '[LogCenter] Connections response:']);
   });
 
   test('switching the device reloads the view for it', async ({ page, app, bridge }) => {

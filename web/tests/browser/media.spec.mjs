@@ -67,8 +67,9 @@ test.describe('Media', () => {
 
   async function open(page, app) {
     await app.open('/app/media');
-    await app.setStore({ activeNas: nas() });
+    const device = await app.signIn();
     await expect(view(page)).toBeVisible();
+    return device;
   }
 
   async function scanVideo(page) {
@@ -80,7 +81,7 @@ test.describe('Media', () => {
   }
 
   test('scans the chosen folder and shows a decorated library, stored per device', async ({ page, app, bridge }) => {
-    await open(page, app);
+    const device = await open(page, app);
     await scanVideo(page);
     await expect(page.locator('.media__hero-title')).toHaveText('Harbour Lights');
     await expect(page.locator('.media__hero-overview')).toHaveText('A keeper follows the lights.');
@@ -95,7 +96,7 @@ test.describe('Media', () => {
     await expect(orbit.locator('img')).toHaveAttribute('src', 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAUwAOw==');
     const thumbnails = (await bridge.calls((cmd) => cmd === 'media_get_thumbnail_url')).map((c) => c.args.path);
     expect(thumbnails).toHaveLength(3);
-    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tarvelos_media_library_nas-1700000000000')));
+    const stored = await page.evaluate((key) => JSON.parse(localStorage.getItem(key)), `tarvelos_media_library_${device.id}`);
     expect(stored.folders).toEqual(['/video']);
     expect(stored.items).toHaveLength(4);
 
@@ -304,16 +305,16 @@ test.describe('Media', () => {
   });
 
   test('a rescan whose folders cannot be read keeps the video and music libraries and says so', async ({ page, app, bridge }) => {
-    await open(page, app);
+    const device = await open(page, app);
     await scanVideo(page);
     await expect(cards(page)).not.toHaveCount(0);
     const stored = (key) => page.evaluate((name) => JSON.parse(localStorage.getItem(name)), key);
-    const before = await stored('tarvelos_media_library_nas-1700000000000');
+    const before = await stored(`tarvelos_media_library_${device.id}`);
     await bridge.answerNow('media_scan_folder', { error: 'Not connected' });
     await page.getByTitle('Rescan').click();
     await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (video); the library keeps what it had of them.');
     expect(await rowTitles(page)).toEqual(['Recently Added', 'Movies', 'Home', 'Uncategorized']);
-    expect(await stored('tarvelos_media_library_nas-1700000000000')).toEqual(before);
+    expect(await stored(`tarvelos_media_library_${device.id}`)).toEqual(before);
     // A rescan that reads the folder again clears the line.
     await bridge.answerNow('media_scan_folder', { ok: VIDEOS });
     await page.getByTitle('Rescan').click();
@@ -330,7 +331,7 @@ test.describe('Media', () => {
     await page.getByRole('button', { name: 'Start Scanning' }).click();
     await expect(page.locator('.media__notice')).toHaveText('Some folders could not be read (music); the library keeps what it had of them.');
     await expect(songs.locator('.music__song-title')).toHaveText(['First Light', 'Paper Boats']);
-    expect((await stored('tarvelos_audio_library_nas-1700000000000')).tracks).toHaveLength(2);
+    expect((await stored(`tarvelos_audio_library_${device.id}`)).tracks).toHaveLength(2);
   });
 
   test('a refused folder list and an ended session in a scan say so, with Sign in again, instead of an empty list', async ({ page, app, bridge }) => {

@@ -19,7 +19,7 @@ test.describe('resource monitor', () => {
     await app.open('/app/monitor');
     await page.clock.pauseAt(PAUSED);
     if (hold) await gate.hold(INFO);
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expect(page.locator('.resmon')).toBeVisible();
   }
 

@@ -83,7 +83,7 @@ test.describe('NAS Account', () => {
     test(`the cards stand in ${columns} column(s) in a ${width} px window`, async ({ page, app }) => {
       await page.setViewportSize({ width, height: 800 });
       await app.open('/app/settings');
-      await app.setStore({ activeNas: nas() });
+      await app.signIn();
       const grid = page.locator('.nas-account__grid');
       await expect(grid).toBeVisible();
       const tracks = await grid.evaluate((element) => getComputedStyle(element).gridTemplateColumns.split(' ').length);

@@ -1,5 +1,5 @@
 import { Gate, START, systemInfo } from './dashboard-fixtures.mjs';
-import { expect, nas, test } from './lib/fixtures.mjs';
+import { expect, test } from './lib/fixtures.mjs';
 
 const INSTALLED = {
   ok: {
@@ -33,7 +33,7 @@ test.describe('packages', () => {
     bridge.answer('package_list_server', OFFERED);
     for (const [cmd, answer] of Object.entries(more)) bridge.answer(cmd, answer);
     await app.open('/app/packages');
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expect(page.locator('[data-view="Packages"]')).toBeVisible();
     await expect(page.locator('.package-card')).toHaveCount(2);
   }
@@ -149,7 +149,7 @@ test.describe('packages', () => {
     await app.open('/app/packages');
     await gate.hold('package_list_installed');
     await gate.hold('package_list_server');
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expect(page.locator('[data-view="Packages"]')).toBeVisible();
     await expect(page.locator('.packages__stat-value')).toHaveText(['—', '—', '—']);
     await expect(page.locator('.packages__tab-count')).toHaveText(['—', '—']);
@@ -165,7 +165,7 @@ test.describe('packages', () => {
       bridge.answer('package_list_installed', answer);
       bridge.answer('package_list_server', OFFERED);
       await app.open('/app/packages');
-      await app.setStore({ activeNas: nas() });
+      await app.signIn();
       await expect(page.locator('.device-state')).toHaveAttribute('data-device-state', state);
       await expect(page.locator('.device-state__words')).toHaveText(words);
       await expect(page.locator('.device-state__detail')).toHaveText(detail);

@@ -54,6 +54,7 @@ export function installPhotoDevice({ library, hold, pixel, replies = {} }) {
     held: [],
     thumbnails: { running: 0, peak: 0, failures: {} },
     shareReply: null,
+    rejections: {}, // command → the text it is rejected with
     replies, // command → the reply it gives instead
     nextAlbum: 100,
   };
@@ -146,6 +147,10 @@ export function installPhotoDevice({ library, hold, pixel, replies = {} }) {
         };
         if (device.holding.has(cmd)) return new Promise((resolve, reject) => device.held.push({ cmd, args, settle: () => settle(resolve, reject) }));
         return new Promise((resolve, reject) => queueMicrotask(() => settle(resolve, reject)));
+      }
+      if (cmd in device.rejections) {
+        window.__TARVELO_FAKE__.record(cmd, args);
+        return Promise.reject(device.rejections[cmd]);
       }
       // What the library does not answer goes on to the bridge beneath, which
       // answers it from the test's scenario or fails the test.

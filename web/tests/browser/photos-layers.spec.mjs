@@ -78,7 +78,7 @@ test.describe('Photos states', () => {
     else await page.clock.setFixedTime(new Date('2026-12-15T12:00:00Z'));
     await app.open('/app/photos');
     if (clock === 'manual') await page.clock.pauseAt(new Date('2026-12-15T12:01:00Z'));
-    await app.setStore({ activeNas: DEVICE });
+    await app.signIn();
     await expect(page.locator('.photos')).toBeVisible();
   }
 

@@ -30,7 +30,7 @@ test.describe('Photos', () => {
     else await page.clock.setFixedTime(new Date('2026-12-15T12:00:00Z'));
     await app.open('/app/photos');
     if (clock === 'manual') await page.clock.pauseAt(new Date('2026-12-15T12:01:00Z'));
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     await expect(view(page)).toBeVisible();
   }
 
@@ -209,7 +209,7 @@ test.describe('Photos', () => {
     await tile(page, 'ridge.jpg').click({ button: 'right' });
     await button(page, ' Remove from album').click();
     await expect(page.locator('.confirm-dialog, [role="dialog"]').filter({ hasText: 'Remove from album?' })).toContainText('Remove 1 selected item from “Trip”? The original files will remain on the NAS.');
-    await button(page, 'Remove').click();
+    await page.locator('.confirm-dialog').getByRole('button', { name: 'Remove', exact: true }).click();
     await expect(toast(page)).toHaveText('Items removed from the album.');
     await expect(tiles(page)).toHaveCount(1);
     // The banner counts what the album holds now.
@@ -334,18 +334,23 @@ test.describe('Photos', () => {
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe('unchanged');
   });
 
-  test('an action that fails inside the viewer says so inside the viewer', async ({ page, app, bridge }) => {
-    bridge.answer('plugin:opener|open_url', { error: 'No browser to open it with' });
+  test('a share that fails inside the viewer says so inside the viewer; a failed download says so in the downloads panel', async ({ page, app }) => {
     await openView(page, app);
-    await page.evaluate(() => (window.__photos.shareReply = { success: false, error: { code: 105 } }));
+    await page.evaluate(() => {
+      window.__photos.shareReply = { success: false, error: { code: 105 } };
+      window.__photos.rejections.photo_download = 'Network error: connection refused';
+    });
     await tiles(page).first().click();
     const inside = viewer(page).locator('.photos__viewer-error');
-    for (const [action, text] of [['Share', 'Synology error 105'], ['Download', 'Could not start download: No browser to open it with']]) {
-      await viewer(page).getByRole('button', { name: action, exact: true }).click();
-      await expect(inside).toContainText(text);
-      await inside.getByRole('button', { name: 'Close' }).click();
-      await expect(inside).toHaveCount(0);
-    }
+    await viewer(page).getByRole('button', { name: 'Share', exact: true }).click();
+    await expect(inside).toContainText('Synology error 105');
+    await inside.getByRole('button', { name: 'Close' }).click();
+    await expect(inside).toHaveCount(0);
+
+    // The app saves downloads itself: their failures show in the downloads panel.
+    await viewer(page).getByRole('button', { name: 'Download', exact: true }).click();
+    await expect(page.getByTestId('downloads').getByRole('alert')).toHaveText('Download failed: Network error: connection refused');
+    await expect(inside).toHaveCount(0);
   });
 
   test('a refused album edit says so inside the dialog it was asked in', async ({ page, app }) => {

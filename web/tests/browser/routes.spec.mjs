@@ -1,4 +1,4 @@
-import { expect, nas, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
+import { expect, NOT_SIGNED_IN, test } from './lib/fixtures.mjs';
 import { expectView } from './lib/views.mjs';
 
 test.describe('routes', () => {
@@ -34,7 +34,7 @@ test.describe('routes', () => {
     await app.open('/app');
     // A non-administrator still reaches the admin routes by address, though
     // the navigation offers them no item.
-    await app.setStore({ activeNas: nas({ is_admin: false }) });
+    await app.signIn({ login: { is_admin: false } });
     const adminItems = ['Resource Monitor', 'Users & Groups', 'Packages', 'Docker', 'Log Center'];
     for (const [route, view, item] of views) {
       await page.evaluate((target) => {

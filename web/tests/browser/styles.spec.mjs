@@ -69,7 +69,7 @@ test.describe('base styles', () => {
   test('at 1120 px or less the footer drops its session note', async ({ page, app, bridge }) => {
     bridge.answer('nas_get_system_info', NOT_SIGNED_IN);
     await app.open('/app');
-    await app.setStore({ activeNas: nas() });
+    await app.signIn();
     const note = page.locator('.app-footer__session');
     await expect(note).toBeVisible();
     await page.setViewportSize({ width: 1120, height: 800 });

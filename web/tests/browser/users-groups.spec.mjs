@@ -1,5 +1,5 @@
 import { Gate } from './dashboard-fixtures.mjs';
-import { expect, nas, test } from './lib/fixtures.mjs';
+import { expect, test } from './lib/fixtures.mjs';
 import { usersWith } from './users-replies.mjs';
 
 // Bob's account is disabled here as well as the administrator's.
@@ -15,7 +15,7 @@ test.describe('users and groups', () => {
     await gate.install();
   });
 
-  async function open({ page, app, bridge }, more = {}, device = nas({ username: 'admin', is_admin: true })) {
+  async function open({ page, app, bridge }, more = {}) {
     const answers = {
       user_list: USERS,
       group_list: { ok: { success: true, data: { groups: [{ name: 'administrators' }, { name: 'users' }] } } },
@@ -31,7 +31,7 @@ test.describe('users and groups', () => {
     };
     for (const [cmd, answer] of Object.entries(answers)) bridge.answer(cmd, answer);
     await app.open('/app/users');
-    await app.setStore({ activeNas: device });
+    await app.signIn();
     await expect(page.locator('.mc')).toHaveCount(3);
   }
 
@@ -205,7 +205,7 @@ test.describe('users and groups', () => {
     bridge.answer('group_list', { ok: { success: false, error: { code: 105 } } });
     bridge.answer('group_member_list', { ok: { success: false, error: { code: 105 } } });
     await app.open('/app/users');
-    await app.setStore({ activeNas: nas({ username: 'guest', is_admin: false }) });
+    await app.signIn({ login: { is_admin: false }, account: { username: 'guest' } });
     await expect(page.locator('.ug__error')).toHaveText(/The device refused to list its users \(error 105\)\./);
     await expect(page.locator('.ug__stat-chip')).toHaveText(['— users', '— active', '— groups']);
     await expect(page.getByRole('button', { name: 'Create User' })).toHaveCount(0);

@@ -8,7 +8,7 @@ import { CONNECTIONS, MIXED_LOGS, connectionReply, logReply } from './log-center
 import { SHARES, filesReply, sharesReply, VIDEO } from './file-station-replies.mjs';
 import { START, systemInfo } from './dashboard-fixtures.mjs';
 import { auditContrast } from './lib/contrast.mjs';
-import { expect, nas, test } from './lib/fixtures.mjs';
+import { expect, test } from './lib/fixtures.mjs';
 
 const require = createRequire(import.meta.url);
 const AXE_SOURCE = require.resolve('axe-core/axe.min.js');
@@ -306,8 +306,7 @@ test.describe('views at every size, in both themes', () => {
           await page.addInitScript((value) => localStorage.setItem('tarvelo-pro-theme', value), theme);
           for (const [cmd, answer] of Object.entries(view.answers)) bridge.answer(cmd, answer);
           await app.open(view.route);
-          // Without a password the start-up check of the saved devices passes it by.
-          await app.setStore({ activeNas: nas(), connections: [nas({ password: '' })] });
+          await app.signIn();
           await expect(page.locator(view.ready).first()).toBeVisible();
           await page.evaluate(() => document.fonts.ready);
 

@@ -6,7 +6,7 @@ import {
   type AddServerAction,
   type AddServerState,
   type DiscoveredNas,
-} from '../../src/components/AddServerModalState';
+} from '../../src/features/addServer/AddServerModalState';
 
 const device: DiscoveredNas = {
   host: '192.168.1.20', port: 5001, protocol: 'https', address: 'https://192.168.1.20:5001',

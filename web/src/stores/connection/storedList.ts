@@ -1,8 +1,10 @@
 // The saved list in the encrypted store, and the one-time move of the plain
 // list that earlier versions kept in local storage.
+import { bugLog } from '../../lib/bugLog';
 import { call } from '../../commands';
 import type { KeyPlace } from '../../commands/store';
 import type { NasConnection } from './types';
+import { errorText } from '../../lib/invoke';
 
 export const STORE_USER = 'local-desktop';
 export const STORE_KEY = 'nas_connections';
@@ -43,7 +45,7 @@ export async function saveConnections(connections: NasConnection[]): Promise<boo
     await call('secure_save', { userUid: STORE_USER, key: STORE_KEY, data: storedListText(connections) });
     return true;
   } catch (error) {
-    console.warn('Failed to save encrypted:', error);
+    bugLog.warn('Failed to save encrypted:', errorText(error));
     return false;
   }
 }

@@ -4,6 +4,7 @@ import { useDeviceQuery } from '../../components/useDeviceQuery';
 import { errorText } from '../../lib/invoke';
 import { failureState, firstUnanswered, replyState, type DeviceState } from '../../lib/deviceState';
 import { CONNECTION_LIST_KEYS, LOG_LIST_KEYS, readEntryList } from './logEntries';
+import { bugLog } from '../../lib/bugLog';
 
 export const LOG_REQUEST = { offset: 0, limit: 200, logtype: '' };
 export const CONNECTION_REQUEST = { offset: 0, limit: 50 };
@@ -73,9 +74,7 @@ export function useLogCenterData(): { data: LogCenterData; refresh: () => void }
   const query = useDeviceQuery<Replies>('logs', askBoth, {
     classify: bothState,
     onAnswer({ logs, connections }) {
-      if ('reply' in logs) console.log('[LogCenter] Logs response:', logs.reply);
-      if ('reply' in connections) console.log('[LogCenter] Connections response:', connections.reply);
-      for (const result of [logs, connections]) if ('text' in result) console.error('[LogCenter] Error:', result.text);
+      for (const result of [logs, connections]) if ('text' in result) bugLog.error('[LogCenter] Error:', result.text);
       const logList = 'reply' in logs ? readEntryList(logs.reply, LOG_LIST_KEYS) : null;
       const connectionList = 'reply' in connections ? readEntryList(connections.reply, CONNECTION_LIST_KEYS) : null;
       setLists((current) => ({

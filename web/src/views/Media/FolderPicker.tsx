@@ -5,6 +5,7 @@ import { useDeviceQuery } from '../../components/useDeviceQuery';
 import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { refusal, replyState, type DeviceState } from '../../lib/deviceState';
 import { lastSegment } from './mediaNames';
+import { bugLog } from '../../lib/bugLog';
 
 interface FolderRow {
   path: string;
@@ -65,7 +66,7 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
       setRows(found);
       setPath(target);
     },
-    onFailure: (text) => console.error(video ? 'Picker error:' : 'Music picker error:', text),
+    onFailure: (text) => bugLog.error(video ? 'Picker error:' : 'Music picker error:', text),
   });
   const loading = listing.loading;
   const list = (folder: string) => (folder === target ? void listing.reload() : setTarget(folder));

@@ -24,6 +24,7 @@ import { extensionOf, videoTitle } from './mediaNames';
 import { Music } from './Music';
 import { PlayerOverlay, type PlayerMode } from './PlayerOverlay';
 import { scanVideoFolders } from './videoScan';
+import { bugLog } from '../../lib/bugLog';
 import './Media.css';
 
 export const MEDIA_LIBRARY_KEY_PREFIX = 'tarvelos_media_library_';
@@ -77,8 +78,7 @@ export default function Media() {
   const scans = useRef(new RequestLine());
 
   const port = useDeviceQuery('proxy-port', () => call('get_proxy_port'), {
-    onAnswer: (value) => console.log(`[Media] Proxy server on port ${value}`),
-    onFailure: (text) => console.error('Failed to get proxy port:', text),
+    onFailure: (text) => bugLog.error('Failed to get proxy port:', text),
   });
   const proxyPort = typeof port.data === 'number' ? port.data : 0;
 
@@ -115,7 +115,7 @@ export default function Media() {
       // of this scan would read that one.
       stillWanted: () => (useConnectionStore.getState().activeNas?.id ?? 'default') === startedFor,
       imageBase: movieImageBase(),
-      log: (...parts) => console.error(...parts),
+      log: bugLog.error,
       previous: library.items,
     });
     if (outcome && ticket.current()) {

@@ -8,6 +8,7 @@ import { useConnectionStore } from '../../stores/connectionStore';
 import { FolderPicker } from './FolderPicker';
 import { albumGroups, artistGroups, filterTracks, scanNotice } from './libraryLogic';
 import { scanMusicFolders } from './musicScan';
+import { bugLog } from '../../lib/bugLog';
 
 interface SongRowProps {
   track: AudioTrack;
@@ -122,7 +123,7 @@ export function Music() {
       call,
       progress: (text) => stillWanted() && store().setScanning(true, text),
       stillWanted,
-      log: (...parts) => console.error(...parts),
+      log: bugLog.error,
       previous: store().tracks,
     });
     if (outcome === null || !stillWanted()) return; // another device's library is loaded now

@@ -6,6 +6,7 @@ import { useDialogFocus } from '../../components/useDialogFocus';
 import { formatMediaSize, type MediaItem } from './libraryLogic';
 import { extensionOf, videoTitle } from './mediaNames';
 import { guardStartup } from './mpegtsStartup';
+import { bugLog } from '../../lib/bugLog';
 
 export type PlayerMode = 'mpegts' | 'native';
 
@@ -59,7 +60,7 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
     const element = video.current;
     if (mode !== 'mpegts' || !element) return;
     if (!mpegts.isSupported()) {
-      console.warn('[Media] mpegts.js not supported, falling back to native');
+      bugLog.warn('[Media] mpegts.js not supported, falling back to native');
       onFallBackToNative();
       return;
     }
@@ -67,7 +68,7 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
     const key = `${url}#mpegts#${attempt}`;
     // Without a listener the player's emitter throws on a failed load.
     player.on(mpegts.Events.ERROR, (type: unknown, detail: unknown) => {
-      console.error('[Media] mpegts.js error:', type, detail);
+      bugLog.error('[Media] mpegts.js error:', String(type), String(detail));
       setFailure({ key, text: type === mpegts.ErrorTypes.NETWORK_ERROR ? CANNOT_READ : CANNOT_PLAY });
     });
     const release = guardStartup(element, () => setFailure({ key, text: CANNOT_PLAY }));
@@ -87,7 +88,7 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
     player.attachMediaElement(element);
     player.load();
     void Promise.resolve(player.play()).catch(() => {});
-    console.log('[Media] mpegts.js player initialized');
+    bugLog.note('[Media] mpegts.js player initialized');
     return () => {
       element.removeEventListener('playing', start);
       element.removeEventListener('error', failedEarly);

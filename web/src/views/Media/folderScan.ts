@@ -9,6 +9,7 @@ import { asObject } from '../../lib/formatSystemInfo';
 import { errorText } from '../../lib/invoke';
 import { keptFrom, type ScanStop } from './libraryLogic';
 import { lastSegment } from './mediaNames';
+import type { LogPart } from '../../lib/bugLog';
 
 /**
  * `call` of the command map, or a stand-in for it. A scan checks every member
@@ -22,7 +23,7 @@ export interface ScanSteps<Item> {
   progress(text: string): void;
   /** False once the scan no longer belongs to the loaded device: it stops there. */
   stillWanted(): boolean;
-  log(...parts: unknown[]): void;
+  log(...parts: LogPart[]): void;
   /** The library before this scan: a folder whose listing fails keeps its entries from it. */
   previous?: readonly Item[];
 }
@@ -81,7 +82,7 @@ export async function scanFolders<Item extends { path: string }>(
       }
     } catch (error) {
       if (!steps.stillWanted()) return null;
-      steps.log(`Scan error for ${folder}:`, error);
+      steps.log(`Scan error for ${folder}:`, errorText(error));
       failure ??= failureState(errorText(error));
     }
     if (!listed) {

@@ -18,6 +18,7 @@ import { StatBox } from '../../components/StatBox';
 import { useDeviceQuery } from '../../components/useDeviceQuery';
 import { replyState } from '../../lib/deviceState';
 import { failureLine, refusalWords } from '../../lib/failureWords';
+import { bugLog } from '../../lib/bugLog';
 import { errorText } from '../../lib/invoke';
 import { useInstallStore } from '../../stores/installStore';
 import { useConfirmDialog } from '../../components/useConfirmDialog';
@@ -153,18 +154,13 @@ export default function Packages() {
 
   const installedQuery = useDeviceQuery('installed', () => call('package_list_installed', {}), {
     onAnswer(reply) {
-      const list = packagesOf<InstalledPackage>(reply);
-      console.log(`[Packages] Loaded ${list.length} installed packages`);
-      const volume = detectedVolume(list);
-      if (volume) {
-        volumeRef.current = volume;
-        console.log('[Packages] Detected volume:', volume);
-      }
+      const volume = detectedVolume(packagesOf<InstalledPackage>(reply));
+      if (volume) volumeRef.current = volume;
     },
-    onFailure: (text) => console.error('[Packages] fetchInstalled error:', text),
+    onFailure: (text) => bugLog.error('[Packages] Installed list:', text),
   });
   const offeredQuery = useDeviceQuery('offered', () => call('package_list_server', {}), {
-    onFailure: (text) => console.error('Server packages error:', text),
+    onFailure: (text) => bugLog.error('[Packages] Offered list:', text),
   });
   // A list is shown, and counted, only while its latest read was answered.
   const installedRead = installedQuery.state.kind === 'answered';
@@ -200,7 +196,6 @@ export default function Packages() {
     setActionPackage(id);
     try {
       const reply = await call(`package_${action}`, { id });
-      console.log(`[Packages] ${running ? 'Stop' : 'Start'} ${id}:`, reply);
       const reloaded = reloadInstalled();
       const refused = replyState(reply);
       if (refused.kind === 'refused') await failure(`Failed to ${action} package`, failureLine(refusalWords(refused.code)));
@@ -222,16 +217,13 @@ export default function Packages() {
     });
     if (!confirmed) return;
     const volume = volumeRef.current;
-    console.log('[Packages] Installing', pkg.id, 'to', volume, 'from', pkg.link, 'checksum', pkg.md5);
     // The page keeps the installation: it goes on, and its outcome shows, wherever the user goes meanwhile.
     await runInstall({ id: pkg.id, name }, async () => {
       try {
         const reply = await call('package_install', installArgs(pkg, volume));
-        console.log('[Packages] Install result:', reply);
         if (reply?.success === false) return { kind: 'failed', ...installFailure(refusalMessage(reply)) };
         return { kind: 'installed', message: `${name} has been successfully installed.` };
       } catch (reason) {
-        console.error('[Packages] Install error:', reason);
         return { kind: 'failed', ...installFailure(errorText(reason) || 'Could not install the package.') };
       }
     });
@@ -250,7 +242,6 @@ export default function Packages() {
     setActionPackage(id);
     try {
       const reply = await call('package_uninstall', { id });
-      console.log(`[Packages] Uninstall ${id}:`, reply);
       if (reply?.success === false) {
         await failure('Uninstall Failed', refusalMessage(reply));
       } else {

@@ -10,6 +10,7 @@ import { errorText } from '../../lib/invoke';
 import { RequestLine, type Ticket } from '../../lib/requestLine';
 import type { PaneTab } from './PermissionsPane';
 import { listAt, quotaMbFromField, succeeded, type Application, type FolderPermission, type Rule, type VolumeQuota } from './usersValues';
+import { bugLog } from '../../lib/bugLog';
 
 export interface QuotaEditor {
   volume: string;
@@ -83,7 +84,7 @@ export async function openPane(name: string): Promise<void> {
     }
     if (succeeded(quotas)) set({ volumeQuotas: listAt(quotas, 'user_quota') });
   } catch (reason) {
-    console.warn('[Permissions] Load error:', reason);
+    bugLog.warn('[Permissions] Load error:', errorText(reason));
   }
   if (ticket.current()) set({ loading: false });
 }
@@ -105,7 +106,7 @@ async function change<T>(key: string, write: () => Promise<unknown>, reread: () 
       if (shown.current() && succeeded(fresh)) show(fresh);
     }
   } catch (reason) {
-    console.warn(tag, reason);
+    bugLog.warn(tag, errorText(reason));
     if (shown.current()) set({ refusedChange: { key, text: failureLine(failureWords(errorText(reason))) } });
   } finally {
     set({ busyKey: null });

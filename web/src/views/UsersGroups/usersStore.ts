@@ -9,6 +9,7 @@ import { replyState } from '../../lib/deviceState';
 import { failureLine, failureWords } from '../../lib/failureWords';
 import { RequestLine, type Ticket } from '../../lib/requestLine';
 import { administratorSet, listAt, type UserRecord } from './usersValues';
+import { bugLog } from '../../lib/bugLog';
 
 export interface UsersState {
   users: UserRecord[];
@@ -99,7 +100,7 @@ export async function load(): Promise<void> {
   const admins = lines.admins.run(() => call('group_member_list', { group: 'administrators' }), {
     answer: (reply) => set({ administrators: administratorSet(ownName, adminMode, reply) }),
     failure(text) {
-      console.warn('[UsersGroups] Failed to fetch administrators group members:', text);
+      bugLog.warn('[UsersGroups] Failed to fetch administrators group members:', text);
       set({ administrators: administratorSet(ownName, adminMode) });
     },
   });

@@ -1,10 +1,13 @@
 // The fake native bridge, installed by an init script before the page's own
 // script runs. Each command answers from the scenario table: {ok: value},
 // {error: text}, or a list of those answered in turn (the last one repeats).
-// Every call is recorded in order. A command the table has no answer for is
-// rejected in the page and reported to the test, which then fails (see the
-// `bridge` fixture): a test scripts every command its page calls, a failure
-// included, so that nothing passes on an answer nobody chose.
+// Every call is recorded in order. The table starts with the window's and the
+// store's commands and the shared demo device's reads (demoDevice.mjs); a test
+// answers what it tests on top. A command the table has no answer for (every
+// write, unless a test answers it) is rejected in the page and reported to the
+// test, which then fails (see the `bridge` fixture), so that nothing passes on
+// an answer nobody chose.
+import { DEMO_DEVICE } from './demoDevice.mjs';
 
 export const DEFAULT_SCENARIO = {
   'plugin:window|minimize': { ok: null },
@@ -54,7 +57,7 @@ export function installFakeBridge(initial) {
 export class FakeBridge {
   constructor(page) {
     this.page = page;
-    this.scenario = { ...DEFAULT_SCENARIO };
+    this.scenario = { ...DEFAULT_SCENARIO, ...DEMO_DEVICE };
     /** The commands the page called that the scenario had no answer for, in order. */
     this.unanswered = [];
   }

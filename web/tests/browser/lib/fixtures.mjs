@@ -1,5 +1,6 @@
 import { test as base, expect } from '@playwright/test';
 import { HARNESS_DIST_DIR, PAGE_DIST_DIR } from './buildDirs.mjs';
+import { DEMO_ACCOUNT, DEMO_LOGIN } from './demoDevice.mjs';
 import { FakeBridge } from './fakeBridge.mjs';
 import { isLoopbackUrl } from './network.mjs';
 import { startStaticServer } from './staticServer.mjs';
@@ -72,7 +73,19 @@ export const test = base.extend({
     expect(await bridge.unansweredCommands(), 'commands the page called that the test gave no answer for').toEqual([]);
   },
 
-  /** Loads the built page at a path with the fake bridge in place. */
+  /**
+   * The page on the fake bridge:
+   * - `open(route)` loads the built page at a path with the bridge in place;
+   * - `signIn({ login, account })` signs in to the demo device the way a user
+   *   does, through the Add Server dialog (Enter address manually, Connect),
+   *   and waits until the dialog is gone and the device is the active one.
+   *   `login` changes fields of the sign-in reply (`{ is_admin: false }`),
+   *   `account` what is typed (`{ username: 'guest' }`). The page stays on its
+   *   route, so `open('/app/docker')` then `signIn()` shows Docker.
+   * - `setStore(patch)` writes the connection store directly: only for what
+   *   no user action reaches (a saved list in a chosen state, a device that
+   *   changes while a view shows).
+   */
   app: async ({ page, pageServer, bridge }, use) => {
     let installed = false;
     const app = {
@@ -89,6 +102,35 @@ export const test = base.extend({
         // would have its device list replaced. The fake bridge answers at
         // once, so the list is in place by the time the call is recorded.
         await page.waitForFunction(() => window.__TARVELO_FAKE__.calls.some((call) => call.cmd === 'secure_load'));
+      },
+      async signIn({ login = {}, account = {} } = {}) {
+        const typed = { ...DEMO_ACCOUNT, ...account };
+        await bridge.answerNow('nas_login', { ok: { ...DEMO_LOGIN, ...login } });
+        await page.getByRole('button', { name: 'Add Server', exact: true }).click();
+        const dialog = page.getByRole('dialog', { name: 'Discover Synology Servers' });
+        await dialog.getByRole('button', { name: 'Enter address manually' }).click();
+        const form = page.getByRole('dialog', { name: 'Connect to Server' });
+        await form.getByLabel('Server Address').fill(typed.address);
+        await form.getByLabel('Username').fill(typed.username);
+        await form.getByLabel('Password', { exact: true }).fill(typed.password);
+        await form.getByRole('button', { name: 'Connect', exact: true }).click();
+        await expect(page.locator('.nas-sidebar__card--active')).toHaveCount(1);
+        // The dialog closes itself a moment after "Connected!", on the page's
+        // clock: one that a test has paused never gets there, so the dialog is
+        // closed here, in one step in the page, whether or not it still shows.
+        await page.evaluate(() => document.querySelector('.nas-modal__close')?.click());
+        await expect(page.getByRole('dialog')).toHaveCount(0);
+        // The pointer goes back to the corner where a page starts, so that no card
+        // under the Connect button shows its hover look to the test.
+        await page.mouse.move(0, 0);
+        // The device as the page saved it (its id keys what the page keeps per device).
+        let saved;
+        await expect.poll(async () => {
+          const last = (await bridge.calls((cmd) => cmd === 'secure_save')).at(-1);
+          saved = last && JSON.parse(last.args.data).find((entry) => entry.username === typed.username);
+          return saved !== undefined;
+        }).toBe(true);
+        return saved;
       },
       pathname: () => page.evaluate(() => location.pathname),
       setStore: (patch) =>

@@ -1,8 +1,8 @@
 import { CircleCheck, Eye, EyeOff, FlaskConical, Globe, KeyRound, Lock, Server, User, Wifi, type LucideIcon } from 'lucide-react';
 import type { FormEvent, ReactNode } from 'react';
-import { modelPicture } from '../modelPictures';
+import { modelPicture } from '../../modelPictures';
 import type { AddServerModalControl, DiscoveredNas } from './AddServerModalState';
-import { DeviceText } from './DeviceText';
+import { DeviceText } from '../../components/DeviceText';
 
 /** One labelled field of the form: its icon in the box, the input (and any button beside it), a hint below. */
 function Field({ id, label, Icon, hint, children }: { id: string; label: string; Icon: LucideIcon; hint?: string; children: ReactNode }) {

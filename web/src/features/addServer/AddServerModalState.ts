@@ -1,10 +1,10 @@
 // The Add Server dialog's own state: a reducer for what the user sees, and a
 // hook that runs the scan and the sign-in against it. Nothing here is stored.
 import { useCallback, useEffect, useReducer, useRef } from 'react';
-import { call } from '../commands';
-import type { DiscoveredNas } from '../commands/discovery';
-import { errorText } from '../lib/invoke';
-import type { ModifierKeyEvent } from '../lib/shortcuts';
+import { call } from '../../commands';
+import type { DiscoveredNas } from '../../commands/discovery';
+import { errorText } from '../../lib/invoke';
+import type { ModifierKeyEvent } from '../../lib/shortcuts';
 import {
   connectionAddress,
   newConnection,
@@ -15,9 +15,9 @@ import {
   useConnectionStore,
   type LoginResponse,
   type NasConnection,
-} from '../stores/connectionStore';
+} from '../../stores/connectionStore';
 
-export type { DiscoveredNas, DiscoveryResponse } from '../commands/discovery';
+export type { DiscoveredNas, DiscoveryResponse } from '../../commands/discovery';
 
 export type ModalStep = 'discover' | 'credentials';
 export type ModalStatus = 'idle' | 'testing' | 'connecting' | 'success' | 'error';

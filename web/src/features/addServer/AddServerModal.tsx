@@ -3,8 +3,8 @@ import { useRef } from 'react';
 import { AddServerModalCredentials } from './AddServerModalCredentials';
 import { AddServerModalDiscover } from './AddServerModalDiscover';
 import type { AddServerModalControl } from './AddServerModalState';
-import { BrandLogo } from './BrandLogo';
-import { useDialogFocus } from './useDialogFocus';
+import { BrandLogo } from '../../components/BrandLogo';
+import { useDialogFocus } from '../../components/useDialogFocus';
 import './AddServerModal.css';
 
 export interface AddServerModalProps {

@@ -1,7 +1,7 @@
 import { ChevronRight, CircleCheck, Globe, Monitor, RefreshCw, ScanLine, Server, Wifi, WifiOff } from 'lucide-react';
-import { modelPicture } from '../modelPictures';
+import { modelPicture } from '../../modelPictures';
 import type { AddServerModalControl, DiscoveredNas } from './AddServerModalState';
-import { DeviceText } from './DeviceText';
+import { DeviceText } from '../../components/DeviceText';
 
 function introLine(scanning: boolean, subnets: string[]): string {
   if (scanning) return 'Checking the active Wi-Fi and Ethernet subnet. This usually takes a few seconds.';
