@@ -1,4 +1,4 @@
-import { CircleCheckBig, Info, Trash2, TriangleAlert, type LucideIcon } from 'lucide-react';
+import { CircleAlert, CircleCheckBig, Info, Trash2, TriangleAlert, type LucideIcon } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useDialogFocus } from './useDialogFocus';
@@ -64,7 +64,8 @@ export function ConfirmDialog({ open, onConfirm, onCancel, ...config }: ConfirmD
   }, [open, close]);
 
   if (!open) return null;
-  const { icon: Icon, color } = VARIANT_ICONS[variant];
+  // A danger notice with nothing to cancel tells of a failure, not of a deletion.
+  const { icon: Icon, color } = variant === 'danger' && !showCancel ? { icon: CircleAlert, color: VARIANT_ICONS.danger.color } : VARIANT_ICONS[variant];
 
   return createPortal(
     <div

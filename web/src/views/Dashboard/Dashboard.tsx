@@ -105,7 +105,7 @@ export default function Dashboard() {
         </button>
       </div>
 
-      <div className="dashboard__content">
+      <div className="dashboard__content" tabIndex={0} role="region" aria-label="Dashboard">
         {!loading && <DeviceStateNotice state={state} what="the device's state" inline onRetry={refresh} />}
         <div className="dashboard__grid">
           <div className="dashboard__row">

@@ -1,3 +1,4 @@
+import { RunBadge } from '../../components/RunBadge';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { CircleAlert, Container, Cpu, MemoryStick, Play, RefreshCw, RotateCw, Search, Square } from 'lucide-react';
 import { call } from '../../commands';
@@ -87,10 +88,7 @@ function DockerCard({ container, onAction, pending }: DockerCardProps) {
           <Resource Icon={MemoryStick} value={formatMemory(container.memory)} label="MEM" />
         </>
       )}
-      <span className={`docker-card__badge${running ? ' docker-card__badge--running' : ''}`}>
-        {running ? <Play size={10} /> : <Square size={10} />}
-        {running ? 'Running' : 'Stopped'}
-      </span>
+      <RunBadge running={running} className="docker-card__badge" />
       <div className="docker-card__actions">
         {(running ? (['restart', 'stop'] as const) : (['start'] as const)).map((action: ContainerAction) => (
           <ActionButton key={action} action={action} pending={pending} onClick={() => onAction(container.name, action)} />

@@ -112,7 +112,8 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
                   <button
                     type="button"
                     className={chosen ? 'media__picker-select-btn media__picker-select-btn--active' : 'media__picker-select-btn'}
-                    aria-label={`${chosen ? 'Unselect' : 'Select'} ${row.name}`}
+                    aria-label={`${chosen ? 'Selected' : 'Select'} ${row.name}`}
+                    aria-pressed={chosen}
                     onClick={() => toggle(row.path)}
                   >
                     {chosen ? <CircleCheckBig size={12} /> : <FolderPlus size={12} />}

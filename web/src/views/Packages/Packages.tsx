@@ -1,3 +1,4 @@
+import { RunBadge } from '../../components/RunBadge';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import {
   CircleCheckBig,
@@ -7,10 +8,8 @@ import {
   Grid3x3,
   LoaderCircle,
   Package,
-  Play,
   RefreshCw,
   Search,
-  Square,
   Trash2,
 } from 'lucide-react';
 import { call } from '../../commands';
@@ -67,10 +66,7 @@ function PackageCard({ pkg, running, startable, systemPkg, actionLoading, onStar
         <div className="package-card__version">v{pkg.version ?? '?'}</div>
         {description && <div className="package-card__desc">{description}</div>}
       </div>
-      <span className={`package-card__badge${running ? ' package-card__badge--running' : ''}`}>
-        {running ? <Play size={10} /> : <Square size={10} />}
-        {running ? 'Running' : 'Stopped'}
-      </span>
+      <RunBadge running={running} className="package-card__badge" />
       <div className="package-card__btns">
         {startable && (
           <button
@@ -314,7 +310,7 @@ export default function Packages() {
             />
           </label>
           {tab === 'available' && (
-            <select className="packages__category" value={category} onChange={(event) => setCategory(event.target.value)}>
+            <select className="select packages__category" aria-label="Category" value={category} onChange={(event) => setCategory(event.target.value)}>
               <option value="all">All Categories</option>
               {categories.map((name) => (
                 <option key={name} value={name}>

@@ -7,7 +7,8 @@ export type { MenuPlace };
 
 export function avatarStyle(name: string) {
   const colour = getAvatarColor(name);
-  return { color: colour, background: `${colour}20`, borderColor: `${colour}40` };
+  // The initials keep the text colour: a palette colour on its own tint reads in neither theme.
+  return { color: 'var(--color-text)', background: `${colour}33`, borderColor: colour };
 }
 
 interface MemberCardProps {
@@ -57,7 +58,7 @@ export const MemberCard = memo(function MemberCard({ user, variant, disabled, is
         {getInitials(user.name)}
       </div>
       <div className="mc__text">
-        <div className="mc__name">{user.name}</div>
+        <div className="mc__name" title={user.name}>{user.name}</div>
         {(user.description || user.email) && <div className="mc__desc">{user.description || user.email}</div>}
       </div>
       <button type="button" className="mc__more" title="Actions" onClick={onMore}>

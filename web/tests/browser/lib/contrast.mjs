@@ -11,11 +11,14 @@
 /**
  * Runs in the page; returns one line per failure. Takes the graphics' selectors, or
  * { graphics, root } to audit another part of the document than the layout (a
- * dialog drawn into the body).
+ * dialog drawn into the body). With `{ focus: true }` it judges the focused
+ * element's indicator instead: an outline or a shadow ring that stands 3:1 from
+ * what lies around it (the browser's own ring does not count: it follows no theme).
  */
-export function auditContrast(options) {
-  const graphicSelectors = Array.isArray(options) ? options : options.graphics;
-  const rootSelector = Array.isArray(options) ? '.app-layout' : options.root;
+export function auditContrast(options = []) {
+  const focusOnly = !Array.isArray(options) && Boolean(options.focus);
+  const graphicSelectors = Array.isArray(options) ? options : (options.graphics ?? []);
+  const rootSelector = Array.isArray(options) ? '.app-layout' : (options.root ?? '.app-layout');
   // Computed colours come as rgb()/rgba(), or as color(srgb ...) for mixes.
   const parseAll = (text) => {
     const colours = [];
@@ -111,8 +114,28 @@ export function auditContrast(options) {
   };
   const label = (element) => {
     const classes = [...element.classList].slice(0, 2).join('.');
-    return `${element.tagName.toLowerCase()}${classes ? `.${classes}` : ''} "${element.textContent.trim().slice(0, 24)}"`;
+    const text = element.textContent.trim() || element.getAttribute('aria-label') || element.getAttribute('placeholder') || '';
+    return `${element.tagName.toLowerCase()}${classes ? `.${classes}` : ''} "${text.slice(0, 24)}"`;
   };
+
+  if (focusOnly) {
+    const element = document.activeElement;
+    if (!element || element === document.body || !visible(element)) return [];
+    const style = getComputedStyle(element);
+    const behind = backdrop(element, false);
+    const rings = [];
+    if (style.outlineStyle !== 'none' && style.outlineStyle !== 'auto' && parseFloat(style.outlineWidth) >= 1) rings.push(parse(style.outlineColor));
+    if (style.boxShadow !== 'none') rings.push(...parseAll(style.boxShadow));
+    // A text field shows focus by its border, or by the border of the box it sits in.
+    let around = behind;
+    if (element.matches('input, select, textarea')) {
+      const framed = parseFloat(style.borderTopWidth) >= 1 ? element : element.parentElement;
+      rings.push(parse(getComputedStyle(framed).borderTopColor));
+      around = backdrop(framed, false);
+    }
+    const best = Math.max(0, ...rings.filter(Boolean).map((colour) => Math.max(ratio(over(colour, behind), behind), ratio(over(colour, around), around))));
+    return best + 0.005 < 3 ? [`focus ${label(element)}: ${style.outlineStyle === 'auto' ? "the browser's ring" : `${best.toFixed(2)}:1 < 3:1`}`] : [];
+  }
 
   const failures = [];
   const root = document.querySelector(rootSelector) ?? document.body;
@@ -132,7 +155,7 @@ export function auditContrast(options) {
     const found = ratio(shown, behind);
     if (found + 0.005 < needed) failures.push(`text ${label(element)}: ${found.toFixed(2)}:1 < ${needed}:1`);
   }
-  for (const selector of graphicSelectors) {
+  for (const selector of graphicSelectors ?? []) {
     for (const element of root.querySelectorAll(selector)) {
       if (!visible(element)) continue;
       const style = getComputedStyle(element);
@@ -152,3 +175,6 @@ export function auditContrast(options) {
   }
   return failures;
 }
+
+/** Runs in the page: the focused element's indicator, as `auditContrast` judges it. */
+export const FOCUS = { focus: true };
