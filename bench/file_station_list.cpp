@@ -193,7 +193,8 @@ testing_host::HostProcess& signed_in_host()
     // A pipe holds 64 KiB by default, so a listing's answer line would cross it in a
     // dozen hand-overs between the two processes; the window's bridge has no pipe.
     static testing_host::HostProcess host({ .program = testing_host::host_beside_this_program(),
-        .errors = testing_host::ErrorOutput::Inherited, .answer_pipe_bytes = 1 << 20 });
+        .errors = testing_host::ErrorOutput::Inherited,
+        .answer_pipe_bytes = 1 << 20 });
     if (host.start_error())
         throw std::runtime_error(*host.start_error());
     static bool const signed_in = [] {

@@ -60,7 +60,7 @@ void unknown_name(benchmark::State& state)
 {
     Dispatcher dispatcher(AppState {}, bench_table());
     for (auto _ : state)
-        benchmark::DoNotOptimize(dispatcher.handle("share_permissions_by_usr", Json::object(), [](auto) {}));
+        benchmark::DoNotOptimize(dispatcher.handle("share_permissions_by_usr", Json::object(), [](auto) { }));
 }
 BENCHMARK(unknown_name);
 

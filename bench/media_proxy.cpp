@@ -81,7 +81,8 @@ std::string const& token_file()
 // token from the file it writes before the proxy starts.
 struct Host {
     testing_host::HostProcess process { { .program = testing_host::host_beside_this_program(),
-        .arguments = { "--proxy-token-file", token_file() }, .errors = testing_host::ErrorOutput::Piped } };
+        .arguments = { "--proxy-token-file", token_file() },
+        .errors = testing_host::ErrorOutput::Piped } };
     std::uint16_t port { 0 };
     std::string token;
     std::thread drain;

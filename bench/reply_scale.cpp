@@ -121,7 +121,8 @@ double thread_cpu_ms()
 std::unique_ptr<testing_host::HostProcess> signed_in_host()
 {
     auto host = std::make_unique<testing_host::HostProcess>(testing_host::HostOptions { .program = testing_host::host_beside_this_program(),
-        .errors = testing_host::ErrorOutput::Inherited, .answer_pipe_bytes = 1 << 20 });
+        .errors = testing_host::ErrorOutput::Inherited,
+        .answer_pipe_bytes = 1 << 20 });
     if (host->start_error())
         throw std::runtime_error(*host->start_error());
     auto answer = host->call("nas_login",
@@ -177,7 +178,8 @@ void compare(benchmark::State& state, int entries, int rounds, testing_host::Hos
 // Enough rounds that the host's clock ticks (10 ms) are a small part of the sum.
 int rounds_for(int entries)
 {
-    return entries <= 2000 ? 100 : entries <= 20000 ? 20 : 10;
+    return entries <= 2000 ? 100 : entries <= 20000 ? 20
+                                                    : 10;
 }
 
 void listing(benchmark::State& state)

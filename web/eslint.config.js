@@ -52,9 +52,12 @@ export default defineConfig([
     // they both use lives in lib, components or stores.
     files: ['src/{components,lib,stores,theme}/**/*.{ts,tsx}'],
     rules: {
-      'no-restricted-imports': ['error', {
-        patterns: [TYPED_CALLS, { group: ['**/views/**'], message: 'Move what both use out of the view.' }],
-      }],
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [TYPED_CALLS, { group: ['**/views/**'], message: 'Move what both use out of the view.' }],
+        },
+      ],
     },
   },
   {
@@ -62,17 +65,23 @@ export default defineConfig([
     // never a view, and no view opens it.
     files: ['src/features/**/*.{ts,tsx}'],
     rules: {
-      'no-restricted-imports': ['error', {
-        patterns: [TYPED_CALLS, { group: ['**/views/**'], message: 'A feature never reaches into a view.' }],
-      }],
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [TYPED_CALLS, { group: ['**/views/**'], message: 'A feature never reaches into a view.' }],
+        },
+      ],
     },
   },
   {
     files: ['src/views/**/*.{ts,tsx}'],
     rules: {
-      'no-restricted-imports': ['error', {
-        patterns: [TYPED_CALLS, { group: ['**/features/**'], message: 'The shell opens a feature, never a view.' }],
-      }],
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [TYPED_CALLS, { group: ['**/features/**'], message: 'The shell opens a feature, never a view.' }],
+        },
+      ],
     },
   },
 ]);

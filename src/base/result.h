@@ -49,10 +49,10 @@ using ErrorOr = std::expected<T, std::string>;
 }
 
 // Early return of an error: `auto x = TRY(read_something());`
-#define TRY(expression)                                              \
-    ({                                                               \
-        auto _try_result = (expression);                             \
-        if (!_try_result)                                            \
-            return std::unexpected(std::move(_try_result.error()));  \
-        std::move(*_try_result);                                     \
+#define TRY(expression)                                             \
+    ({                                                              \
+        auto _try_result = (expression);                            \
+        if (!_try_result)                                           \
+            return std::unexpected(std::move(_try_result.error())); \
+        std::move(*_try_result);                                    \
     })

@@ -29,9 +29,10 @@ std::optional<DiscoveredNas> probe_synology_host(http::Client const& client, std
     std::string const base = std::string(scheme_of(transport)) + "://" + host + ":" + std::to_string(port);
 
     auto const query = client.send({
-        .method = "GET",
-        .url = base + "/webapi/query.cgi?api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth",
-    }, http::short_reply_limit);
+                                       .method = "GET",
+                                       .url = base + "/webapi/query.cgi?api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth",
+                                   },
+        http::short_reply_limit);
     if (!query || !is_dsm_api_answer(*query))
         return std::nullopt;
 

@@ -30,8 +30,7 @@ CommandResult file_list_shares(Call const& call)
 CommandResult file_list(Call const& call)
 {
     auto request = TRY(args::record<FileListRequest>(call));
-    return relay(call, list(request.folder_path, request.offset.value_or(0), request.limit.value_or(200),
-        request.sort_by.value_or("name"), request.sort_direction.value_or("asc")));
+    return relay(call, list(request.folder_path, request.offset.value_or(0), request.limit.value_or(200), request.sort_by.value_or("name"), request.sort_direction.value_or("asc")));
 }
 
 CommandResult file_create_folder(Call const& call)
@@ -76,9 +75,7 @@ CommandResult file_download(Call const& call)
 CommandResult file_copy_move(Call const& call)
 {
     auto request = TRY(args::record<FileCopyMoveRequest>(call));
-    return relay(call, copy_move(request.paths, request.dest_folder,
-        request.overwrite.value_or(false) ? Overwrite::Yes : Overwrite::No,
-        request.remove_src ? RemoveSource::Yes : RemoveSource::No));
+    return relay(call, copy_move(request.paths, request.dest_folder, request.overwrite.value_or(false) ? Overwrite::Yes : Overwrite::No, request.remove_src ? RemoveSource::Yes : RemoveSource::No));
 }
 
 CommandResult file_share_link(Call const& call)

@@ -176,15 +176,12 @@ struct MediaProxy::Impl {
         std::size_t size = 0;
         bool has_head = false;
         bool too_large = false;
-        auto outcome = device_client(*address).stream({ "GET", url, {}, {}, options.thumbnail_time },
-            [&](long code, http::Headers const& received) {
+        auto outcome = device_client(*address).stream({ "GET", url, {}, {}, options.thumbnail_time }, [&](long code, http::Headers const& received) {
                 has_head = true;
                 status = code;
                 headers = received;
                 // A length past the bound is refused at its first piece, unread.
-                too_large = length_of(received).value_or(0) > thumbnail_limit;
-            },
-            [&](std::string_view piece) {
+                too_large = length_of(received).value_or(0) > thumbnail_limit; }, [&](std::string_view piece) {
                 if (too_large || piece.size() > thumbnail_limit - size) {
                     too_large = true;
                     return false;
@@ -199,8 +196,7 @@ struct MediaProxy::Impl {
                     blocks->back().append(piece.substr(0, taken));
                     piece.remove_prefix(taken);
                 }
-                return true;
-            });
+                return true; });
         // A body that stalled or was cut short is no picture: the page must not keep it.
         if (!outcome || !has_head || too_large || status < 200 || status > 299)
             return plain(404, texts::proxy_no_thumbnail);

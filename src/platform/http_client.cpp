@@ -350,12 +350,8 @@ struct Client::Impl {
         initialise_curl_once();
         share = curl_share_init();
         if (share) {
-            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
-                static_cast<Impl*>(user)->share_locks[data].lock();
-            });
-            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
-                static_cast<Impl*>(user)->share_locks[data].unlock();
-            });
+            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) { static_cast<Impl*>(user)->share_locks[data].lock(); });
+            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) { static_cast<Impl*>(user)->share_locks[data].unlock(); });
             curl_share_setopt(share, CURLSHOPT_USERDATA, this);
             // Never CURL_LOCK_DATA_CONNECT: see the top of this file.
             curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);

@@ -69,7 +69,11 @@ bool send_text(int fd, std::string_view text)
     return send_all(fd, &part, 1);
 }
 
-enum class HeadOutcome { Complete, Closed, TooLarge, Late, Malformed };
+enum class HeadOutcome { Complete,
+    Closed,
+    TooLarge,
+    Late,
+    Malformed };
 
 struct Head {
     ServerRequest request;

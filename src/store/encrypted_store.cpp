@@ -18,7 +18,6 @@ namespace tarvelo::store {
 
 namespace {
 
-
 std::filesystem::path configuration_home()
 {
     // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored.
@@ -41,7 +40,6 @@ ErrorOr<FolderLock> lock_data_dir(Sweep sweep = Sweep::Yes)
         return std::unexpected(texts::store_folder_unlockable(lock.error()));
     return lock;
 }
-
 
 enum class StoreFileProblem {
     Unreadable,

@@ -57,7 +57,7 @@ void scrub_local_storage(std::filesystem::path const& data)
 {
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(data, std::filesystem::directory_options::skip_permission_denied, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         if (!it->is_regular_file() || !is_local_storage(it->path()) || !holds_leftover(it->path()))
             continue;
         // Still there: the page has not moved it yet (it will, this run).

@@ -12,7 +12,7 @@ constexpr std::uint32_t icon_size = 32;
 #if __has_include("window/window_icon.inc")
 // The product picture, reduced to the icon size when the pictures are made.
 constexpr std::uint8_t icon_pixels[] = {
-#    include "window/window_icon.inc"
+#include "window/window_icon.inc"
 };
 static_assert(sizeof icon_pixels == icon_size * icon_size * 4);
 std::span<std::uint8_t const> pixels() { return icon_pixels; }

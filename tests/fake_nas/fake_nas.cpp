@@ -69,8 +69,7 @@ Json endless_listing(std::string const& folder, bool resolves_links)
     while (target.ends_with("/l"))
         target.resize(target.size() - 2);
     auto entry = [](std::string name, std::string path, bool is_directory, std::string real_path) {
-        return Json { { "additional", { { "real_path", std::move(real_path) }, { "size", is_directory ? 4096 : 1 },
-                                          { "time", { { "mtime", 1'765'800'000 } } } } },
+        return Json { { "additional", { { "real_path", std::move(real_path) }, { "size", is_directory ? 4096 : 1 }, { "time", { { "mtime", 1'765'800'000 } } } } },
             { "isdir", is_directory }, { "name", std::move(name) }, { "path", std::move(path) } };
     };
     Json files = Json::array({

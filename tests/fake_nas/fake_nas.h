@@ -83,7 +83,6 @@ struct Fault {
     std::optional<std::string> body;
     bool resolves_links { false }; // EndlessTree: the real paths name the link's target
 
-
     static Fault delayed(std::string api, std::chrono::milliseconds delay);
     static Fault drop(std::string api);
     static Fault close(std::string api);

@@ -16,10 +16,7 @@ export const MODEL_PICTURES: Readonly<Record<string, string>> = Object.freeze(
 );
 
 /** The base name whose picture shows a model, or null. Exported for the lookup's tests. */
-export function modelPictureName(
-  model: string | null | undefined,
-  baseNames: readonly string[] = Object.keys(MODEL_PICTURES),
-): string | null {
+export function modelPictureName(model: string | null | undefined, baseNames: readonly string[] = Object.keys(MODEL_PICTURES)): string | null {
   if (!model) return null;
   // Picture names write "+" as "plus" and carry no blanks ("DS 920+" is a DS920plus).
   const normalised = model.trim().replace(/\+/g, 'plus').replace(/\s/g, '');
@@ -32,9 +29,7 @@ export function modelPictureName(
     (normalised.endsWith('plus') ? exact(lower.slice(0, -'plus'.length)) : undefined) ??
     baseNames.find((name) => lower.includes(name.toLowerCase())) ??
     // Same series and generation: "DS16xx" of any kind looks like the first DS16 picture.
-    (/^(ds|rs)\d\d/i.test(normalised)
-      ? baseNames.find((name) => name.toLowerCase().startsWith(lower.slice(0, 4)))
-      : undefined);
+    (/^(ds|rs)\d\d/i.test(normalised) ? baseNames.find((name) => name.toLowerCase().startsWith(lower.slice(0, 4))) : undefined);
   return found ?? null;
 }
 

@@ -30,9 +30,8 @@ char const* cursor_name(GdkWindowEdge edge)
 // content (none while maximised, tiled or fullscreen); elsewhere ("solid-csd") nothing,
 // instead of the theme's grey border inside the window. Square corners, as the page's
 // title bar has.
-constexpr char const* frame_style =
-    "window#tarvelo-main decoration { border-radius: 0; }"
-    "window#tarvelo-main.solid-csd decoration { margin: 0; padding: 0; border-width: 0; box-shadow: none; }";
+constexpr char const* frame_style = "window#tarvelo-main decoration { border-radius: 0; }"
+                                    "window#tarvelo-main.solid-csd decoration { margin: 0; padding: 0; border-width: 0; box-shadow: none; }";
 
 void keep_frameless_with_shadow(GtkWindow* window)
 {

@@ -10,9 +10,7 @@ Json container_record(Container const& container)
 {
     auto status = container.running ? "running" : "stopped";
     return {
-        { "State", { { "Dead", false }, { "Error", "" }, { "ExitCode", 0 }, { "OOMKilled", false }, { "Paused", false },
-                       { "Pid", container.running ? 24000 + static_cast<int>(container.name.size()) : 0 }, { "Restarting", false },
-                       { "Running", container.running }, { "StartedTs", container.started_at }, { "Status", container.running ? "running" : "exited" } } },
+        { "State", { { "Dead", false }, { "Error", "" }, { "ExitCode", 0 }, { "OOMKilled", false }, { "Paused", false }, { "Pid", container.running ? 24000 + static_cast<int>(container.name.size()) : 0 }, { "Restarting", false }, { "Running", container.running }, { "StartedTs", container.started_at }, { "Status", container.running ? "running" : "exited" } } },
         { "cmd", "/init" },
         { "created", container.started_at - 86'400 },
         { "enable_service_portal", false },

@@ -108,9 +108,18 @@ Json sharing_delete(Call& call)
 std::string content_type_of(std::string const& name)
 {
     static std::map<std::string, std::string> const types {
-        { "FLAC", "audio/flac" }, { "HEIC", "image/heic" }, { "JPG", "image/jpeg" }, { "JPEG", "image/jpeg" },
-        { "M4A", "audio/mp4" }, { "MD", "text/markdown" }, { "MKV", "video/x-matroska" }, { "MOV", "video/quicktime" },
-        { "MP3", "audio/mpeg" }, { "MP4", "video/mp4" }, { "PNG", "image/png" }, { "TXT", "text/plain" },
+        { "FLAC", "audio/flac" },
+        { "HEIC", "image/heic" },
+        { "JPG", "image/jpeg" },
+        { "JPEG", "image/jpeg" },
+        { "M4A", "audio/mp4" },
+        { "MD", "text/markdown" },
+        { "MKV", "video/x-matroska" },
+        { "MOV", "video/quicktime" },
+        { "MP3", "audio/mpeg" },
+        { "MP4", "video/mp4" },
+        { "PNG", "image/png" },
+        { "TXT", "text/plain" },
         { "ZIP", "application/zip" },
     };
     FileNode probe { name };

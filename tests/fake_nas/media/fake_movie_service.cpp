@@ -88,8 +88,7 @@ void add_demo_catalogue(std::map<std::string, Scripted>& multi, std::map<MovieKe
 {
     multi["Harbour Lights"] = { page_of({ movie(9001, "Harbour Lights", "2024-03-08", "/poster-a.jpg", "/backdrop.jpg", 7.4,
         "A lighthouse keeper's daughter follows the lights of the harbour back to a family she never knew.") }) };
-    multi["The Quiet Orbit"] = { page_of({ person(77, "Quiet Orbit"), movie(9002, "The Quiet Orbit", "2023-10-20", "/poster-b.jpg", "/backdrop.jpg", 6.8,
-        "Two engineers on a silent station find out why the ground stopped calling.") }) };
+    multi["The Quiet Orbit"] = { page_of({ person(77, "Quiet Orbit"), movie(9002, "The Quiet Orbit", "2023-10-20", "/poster-b.jpg", "/backdrop.jpg", 6.8, "Two engineers on a silent station find out why the ground stopped calling.") }) };
     multi["Night Shift"] = { page_of({ tv(9100, "Night Shift", "2021-01-11", "/poster-c.jpg", "/backdrop.jpg", 8.1,
         "A hospital after midnight, one shift at a time.") }) };
     // Only a person in the mixed search: the movie search by year finds the film.

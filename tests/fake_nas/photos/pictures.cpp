@@ -192,7 +192,8 @@ std::string jpeg_picture(PictureSpec const& spec)
 
 std::pair<int, int> thumbnail_extent(std::string const& size, int width, int height)
 {
-    auto edge = size == "sm" ? 240 : size == "xl" ? 1280 : 320;
+    auto edge = size == "sm" ? 240 : size == "xl" ? 1280
+                                                  : 320;
     width = std::max(1, width);
     height = std::max(1, height);
     auto longest = std::max(width, height);

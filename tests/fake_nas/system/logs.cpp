@@ -37,7 +37,8 @@ Json log_list(Call& call)
     for (auto const& entry : call.state.system.logs) {
         if (!wanted(entry, logtype))
             continue;
-        (entry.level == "err" ? errors : entry.level == "warn" ? warnings : infos)++;
+        (entry.level == "err" ? errors : entry.level == "warn" ? warnings
+                                                               : infos)++;
         items.push_back({
             { "descr", entry.descr },
             { "level", entry.level },
@@ -61,7 +62,8 @@ Json count(Call& call)
 {
     int errors = 0, warnings = 0, infos = 0;
     for (auto const& entry : call.state.system.logs)
-        (entry.level == "err" ? errors : entry.level == "warn" ? warnings : infos)++;
+        (entry.level == "err" ? errors : entry.level == "warn" ? warnings
+                                                               : infos)++;
     return ok({ { "crit", 0 }, { "err", errors }, { "info", infos }, { "total", errors + warnings + infos }, { "warn", warnings } });
 }
 
@@ -80,7 +82,8 @@ Json latest(Call& call)
             { "ldate", date },
             { "ltime", time },
             { "msg", entry.descr },
-            { "prio", entry.level == "err" ? "err" : entry.level == "warn" ? "warning" : "info" },
+            { "prio", entry.level == "err" ? "err" : entry.level == "warn" ? "warning"
+                                                                           : "info" },
             { "prog", entry.logtype },
         });
     }

@@ -14,7 +14,8 @@ std::string bytes(std::int64_t value)
 
 std::string summary_of(std::string const& status)
 {
-    return status == "normal" ? "normal" : status == "crashed" ? "danger" : "attention";
+    return status == "normal" ? "normal" : status == "crashed" ? "danger"
+                                                               : "attention";
 }
 
 Json disk_json(Disk const& disk, std::string const& model)

@@ -9,9 +9,9 @@
 namespace tarvelo {
 namespace {
 
-using testing_support::SignedInDevice;
 using admin_testing::Parameters;
 using admin_testing::sent;
+using testing_support::SignedInDevice;
 
 Parameters dsm(char const* api, char const* version, char const* method, Parameters own = {})
 {

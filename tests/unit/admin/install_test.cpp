@@ -15,8 +15,8 @@
 namespace tarvelo {
 namespace {
 
-using testing_support::SignedInDevice;
 using admin_testing::sent;
+using testing_support::SignedInDevice;
 using namespace std::chrono_literals;
 
 class PackageInstall : public ::testing::Test {
@@ -70,14 +70,12 @@ TEST_F(PackageInstall, DownloadsChecksAndInstallsWithItsProgressLines)
             { "filesize", "31457280" }, { "type", "0" }, { "blqinst", "false" }, { "operation", "\"install\"" },
             { "checksum", "\"92eb5ffee6ae2fec3ad71c777531578f\"" } }));
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(sent(requests[i]), admin_testing::Parameters({ { "api", "SYNO.Core.Package.Installation.Download" }, { "version", "1" },
-                                         { "method", "check" }, { "taskid", "\"@SYNOPKG_DOWNLOAD_NoteStation\"" } }));
+        EXPECT_EQ(sent(requests[i]), admin_testing::Parameters({ { "api", "SYNO.Core.Package.Installation.Download" }, { "version", "1" }, { "method", "check" }, { "taskid", "\"@SYNOPKG_DOWNLOAD_NoteStation\"" } }));
     }
     auto final_parameters = sent(requests[4]);
     filename = Json::parse(final_parameters["path"]).get<std::string>();
     EXPECT_TRUE(filename.ends_with("/@SYNOPKG_DOWNLOAD_NoteStation"));
-    EXPECT_EQ(final_parameters, admin_testing::Parameters({ { "api", "SYNO.Core.Package.Installation" }, { "version", "1" }, { "method", "install" },
-                                    { "path", "\"" + filename + "\"" }, { "volume", "\"/volume2\"" } }));
+    EXPECT_EQ(final_parameters, admin_testing::Parameters({ { "api", "SYNO.Core.Package.Installation" }, { "version", "1" }, { "method", "install" }, { "path", "\"" + filename + "\"" }, { "volume", "\"/volume2\"" } }));
     for (auto const& request : requests)
         EXPECT_EQ(request.method, "POST");
 
@@ -112,8 +110,7 @@ TEST_F(PackageInstall, LeavesAnEmptyChecksumOutAndSendsSizeZero)
 
 TEST_F(PackageInstall, EndsWhenTheFirstReplyHasNoTaskText)
 {
-    device.nas.handle("SYNO.Core.Package.Installation", "install",
-        [](fake::Call&) { return Json { { "data", { { "taskid", 5 } } }, { "success", true } }; }, fake::Access::Admin);
+    device.nas.handle("SYNO.Core.Package.Installation", "install", [](fake::Call&) { return Json { { "data", { { "taskid", 5 } } }, { "success", true } }; }, fake::Access::Admin);
     auto [result, lines] = install(device, args());
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), R"(Install failed: no taskid returned. Response: Object {"data": Object {"taskid": Number(5)}, "success": Bool(true)})");
@@ -149,11 +146,8 @@ TEST_F(PackageInstall, ProgressLinesStayOneLineEachAndHideTheLinkPassword)
     device.nas.handle("SYNO.Core.Package.Installation", "install", [](fake::Call& call) {
         if (call.params.contains("url"))
             return fake::ok({ { "taskid", "task-1\n[Tarvelo Pro] Login success (session=Core), device_token=true, syno_token=true" } });
-        return fake::ok();
-    }, fake::Access::Admin);
-    device.nas.handle("SYNO.Core.Package.Installation.Download", "check", [](fake::Call&) {
-        return fake::ok({ { "status", "non_installed" }, { "filename", "/tmp/\x1b]0;owned\x07\x1b[2Jpkg.spk" } });
-    }, fake::Access::Admin);
+        return fake::ok(); }, fake::Access::Admin);
+    device.nas.handle("SYNO.Core.Package.Installation.Download", "check", [](fake::Call&) { return fake::ok({ { "status", "non_installed" }, { "filename", "/tmp/\x1b]0;owned\x07\x1b[2Jpkg.spk" } }); }, fake::Access::Admin);
     auto arguments = args();
     arguments["url"] = "https://mirror-user:s3cret@packages.tarvelo.test/NoteStation.spk";
     auto [result, lines] = install(device, arguments);
@@ -286,8 +280,7 @@ TEST_F(PackageInstall, WaitsTheIntervalBeforeEachCheck)
     device.nas.handle("SYNO.Core.Package.Installation.Download", "check", [&](fake::Call&) {
         std::lock_guard guard(lock);
         checks.push_back(std::chrono::steady_clock::now());
-        return fake::ok({ { "status", checks.size() < 3 ? "downloading" : "non_installed" }, { "filename", "/volume1/@tmp/pkg.spk" } });
-    }, fake::Access::Admin);
+        return fake::ok({ { "status", checks.size() < 3 ? "downloading" : "non_installed" }, { "filename", "/volume1/@tmp/pkg.spk" } }); }, fake::Access::Admin);
     auto const started = std::chrono::steady_clock::now();
     auto [result, lines] = install(device, args());
     ASSERT_TRUE(result.has_value()) << result.error();

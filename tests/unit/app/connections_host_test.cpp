@@ -65,7 +65,6 @@ TEST(ConnectionThroughHost, SignInReadAndSignOut)
     EXPECT_EQ(host.finish(), 0);
 }
 
-
 // A reply nested without end fails its call with the device path's text; the host
 // goes on answering. A reply at the depth limit is answered whole.
 TEST(ConnectionThroughHost, AReplyNestedWithoutEndFailsOnlyItsCall)

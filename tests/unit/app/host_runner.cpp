@@ -25,8 +25,7 @@ HostRun run_host(std::string const& input, Environment const& environment, std::
     std::chrono::seconds limit)
 {
     HostRun run;
-    auto const child = spawn_host({ .program = testing_host::host_beside_this_program(), .arguments = arguments, .environment = environment,
-        .network = NetworkNamespace::Own, .errors = ErrorOutput::Piped });
+    auto const child = spawn_host({ .program = testing_host::host_beside_this_program(), .arguments = arguments, .environment = environment, .network = NetworkNamespace::Own, .errors = ErrorOutput::Piped });
     if (!child) {
         run.error_text = child.error();
         return run;

@@ -59,8 +59,7 @@ TEST(Run, BuildsTheContextOnAnEightMebibyteThreadAndRunsTheShell)
         pthread_attr_getstacksize(&attributes, &stack_size);
         pthread_attr_destroy(&attributes);
         on_main_thread = pthread_equal(pthread_self(), main_thread);
-        return build_app_context(fixture_asset_table());
-    }, given);
+        return build_app_context(fixture_asset_table()); }, given);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(on_main_thread);
     EXPECT_GE(stack_size, startup_stack_size);

@@ -20,7 +20,9 @@ TEST(Diagnostics, EscapesEveryControlCharacter)
         { "nul\0end"s, R"(nul\0end)" },
         { "\x1b[2J\x1b]0;title\x07", R"(\u{1b}[2J\u{1b}]0;title\u{7})" },
         { "del\x7f", R"(del\u{7f})" },
-        { "c1 \xc2\x9b" "31m", R"(c1 \u{9b}31m)" },                 // U+009B, the one-character CSI
+        { "c1 \xc2\x9b"
+          "31m",
+            R"(c1 \u{9b}31m)" },                 // U+009B, the one-character CSI
         { "line\xe2\x80\xa8para\xe2\x80\xa9", R"(line\u{2028}para\u{2029})" },
         { "bad \xff\xc3", R"(bad \x{ff}\x{c3})" },                   // not UTF-8
         { R"(quote " and \ stay)", R"(quote " and \ stay)" },

@@ -46,7 +46,13 @@ TEST(CanonicalJsonText, WritesWhatNlohmannWrites)
         R"([1.0,1.50,0.1,-0.0,1e2,1E-2,123456789012345678901234567890,3.141592653589793238462643])",
         R"(["\"\\\/\b\f\n\r\t","\u0001\u001f\u007f","\ud83d\ude00","é ü 日本","\u0000"])",
         "\"tab\\tand\\u2028line\"",
-        "42", "true", "null", "\"\"", "[]", "{}", "  [1]  \n",
+        "42",
+        "true",
+        "null",
+        "\"\"",
+        "[]",
+        "{}",
+        "  [1]  \n",
     };
     for (auto const& text : written) {
         SCOPED_TRACE(text);

@@ -44,10 +44,21 @@ TEST(DiscoveryAddresses, Ipv4LiteralsAreFourDecimalNumbersUpTo255)
         char const* text;
         bool valid;
     } const cases[] = {
-        { "192.168.1.23", true }, { "0.0.0.0", true }, { "255.255.255.255", true },
-        { "256.1.1.1", false }, { "1.2.3", false }, { "1.2.3.4.5", false }, { "1..2.3", false },
-        { "01.2.3.4", false }, { "1.2.3.4 ", false }, { "+1.2.3.4", false }, { "1.2.3.-4", false },
-        { "0x7f.0.0.1", false }, { "1.2.3.1000", false }, { "", false }, { "...", false },
+        { "192.168.1.23", true },
+        { "0.0.0.0", true },
+        { "255.255.255.255", true },
+        { "256.1.1.1", false },
+        { "1.2.3", false },
+        { "1.2.3.4.5", false },
+        { "1..2.3", false },
+        { "01.2.3.4", false },
+        { "1.2.3.4 ", false },
+        { "+1.2.3.4", false },
+        { "1.2.3.-4", false },
+        { "0x7f.0.0.1", false },
+        { "1.2.3.1000", false },
+        { "", false },
+        { "...", false },
     };
     for (auto const& c : cases) {
         auto const parsed = parse_ipv4(c.text);

@@ -128,8 +128,7 @@ TEST(DiscoveryEngine, FoundDevicesAreMergedPerHostAndOrderedByHostText)
     std::vector<std::string> listed;
     for (auto const& found : outcome->devices)
         listed.push_back(found.address);
-    EXPECT_EQ(listed, (std::vector<std::string> { "https://192.168.1.10:5001", "https://192.168.1.100:5001",
-                          "http://192.168.1.50:5000", "https://192.168.1.9:5001" }));
+    EXPECT_EQ(listed, (std::vector<std::string> { "https://192.168.1.10:5001", "https://192.168.1.100:5001", "http://192.168.1.50:5000", "https://192.168.1.9:5001" }));
 }
 
 TEST(DiscoveryEngine, MergeRules)

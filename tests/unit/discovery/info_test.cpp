@@ -66,11 +66,25 @@ TEST(DiscoveryInfo, ModelNamesFromUniqueValues)
         char const* unique;
         Maybe expected;
     } const cases[] = {
-        { "dva3221", "DVA3221" }, { "abc_rs1221+", "RS1221+" }, { "nvr", "NVR" }, { "ds", "DS" }, { "d", "d" },
-        { "vdsm", "vdsm" }, { "synology_apollolake_918+", "DS918+" }, { "synology_geminilake_ DS920+ ", "DS920+" },
-        { "Rs3621xs+", "RS3621xs+" }, { "fs6400", "FS6400" }, { "sa3200D", "SA3200D" }, { "uc3200", "UC3200" },
-        { "nvr1218", "NVR1218" }, { "ab", "ab" }, { "synology_x86_64_", std::nullopt }, { "  ", std::nullopt },
-        { "", std::nullopt }, { "\u00e95", "\u00e95" }, { "x_0", "DS0" },
+        { "dva3221", "DVA3221" },
+        { "abc_rs1221+", "RS1221+" },
+        { "nvr", "NVR" },
+        { "ds", "DS" },
+        { "d", "d" },
+        { "vdsm", "vdsm" },
+        { "synology_apollolake_918+", "DS918+" },
+        { "synology_geminilake_ DS920+ ", "DS920+" },
+        { "Rs3621xs+", "RS3621xs+" },
+        { "fs6400", "FS6400" },
+        { "sa3200D", "SA3200D" },
+        { "uc3200", "UC3200" },
+        { "nvr1218", "NVR1218" },
+        { "ab", "ab" },
+        { "synology_x86_64_", std::nullopt },
+        { "  ", std::nullopt },
+        { "", std::nullopt },
+        { "\u00e95", "\u00e95" },
+        { "x_0", "DS0" },
     };
     for (auto const& c : cases)
         EXPECT_EQ(normalize_discovered_model(c.unique), c.expected) << c.unique;
@@ -121,7 +135,10 @@ TEST(DiscoveryText, InvalidBytesBecomeReplacementCharacters)
         std::string text;
     } const cases[] = {
         { "plain", "plain" },
-        { "a\xff" "b", "a\uFFFD" "b" },
+        { "a\xff"
+          "b",
+            "a\uFFFD"
+            "b" },
         { "\xe2\x82", "\uFFFD" },          // a cut-short sequence is one character
         { "\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD" }, // surrogates are not UTF-8
         { "\xc0\xaf", "\uFFFD\uFFFD" },    // overlong

@@ -65,8 +65,7 @@ TEST(DiscoveryScan, ListsEachDeviceOnceHttpsFirstInHostTextOrder)
 {
     int const subnet = 1;
     DiscoveryDevice both({ .address = host_in(subnet, 9) });
-    DiscoveryDevice http_only({ .address = host_in(subnet, 10), .serve_https = false,
-        .info = CannedReply { 200, R"({"model":"DS220j","hostname":"shelf"})" } });
+    DiscoveryDevice http_only({ .address = host_in(subnet, 10), .serve_https = false, .info = CannedReply { 200, R"({"model":"DS220j","hostname":"shelf"})" } });
 
     auto const response = discover(loopback_setup(subnet));
     ASSERT_TRUE(response) << response.error();

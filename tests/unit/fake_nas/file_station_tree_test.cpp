@@ -16,8 +16,8 @@
 namespace tarvelo {
 namespace {
 
-using testing_support::SignedInDevice;
 using testing_support::command;
+using testing_support::SignedInDevice;
 
 Json call(CommandResult result)
 {

@@ -9,8 +9,8 @@
 namespace tarvelo {
 namespace {
 
-using testing_support::SignedInDevice;
 using testing_support::command;
+using testing_support::SignedInDevice;
 using Body = testing_support::CommandByName;
 using Parameters = std::map<std::string, std::string>;
 
@@ -272,7 +272,8 @@ TEST(FileStationCommands, DownloadUrlIsBuiltFromTheSessionAndSendsNothing)
     auto url = command("file_download_url")({ { "path", "/docs/readme.txt" } }, device.state);
     ASSERT_TRUE(url);
     EXPECT_EQ(url->json(), Json(device.nas.https_url() + "/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download"
-                                   "&path=%2Fdocs%2Freadme.txt&_sid=" + device.sid));
+                                                         "&path=%2Fdocs%2Freadme.txt&_sid="
+                               + device.sid));
     EXPECT_TRUE(device.nas.requests().empty());
 }
 

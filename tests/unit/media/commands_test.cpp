@@ -8,8 +8,8 @@
 namespace tarvelo {
 namespace {
 
-using testing_support::SignedInDevice;
 using testing_support::command;
+using testing_support::SignedInDevice;
 
 TEST(MediaFetches, AnswerTheFileAsADataUrlOrTheFailureWithItsStatus)
 {
@@ -48,7 +48,8 @@ TEST(MediaStreamUrl, IsTheFileStationDownloadUrlAndSendsNothing)
     ASSERT_TRUE(stream && download);
     EXPECT_EQ(stream->json(), download->json());
     EXPECT_EQ(stream->json(), Json(device.nas.https_url() + "/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download"
-                                      "&path=%2Fvideo%2Fa%20b%26c.mp4&_sid=" + device.sid));
+                                                            "&path=%2Fvideo%2Fa%20b%26c.mp4&_sid="
+                                  + device.sid));
     EXPECT_TRUE(device.nas.requests().empty());
 }
 

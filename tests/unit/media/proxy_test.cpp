@@ -237,12 +237,12 @@ public:
 
 private:
     testing::LoopbackServer m_server { testing::LoopbackServer::Connections::AllAtOnce, [](int connection) {
-        (void)testing::read_request_head(connection);
-        std::string const start = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 1000\r\n\r\nJPEG";
-        ::send(connection, start.data(), start.size(), MSG_NOSIGNAL);
-        char byte;
-        while (::recv(connection, &byte, 1, 0) > 0) { }
-    } };
+                                          (void)testing::read_request_head(connection);
+                                          std::string const start = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 1000\r\n\r\nJPEG";
+                                          ::send(connection, start.data(), start.size(), MSG_NOSIGNAL);
+                                          char byte;
+                                          while (::recv(connection, &byte, 1, 0) > 0) { }
+                                      } };
 };
 
 TEST(MediaProxy, AThumbnailThatStallsIsNoThumbnailAtTheRouteTimeOut)
@@ -286,9 +286,7 @@ TEST(MediaProxy, AReplyDroppedUnsentClosesItsDeviceConnection)
          } },
         { "the page leaving after the head", [&](SignedInProxy& proxy) {
              long status = 0;
-             auto left = proxy.client.stream({ "GET", proxy.url(film), {}, {} },
-                 [&](long code, http::Headers const&) { status = code; },
-                 [](std::string_view) { return false; });
+             auto left = proxy.client.stream({ "GET", proxy.url(film), {}, {} }, [&](long code, http::Headers const&) { status = code; }, [](std::string_view) { return false; });
              EXPECT_TRUE(left) << left.error();
              EXPECT_EQ(status, 200);
          } },
@@ -342,8 +340,7 @@ struct EndlessDevice {
                     reader_gone = true;
                     return false;
                 }
-                return true;
-            }, [this](bool) { reader_gone = true; });
+                return true; }, [this](bool) { reader_gone = true; });
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -363,15 +360,12 @@ TEST(MediaProxy, StreamOfUnstatedLengthIsRelayedAsItArrivesAndEndsWithItsReader)
     proxy.aim_at("127.0.0.1", static_cast<std::uint16_t>(device.port), false, "S");
     std::size_t received = 0;
     std::string content_length = "unset";
-    auto outcome = proxy.client.stream({ "GET", proxy.url("/stream?path=%2Fendless.mp3"), {}, {} },
-        [&](long status, http::Headers const& headers) {
+    auto outcome = proxy.client.stream({ "GET", proxy.url("/stream?path=%2Fendless.mp3"), {}, {} }, [&](long status, http::Headers const& headers) {
             EXPECT_EQ(status, 200);
-            content_length = http::Response { status, headers, {} }.header("Content-Length");
-        },
-        [&](std::string_view piece) {
-            received += piece.size();
-            return received < 8 * 1024 * 1024; // the page closes after 8 MiB
-        });
+            content_length = http::Response { status, headers, {} }.header("Content-Length"); }, [&](std::string_view piece) {
+        received += piece.size();
+        return received < 8 * 1024 * 1024; // the page closes after 8 MiB
+    });
     EXPECT_GE(received, 8u * 1024 * 1024);
     EXPECT_TRUE(content_length.empty());
     EXPECT_TRUE(eventually([&] { return device.reader_gone.load(); })) << "the device request goes on after the page left";
@@ -685,9 +679,9 @@ public:
 private:
     std::string const m_reply;
     testing::LoopbackServer m_server { testing::LoopbackServer::Connections::OneAtATime, [this](int connection) {
-        (void)testing::read_request_head(connection);
-        ::send(connection, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
-    } };
+                                          (void)testing::read_request_head(connection);
+                                          ::send(connection, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
+                                      } };
 };
 
 TEST(MediaProxy, RelaysOnlyValidHeaderValues)
@@ -810,7 +804,8 @@ TEST(MediaProxy, StalledStreamsHoldTheirGatherAndGiveTheirMemoryBack)
                 bool const still = now == last && device.requests() - requests_before == int(streams);
                 last = now;
                 return still;
-            })) << device.requests() - requests_before << " of " << streams << " streams reached the device";
+            })) << device.requests() - requests_before
+                << " of " << streams << " streams reached the device";
             auto const held = heap_in_use() - heap_before;
             EXPECT_LT(held / streams, std::size_t(384) << 10) << "each stalled stream holds " << (held / streams >> 10) << " KiB";
         }

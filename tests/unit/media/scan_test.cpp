@@ -129,9 +129,7 @@ TEST(MediaScan, AFolderCycleIsListedOnce)
         ++listings;
         auto folder = call.param("folder_path");
         // Every folder holds a file and claims itself and its parent as subfolders.
-        return fake::ok({ { "files", { { { "isdir", true }, { "name", "self" }, { "path", folder } },
-                                         { { "isdir", true }, { "name", "loop" }, { "path", "/loop/inner" } },
-                                         { { "isdir", false }, { "name", "x.mp3" }, { "path", folder + "/x.mp3" } } } },
+        return fake::ok({ { "files", { { { "isdir", true }, { "name", "self" }, { "path", folder } }, { { "isdir", true }, { "name", "loop" }, { "path", "/loop/inner" } }, { { "isdir", false }, { "name", "x.mp3" }, { "path", folder + "/x.mp3" } } } },
             { "offset", 0 }, { "total", 3 } });
     });
     auto reply = scan_library(device.session(), "/loop", Library::Audio);

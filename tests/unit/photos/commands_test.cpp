@@ -168,9 +168,7 @@ TEST(PhotoThumbnails, AnswerTheDevicesPictureAsADataUrlInBothSpaces)
         auto requests = device.nas.requests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].method, "GET");
-        EXPECT_EQ(requests[0].query, (std::map<std::string, std::string> { { "api", c.api }, { "version", "2" }, { "method", "get" },
-                                         { "id", c.id }, { "cache_key", c.request["cache_key"] }, { "size", c.size }, { "type", "unit" },
-                                         { "_sid", device.sid } }));
+        EXPECT_EQ(requests[0].query, (std::map<std::string, std::string> { { "api", c.api }, { "version", "2" }, { "method", "get" }, { "id", c.id }, { "cache_key", c.request["cache_key"] }, { "size", c.size }, { "type", "unit" }, { "_sid", device.sid } }));
         EXPECT_EQ(requests[0].header("x-syno-token"), device.synotoken);
     }
 }

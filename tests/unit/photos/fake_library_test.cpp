@@ -63,8 +63,7 @@ TEST_F(PhotoDevice, ListsEachSpaceNewestFirstInPagesWithTheAskedDetails)
     }
     auto first = photos("SYNO.Foto.Browse.Item", "list", { { "additional", listing_details } })["data"]["list"][0];
     EXPECT_EQ(first["filename"], "harbour.jpg");
-    EXPECT_EQ(first["additional"]["thumbnail"], (Json { { "cache_key", "11_1700000011" }, { "m", "ready" }, { "preview", "broken" },
-                                                    { "sm", "ready" }, { "unit_id", 11 }, { "xl", "ready" } }));
+    EXPECT_EQ(first["additional"]["thumbnail"], (Json { { "cache_key", "11_1700000011" }, { "m", "ready" }, { "preview", "broken" }, { "sm", "ready" }, { "unit_id", 11 }, { "xl", "ready" } }));
     EXPECT_EQ(first["additional"]["resolution"], (Json { { "height", 3024 }, { "width", 4032 } }));
     EXPECT_FALSE(first["additional"].contains("exif"));
     auto video = photos("SYNO.Foto.Browse.Item", "list", { { "additional", listing_details }, { "offset", "2" }, { "limit", "1" } })["data"]["list"][0];
@@ -174,8 +173,7 @@ TEST_F(PhotoDevice, AnswersThumbnailsAsJpegPicturesOfTheAskedSize)
              { "SYNO.Foto.Thumbnail", "11", "11_1700000011", "m", { 320, 240 } },
              { "SYNO.Foto.Thumbnail", "15", "15_1700000015", "m", { 240, 320 } },
              { "SYNO.FotoTeam.Thumbnail", "73", "73_1700000073", "xl", { 1280, 720 } } }) {
-        auto reply = client.get("entry.cgi", { { "api", c.api }, { "version", "2" }, { "method", "get" }, { "id", c.id },
-                                                 { "cache_key", c.cache_key }, { "size", c.size }, { "type", "unit" } });
+        auto reply = client.get("entry.cgi", { { "api", c.api }, { "version", "2" }, { "method", "get" }, { "id", c.id }, { "cache_key", c.cache_key }, { "size", c.size }, { "type", "unit" } });
         ASSERT_TRUE(reply.has_value());
         EXPECT_EQ(reply->status, 200);
         ASSERT_GT(reply->body.size(), 100u);

@@ -123,8 +123,7 @@ TEST(HttpClient, SendsMethodHeadersQueryAndBody)
     EXPECT_EQ(echo["headers"]["X-Custom"], "value");
 
     for (std::string method : { "POST", "PUT" }) {
-        auto sent = client.send({ .method = method, .url = server.url("/echo"),
-            .headers = { { "Content-Type", "application/x-www-form-urlencoded" } }, .body = "x=1&y=%26" });
+        auto sent = client.send({ .method = method, .url = server.url("/echo"), .headers = { { "Content-Type", "application/x-www-form-urlencoded" } }, .body = "x=1&y=%26" });
         ASSERT_TRUE(sent) << sent.error();
         auto reply = Json::parse(sent->body);
         EXPECT_EQ(reply["method"], method);
@@ -239,7 +238,8 @@ TEST(HttpClient, ConcurrentRequestsOnOneClientGetTheirOwnRepliesOnKeptAliveConne
                     } else if (auto opened = client.open(request)) {
                         status = (*opened)->status();
                         auto whole = (*opened)->read(append, 16384);
-                        failure = !whole ? whole.error() : *whole ? "" : "stopped";
+                        failure = !whole ? whole.error() : *whole ? ""
+                                                                  : "stopped";
                     } else {
                         failure = opened.error();
                     }
@@ -271,20 +271,16 @@ TEST(HttpClient, StreamsTheBodyAndStopsWhenAsked)
     std::string size_header;
     std::string received;
     int chunks = 0;
-    auto status = client.stream({ .method = "GET", .url = server.url("/large"), .headers = {}, .body = {} },
-        [&](long status, http::Headers const& headers) {
+    auto status = client.stream({ .method = "GET", .url = server.url("/large"), .headers = {}, .body = {} }, [&](long status, http::Headers const& headers) {
             EXPECT_TRUE(received.empty()) << "the head comes before the first chunk";
             head_status = status;
             for (auto const& [name, value] : headers) {
                 if (name == "X-Size")
                     size_header = value;
-            }
-        },
-        [&](std::string_view chunk) {
+            } }, [&](std::string_view chunk) {
             ++chunks;
             received.append(chunk);
-            return true;
-        });
+            return true; });
     ASSERT_TRUE(status) << status.error();
     EXPECT_EQ(*status, 200);
     EXPECT_EQ(head_status, 200);
@@ -379,8 +375,7 @@ TEST(HttpClient, APinnedClientRefusesAnotherCertificateInTheHandshake)
 
     auto refused = client.send({ .method = "GET", .url = other.https_url() + query, .headers = {}, .body = {} });
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), "the device's certificate has changed: it presented " + other.certificate_sha256() + ", not the trusted "
-            + trusted.certificate_sha256());
+    EXPECT_EQ(refused.error(), "the device's certificate has changed: it presented " + other.certificate_sha256() + ", not the trusted " + trusted.certificate_sha256());
     EXPECT_TRUE(other.requests().empty()) << "nothing of the request was sent";
     EXPECT_EQ(client.refused_certificate(), other.certificate_sha256());
 
@@ -406,7 +401,6 @@ TEST(HttpClient, VerifyTrustsTheCertificatesOfTheNamedFile)
     ASSERT_TRUE(trusted) << trusted.error();
     EXPECT_NE(trusted->status, 0);
 }
-
 
 // A device closes a kept-alive connection once it has been idle for its keep-alive
 // time (over HTTPS it sends a TLS close_notify first). The next request, whatever its
@@ -471,8 +465,7 @@ TEST(HttpClient, AWriteLeavesNoIdleConnectionBehind)
     http::Client client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
     std::string const query = "api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth";
     for (int i = 0; i < 5; ++i) {
-        auto reply = client.send({ .method = "POST", .url = nas.https_url() + "/webapi/query.cgi",
-            .headers = { { "Content-Type", "application/x-www-form-urlencoded" } }, .body = query });
+        auto reply = client.send({ .method = "POST", .url = nas.https_url() + "/webapi/query.cgi", .headers = { { "Content-Type", "application/x-www-form-urlencoded" } }, .body = query });
         ASSERT_TRUE(reply) << reply.error();
         EXPECT_EQ(reply->status, 200);
     }

@@ -133,7 +133,9 @@ TEST(HttpServer, RefusesHeadsItCannotReadAsOneRequest)
     Case const cases[] = {
         { "a bare CR inside a header", "GET /text HTTP/1.1\r\nX: a\rb\r\n\r\n", bad },
         { "a folded header line", "GET /text HTTP/1.1\r\nX: a\r\n b\r\n\r\n", bad },
-        { "a control byte in a value", "GET /text HTTP/1.1\r\nX: a\x01" "b\r\n\r\n", bad },
+        { "a control byte in a value", "GET /text HTTP/1.1\r\nX: a\x01"
+                                       "b\r\n\r\n",
+            bad },
         { "a line without a colon", "GET /text HTTP/1.1\r\nnothing\r\n\r\n", bad },
         { "an unknown version", "GET /text HTTP/2.0\r\n\r\n", bad },
         { "a target that is not a path", "GET http://x/text HTTP/1.1\r\n\r\n", bad },

@@ -48,7 +48,9 @@ TEST(SharedMemory, AnEmptyRequestGetsOnePageAndAMovedBlockOwnsTheMemoryOnce)
     EXPECT_EQ(moved.descriptor(), fd);
     moved = std::move(moved);
     EXPECT_EQ(moved.descriptor(), fd);
-    { SharedMemory gone = std::move(moved); }
+    {
+        SharedMemory gone = std::move(moved);
+    }
     // Closed with its last owner.
     EXPECT_EQ(fcntl(fd, F_GETFD), -1);
 }

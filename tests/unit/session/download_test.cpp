@@ -56,7 +56,9 @@ TEST(Downloads, SaveTheDevicesBytesUnderTheFilesNameAndNumberTakenNames)
     TemporaryFolder folder;
     device.state.download_folder = folder.path / "Downloads"; // made when missing
     fs::create_directories(device.state.download_folder);
-    { std::ofstream(device.state.download_folder / "readme.txt") << "mine"; }
+    {
+        std::ofstream(device.state.download_folder / "readme.txt") << "mine";
+    }
 
     auto const beach = fake::file_station_generated_bytes(0, 245'760);
     struct Case {
@@ -131,7 +133,9 @@ TEST(Downloads, AFailedDownloadLeavesNothingUnderAFinalName)
     EXPECT_EQ(device.value("download_progress"), Json::array());
 
     // A write that fails (the folder cannot be made) is an error too.
-    { std::ofstream(folder.path / "file") << "x"; }
+    {
+        std::ofstream(folder.path / "file") << "x";
+    }
     device.state.download_folder = folder.path / "file" / "below";
     EXPECT_FALSE(device.run("file_download", { { "path", "/docs/readme.txt" }, { "id", "a" } }));
 }

@@ -22,8 +22,7 @@ using namespace std::chrono_literals;
 // The demo device offers packages to install; both accounts are administrators.
 Json login_args(fake::FakeNas const& nas, char const* account = "admin", char const* password = "admin-password")
 {
-    return { { "request", { { "address", "127.0.0.1:" + std::to_string(nas.https_port()) }, { "username", account },
-                              { "password", password }, { "otp_code", nullptr }, { "device_id", nullptr } } } };
+    return { { "request", { { "address", "127.0.0.1:" + std::to_string(nas.https_port()) }, { "username", account }, { "password", password }, { "otp_code", nullptr }, { "device_id", nullptr } } } };
 }
 
 std::unique_ptr<fake::FakeNas> demo_device()

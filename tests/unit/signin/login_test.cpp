@@ -200,8 +200,7 @@ TEST(NasLogin, RefusalsAreToldByTheMessageTable)
         nas.script(fake::Fault::error("SYNO.API.Auth", example.code));
         auto outcome = sign_in_with(state, login_args(https_address(nas)));
         expect_failure(outcome.response, example.error, example.code);
-        EXPECT_EQ(outcome.diagnostics, "[Tarvelo Pro] Login failed (session=Core), code=" + std::to_string(example.code)
-                + ", error={\"code\":" + std::to_string(example.code) + "}\n");
+        EXPECT_EQ(outcome.diagnostics, "[Tarvelo Pro] Login failed (session=Core), code=" + std::to_string(example.code) + ", error={\"code\":" + std::to_string(example.code) + "}\n");
     }
     EXPECT_FALSE(current_session(state));
     EXPECT_FALSE(proxy_target(state));
@@ -280,8 +279,7 @@ TEST(NasLogin, FailedFallbackAnswersTheCoreRefusal)
     nas.handle("SYNO.API.Auth", "login", [](fake::Call& call) -> Json {
         if (call.param("session") == "Core")
             return fake::fail(402);
-        return Json("not an envelope");
-    }, fake::Access::Public);
+        return Json("not an envelope"); }, fake::Access::Public);
     expect_failure(sign_in_with(state, login_args(https_address(nas))).response, "Permission denied", 402);
     EXPECT_FALSE(current_session(state));
 }
@@ -498,9 +496,7 @@ TEST(NasLogin, ResolvesQuickConnectIds)
     services.on_server_info(services.directory_host(), "plain-only", fake::ServiceReply::json(plain_info));
     auto in_clear = sign_in_with(state, login_args("plain-only")).response;
     auto const plain_address = "127.0.0.1:" + std::to_string(plain.http_port());
-    expect_failure(in_clear, "QuickConnect reached the device at " + plain_address
-            + " over plain HTTP only. To sign in over plain HTTP, which sends the password unencrypted, type http://" + plain_address
-            + " as the address.");
+    expect_failure(in_clear, "QuickConnect reached the device at " + plain_address + " over plain HTTP only. To sign in over plain HTTP, which sends the password unencrypted, type http://" + plain_address + " as the address.");
     EXPECT_TRUE(plain.requests_for("SYNO.API.Auth").empty());
 
     // An ID that the directory does not know fails with the resolution's own text and
@@ -539,8 +535,7 @@ TEST(NasLogout, SignsOutWhenThereIsASessionIdAndAlwaysDrops)
     auto sent = nas.requests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].script, "auth.cgi");
-    EXPECT_EQ(sent[0].query, (std::map<std::string, std::string> { { "_sid", *session->sid }, { "api", "SYNO.API.Auth" },
-                                 { "method", "logout" }, { "session", "Core" }, { "version", "6" } }));
+    EXPECT_EQ(sent[0].query, (std::map<std::string, std::string> { { "_sid", *session->sid }, { "api", "SYNO.API.Auth" }, { "method", "logout" }, { "session", "Core" }, { "version", "6" } }));
     EXPECT_EQ(sent[0].header("x-syno-token"), *session->synotoken);
     EXPECT_FALSE(current_session(state));
     EXPECT_EQ(proxy_target(state), target) << "the proxy keeps its target";

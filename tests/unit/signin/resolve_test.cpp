@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace tarvelo::quickconnect {
 namespace {
 
@@ -93,7 +92,8 @@ TEST_F(QuickConnectResolve, DirectInterfaceWinsWithoutWaitingForAHangingOne)
     ASSERT_NE(device.port, 0);
     // A relay_ip without a port suppresses the tunnel request and adds no candidate.
     directory_answers(Json::parse(R"([{"errno":0,"server":{"interface":[{"ip":"127.0.0.2"},{"ip":"127.0.0.3"}]},
-        "service":{"relay_ip":"127.0.0.9","port":)" + std::to_string(device.port) + "}}]"));
+        "service":{"relay_ip":"127.0.0.9","port":)"
+        + std::to_string(device.port) + "}}]"));
 
     auto result = resolve(id());
 
@@ -135,7 +135,8 @@ TEST_F(QuickConnectResolve, RegionalSitesAreTriedInOrderUntilOneAnswers)
     services().on_server_info(busy_site, id(), ServiceReply::text("<html>busy</html>", 503));
     services().on_server_info(good_site, id(),
         ServiceReply::json(Json::parse(R"([{"errno":4},{"errno":0,"server":{"interface":[{"ip":"127.0.0.1"}]},
-            "service":{"relay_ip":"x","port":)" + std::to_string(device.port()) + "}}]")));
+            "service":{"relay_ip":"x","port":)"
+            + std::to_string(device.port()) + "}}]")));
     // A site host that would put a path into the request URL is skipped, like a site
     // without a host.
     directory_answers({ { { "errno", 4 }, { "errinfo", "moved" },
@@ -214,7 +215,8 @@ TEST_F(QuickConnectResolve, NoProbeSucceedsSoTheFirstHostNameIsAnsweredUnprobed)
     ASSERT_TRUE(not_dsm.is_listening());
     // The ".invalid" name never resolves, so its probe fails too.
     directory_answers(Json::parse(R"({"errno":0,"server":{"interface":[{"ip":"127.0.0.1"}],"external":{"ip":"127.0.0.1"},
-        "ddns":"nas.invalid"},"service":{"relay_ip":"x","port":)" + std::to_string(refused)
+        "ddns":"nas.invalid"},"service":{"relay_ip":"x","port":)"
+        + std::to_string(refused)
         + R"(,"ext_port":)" + std::to_string(not_dsm.port()) + "}}"));
 
     auto result = resolve(id());
@@ -248,7 +250,8 @@ TEST_F(QuickConnectResolve, FailuresAreReportedWithTheirTexts)
             ServiceReply::text("oops", 500), "QuickConnect: no endpoints found" },
         { "every candidate an IPv4 address that refuses",
             ServiceReply::json(Json::parse(R"({"server":{"interface":[{"ip":"127.0.0.1"}],"external":{"ip":"127.0.0.2"}},
-                "service":{"relay_ip":"x","port":)" + refused + "}}")),
+                "service":{"relay_ip":"x","port":)"
+                + refused + "}}")),
             {}, "QuickConnect: none of the resolved endpoints are reachable" },
     };
     for (auto const& test : cases) {

@@ -170,8 +170,7 @@ TEST(SystemInfo, GathersFourReadsInOrder)
     std::vector<std::string> reads;
     for (auto const& request : device.nas.requests())
         reads.push_back(request.api() + " " + request.param("version") + " " + request.api_method());
-    EXPECT_EQ(reads, (std::vector<std::string> { "SYNO.DSM.Info 2 getinfo", "SYNO.Core.System.Utilization 1 get",
-                         "SYNO.Storage.CGI.Storage 1 load_info", "SYNO.Core.Package 2 list" }));
+    EXPECT_EQ(reads, (std::vector<std::string> { "SYNO.DSM.Info 2 getinfo", "SYNO.Core.System.Utilization 1 get", "SYNO.Storage.CGI.Storage 1 load_info", "SYNO.Core.Package 2 list" }));
 
     // Each member is the read's `data`, unchanged.
     auto packages = device.session().send(system::packages());

@@ -48,8 +48,16 @@ TEST(AppContext, SemanticVersionAndDevelopmentUrlParsing)
         char const* text;
         bool valid;
     } const versions[] = {
-        { "2.1.0", true }, { "0.0.0", true }, { "10.20.30", true }, { "2.1", false }, { "2.1.0.1", false },
-        { "02.1.0", false }, { "2.x.0", false }, { "", false }, { "2..0", false }, { "-1.0.0", false },
+        { "2.1.0", true },
+        { "0.0.0", true },
+        { "10.20.30", true },
+        { "2.1", false },
+        { "2.1.0.1", false },
+        { "02.1.0", false },
+        { "2.x.0", false },
+        { "", false },
+        { "2..0", false },
+        { "-1.0.0", false },
     };
     for (auto const& c : versions)
         EXPECT_EQ(SemanticVersion::parse(c.text).has_value(), c.valid) << c.text;
@@ -58,8 +66,12 @@ TEST(AppContext, SemanticVersionAndDevelopmentUrlParsing)
         char const* text;
         bool valid;
     } const urls[] = {
-        { "http://127.0.0.1:1420", true }, { "http://127.0.0.1", false }, { "https://127.0.0.1:1420", false },
-        { "http://:1420", false }, { "http://127.0.0.1:0", false }, { "http://127.0.0.1:99999", false },
+        { "http://127.0.0.1:1420", true },
+        { "http://127.0.0.1", false },
+        { "https://127.0.0.1:1420", false },
+        { "http://:1420", false },
+        { "http://127.0.0.1:0", false },
+        { "http://127.0.0.1:99999", false },
     };
     for (auto const& c : urls)
         EXPECT_EQ(DevelopmentUrl::parse(c.text).has_value(), c.valid) << c.text;

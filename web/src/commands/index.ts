@@ -15,7 +15,8 @@ import { emptySystemInfo, type SystemCommands } from './system';
 import type { WindowCommands } from './window';
 
 export interface Commands
-  extends StoreCommands,
+  extends
+    StoreCommands,
     SigninCommands,
     DiscoveryCommands,
     SystemCommands,

@@ -68,10 +68,7 @@ export function ConfirmDialog({ open, onConfirm, onCancel, ...config }: ConfirmD
   const { icon: Icon, color } = variant === 'danger' && !showCancel ? { icon: CircleAlert, color: VARIANT_ICONS.danger.color } : VARIANT_ICONS[variant];
 
   return createPortal(
-    <div
-      className={closing ? 'confirm-overlay confirm-overlay--closing' : 'confirm-overlay'}
-      onClick={() => close(false)}
-    >
+    <div className={closing ? 'confirm-overlay confirm-overlay--closing' : 'confirm-overlay'} onClick={() => close(false)}>
       <div
         ref={panelRef}
         className="confirm-dialog"
@@ -95,12 +92,7 @@ export function ConfirmDialog({ open, onConfirm, onCancel, ...config }: ConfirmD
               {cancelText}
             </button>
           )}
-          <button
-            ref={confirmRef}
-            type="button"
-            className={`btn confirm-dialog__btn confirm-dialog__btn--${variant}`}
-            onClick={() => close(true)}
-          >
+          <button ref={confirmRef} type="button" className={`btn confirm-dialog__btn confirm-dialog__btn--${variant}`} onClick={() => close(true)}>
             {confirmText}
           </button>
         </div>

@@ -36,9 +36,7 @@ function DownloadRow({ entry }: { entry: DownloadEntry }) {
             </span>
           </>
         )}
-        {entry.state === 'done' && (
-          <span className="downloads__detail">Saved in your download folder{revealError ? ` (${revealError})` : ''}</span>
-        )}
+        {entry.state === 'done' && <span className="downloads__detail">Saved in your download folder{revealError ? ` (${revealError})` : ''}</span>}
         {entry.state === 'failed' && (
           <span className="downloads__detail downloads__detail--error" role="alert">
             Download failed: {entry.error}

@@ -12,9 +12,7 @@ export function EmptyState() {
       </div>
       <div className="empty-state__eyebrow">MULTI-SERVER CONTROL PLANE</div>
       <h1 className="empty-state__title">Select a Synology Server</h1>
-      <p className="empty-state__text">
-        Choose a server from the rack or open Add Server to discover one on your network.
-      </p>
+      <p className="empty-state__text">Choose a server from the rack or open Add Server to discover one on your network.</p>
       <div className="empty-state__labels">
         <span className="empty-state__label">LAN DISCOVERY</span>
         <span className="empty-state__label" data-security-label>

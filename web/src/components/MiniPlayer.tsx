@@ -1,19 +1,5 @@
 import { useEffect, useRef } from 'react';
-import {
-  Bookmark,
-  BookmarkCheck,
-  Music,
-  Pause,
-  Play,
-  Repeat,
-  Repeat1,
-  Shuffle,
-  SkipBack,
-  SkipForward,
-  Volume2,
-  VolumeX,
-  X,
-} from 'lucide-react';
+import { Bookmark, BookmarkCheck, Music, Pause, Play, Repeat, Repeat1, Shuffle, SkipBack, SkipForward, Volume2, VolumeX, X } from 'lucide-react';
 import { call } from '../commands';
 import { proxyStreamUrl } from '../lib/mediaProxy';
 import { useAudioStore, type AudioTrack } from '../stores/audioStore';
@@ -80,8 +66,7 @@ export function MiniPlayer() {
         if (!current) return;
         element.src = url;
         element.volume = useAudioStore.getState().volume;
-        if (useAudioStore.getState().isPlaying)
-          element.play().catch((error: unknown) => bugLog.error('Autoplay error:', errorText(error)));
+        if (useAudioStore.getState().isPlaying) element.play().catch((error: unknown) => bugLog.error('Autoplay error:', errorText(error)));
       })
       .catch((error: unknown) => bugLog.error('Audio playback error for:', track.name, errorText(error)));
     return () => {
@@ -203,13 +188,22 @@ export function MiniPlayer() {
           {isPlaying && <span className="mini-player__cover-pulse" />}
         </div>
         <div className="mini-player__info">
-          <div className="mini-player__title" title={currentTrack.title}>{currentTrack.title}</div>
-          <div className="mini-player__artist" title={currentTrack.artist}>{currentTrack.artist}</div>
+          <div className="mini-player__title" title={currentTrack.title}>
+            {currentTrack.title}
+          </div>
+          <div className="mini-player__artist" title={currentTrack.artist}>
+            {currentTrack.artist}
+          </div>
         </div>
       </div>
       <div className="mini-player__controls">
         <div className="mini-player__buttons">
-          <button type="button" className={shuffled ? 'mini-player__btn mini-player__btn--active' : 'mini-player__btn'} title={shuffled ? 'Shuffle: On' : 'Shuffle: Off'} onClick={() => store().toggleShuffle()}>
+          <button
+            type="button"
+            className={shuffled ? 'mini-player__btn mini-player__btn--active' : 'mini-player__btn'}
+            title={shuffled ? 'Shuffle: On' : 'Shuffle: Off'}
+            onClick={() => store().toggleShuffle()}
+          >
             <Shuffle size={14} />
           </button>
           <button type="button" className="mini-player__btn" title="Previous" onClick={() => store().prevTrack()}>
@@ -221,12 +215,19 @@ export function MiniPlayer() {
           <button type="button" className="mini-player__btn" title="Next" onClick={() => store().nextTrack()}>
             <SkipForward size={14} />
           </button>
-          <button type="button" className={repeatMode === 'off' ? 'mini-player__btn' : 'mini-player__btn mini-player__btn--active'} title={`Repeat: ${repeatMode}`} onClick={() => store().cycleRepeat()}>
+          <button
+            type="button"
+            className={repeatMode === 'off' ? 'mini-player__btn' : 'mini-player__btn mini-player__btn--active'}
+            title={`Repeat: ${repeatMode}`}
+            onClick={() => store().cycleRepeat()}
+          >
             {repeatMode === 'one' ? <Repeat1 size={14} /> : <Repeat size={14} />}
           </button>
         </div>
         <div className="mini-player__progress">
-          <span className="mini-player__time" data-testid="mini-player-position">{formatTime(currentTime)}</span>
+          <span className="mini-player__time" data-testid="mini-player-position">
+            {formatTime(currentTime)}
+          </span>
           <div
             className="mini-player__progress-bar"
             onClick={seekTo}
@@ -245,11 +246,21 @@ export function MiniPlayer() {
         </div>
       </div>
       <div className="mini-player__right">
-        <button type="button" className={hasBookmark ? 'mini-player__bookmark-btn mini-player__bookmark-btn--active' : 'mini-player__bookmark-btn'} title={hasBookmark ? 'Remove bookmark' : 'Bookmark position'} onClick={toggleBookmark}>
+        <button
+          type="button"
+          className={hasBookmark ? 'mini-player__bookmark-btn mini-player__bookmark-btn--active' : 'mini-player__bookmark-btn'}
+          title={hasBookmark ? 'Remove bookmark' : 'Bookmark position'}
+          onClick={toggleBookmark}
+        >
           {hasBookmark ? <BookmarkCheck size={14} /> : <Bookmark size={14} />}
         </button>
         <div className="mini-player__volume">
-          <button type="button" className="mini-player__btn" title={volume === 0 ? 'Unmute' : 'Mute'} onClick={() => store().setVolume(volume > 0 ? 0 : UNMUTED_VOLUME)}>
+          <button
+            type="button"
+            className="mini-player__btn"
+            title={volume === 0 ? 'Unmute' : 'Mute'}
+            onClick={() => store().setVolume(volume > 0 ? 0 : UNMUTED_VOLUME)}
+          >
             {volume === 0 ? <VolumeX size={14} /> : <Volume2 size={14} />}
           </button>
           <div
@@ -267,7 +278,9 @@ export function MiniPlayer() {
             <div className="mini-player__volume-fill" style={{ width: `${volume * 100}%` }} />
           </div>
         </div>
-        <span className="mini-player__counter">{queueIndex + 1}/{queueLength}</span>
+        <span className="mini-player__counter">
+          {queueIndex + 1}/{queueLength}
+        </span>
         <button type="button" className="mini-player__btn mini-player__close" title="Close player" aria-label="Close player" onClick={close}>
           <X size={14} />
         </button>

@@ -33,7 +33,8 @@ export function NasLoading({ nasName }: NasLoadingProps) {
         </div>
         {nasName && <div className="nas-loading__name">{nasName}</div>}
         <div className="nas-loading__text">
-          Connecting<span className="nas-loading__dots" />
+          Connecting
+          <span className="nas-loading__dots" />
         </div>
       </div>
     </div>

@@ -2,11 +2,7 @@ import { ChevronLeft, ChevronRight, KeyRound, Pencil, Plus, Server, ShieldAlert,
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { getModelColor, modelPicture } from '../modelPictures';
-import {
-  useConnectionStore,
-  type CertificateChange,
-  type NasConnection,
-} from '../stores/connectionStore';
+import { useConnectionStore, type CertificateChange, type NasConnection } from '../stores/connectionStore';
 import { AddServerModal } from '../features/addServer/AddServerModal';
 import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from '../features/addServer/AddServerModalState';
 import { BrandLogo } from './BrandLogo';
@@ -80,11 +76,7 @@ function CertificateChangeNote({ id, change }: { id: string; change: Certificate
         <span>Presented</span>
         <code data-fingerprint="presented">{change.presented}</code>
       </div>
-      <button
-        type="button"
-        className="nas-sidebar__cert-change-trust"
-        onClick={() => void useConnectionStore.getState().trustNewCertificate(id)}
-      >
+      <button type="button" className="nas-sidebar__cert-change-trust" onClick={() => void useConnectionStore.getState().trustNewCertificate(id)}>
         Trust the new certificate
       </button>
     </div>
@@ -139,11 +131,15 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
           {renaming ? (
             <RenameField entry={entry} onDone={onRenameDone} />
           ) : (
-            <div className="nas-sidebar__card-name"><DeviceText>{entry.name}</DeviceText></div>
+            <div className="nas-sidebar__card-name">
+              <DeviceText>{entry.name}</DeviceText>
+            </div>
           )}
           <div className="nas-sidebar__card-model">{entry.model || 'Unknown'}</div>
           {/* Several accounts of one device are told apart by it. */}
-          <div className="nas-sidebar__card-account" title={`Account: ${entry.username}`}><DeviceText>{entry.username}</DeviceText></div>
+          <div className="nas-sidebar__card-account" title={`Account: ${entry.username}`}>
+            <DeviceText>{entry.username}</DeviceText>
+          </div>
           {signInError && !certificateChange && (
             <div className="nas-sidebar__card-error" role="status" title={`${signInError}: click to try again`}>
               {signInError}
@@ -160,13 +156,7 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
           <button type="button" title="Rename" aria-label="Rename" onClick={onRename}>
             <Pencil size={11} />
           </button>
-          <button
-            type="button"
-            className="danger"
-            title="Remove"
-            aria-label="Remove"
-            onClick={onRemove}
-          >
+          <button type="button" className="danger" title="Remove" aria-label="Remove" onClick={onRemove}>
             <Trash2 size={11} />
           </button>
         </div>

@@ -10,12 +10,7 @@ function NavButton({ item, currentPath }: { item: NavItem; currentPath: string }
   // Exact match on purpose: the index route "/app" marks no item.
   const active = currentPath === item.path;
   return (
-    <button
-      type="button"
-      className={active ? 'sidebar__item active' : 'sidebar__item'}
-      title={item.label}
-      onClick={() => navigate(item.path)}
-    >
+    <button type="button" className={active ? 'sidebar__item active' : 'sidebar__item'} title={item.label} onClick={() => navigate(item.path)}>
       <Icon size={15} className={`sidebar__icon ${item.colorClass}`} />
       <span className="sidebar__label">{item.label}</span>
     </button>

@@ -31,15 +31,7 @@ export function qrPath(text: string): { path: string; modules: number } {
 export function QrCode({ text, size, className, label, foreground, background }: QrCodeProps) {
   const { path, modules } = useMemo(() => qrPath(text), [text]);
   return (
-    <svg
-      className={className}
-      role="img"
-      aria-label={label}
-      width={size}
-      height={size}
-      viewBox={`0 0 ${modules} ${modules}`}
-      shapeRendering="crispEdges"
-    >
+    <svg className={className} role="img" aria-label={label} width={size} height={size} viewBox={`0 0 ${modules} ${modules}`} shapeRendering="crispEdges">
       <rect width={modules} height={modules} fill={background} />
       <path d={path} fill={foreground} />
     </svg>

@@ -40,9 +40,7 @@ export function StoreNotice({ collapsed }: { collapsed: boolean }) {
         <p className="store-notice__text">Nothing is saved over them; devices added now are kept only until the app closes.</p>
         {confirming ? (
           <>
-            <p className="store-notice__text">
-              The unreadable files are renamed with the time, kept beside the new list, and a new list starts.
-            </p>
+            <p className="store-notice__text">The unreadable files are renamed with the time, kept beside the new list, and a new list starts.</p>
             <div className="store-notice__actions">
               <button type="button" className="btn btn-danger" disabled={working} onClick={() => void setAside()}>
                 Set aside

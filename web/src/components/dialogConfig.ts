@@ -9,8 +9,7 @@ export interface DialogConfig {
   showCancel?: boolean;
 }
 
-export type ResolvedDialogConfig = Required<Omit<DialogConfig, 'title' | 'message'>> &
-  Pick<DialogConfig, 'title' | 'message'>;
+export type ResolvedDialogConfig = Required<Omit<DialogConfig, 'title' | 'message'>> & Pick<DialogConfig, 'title' | 'message'>;
 
 /** How long the closing animation plays before the result is reported. */
 export const DIALOG_CLOSE_DELAY_MS = 200;

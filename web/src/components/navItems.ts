@@ -1,16 +1,4 @@
-import {
-  Activity,
-  CircleUserRound,
-  Container,
-  Film,
-  FolderOpen,
-  Image,
-  LayoutDashboard,
-  Package,
-  ScrollText,
-  Users,
-  type LucideIcon,
-} from 'lucide-react';
+import { Activity, CircleUserRound, Container, Film, FolderOpen, Image, LayoutDashboard, Package, ScrollText, Users, type LucideIcon } from 'lucide-react';
 
 export interface NavItem {
   label: string;

@@ -33,9 +33,7 @@ export function useConfirmDialog() {
     resolve?.(result);
   }, []);
 
-  const DialogComponent = (
-    <ConfirmDialog {...state.config} open={state.open} onConfirm={() => finish(true)} onCancel={() => finish(false)} />
-  );
+  const DialogComponent = <ConfirmDialog {...state.config} open={state.open} onConfirm={() => finish(true)} onCancel={() => finish(false)} />;
 
   return { showDialog, DialogComponent };
 }

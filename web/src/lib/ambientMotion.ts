@@ -149,8 +149,7 @@ export const AMBIENT_PARTS: readonly AmbientPart[] = [
     stepMs: WIDE_STEP_MS,
     apply(element, time) {
       const p = swing(time, 2 * LIGHT_MS);
-      element.style.transform =
-        `translate(${(-8.4 + 16.8 * p).toFixed(3)}%, ${(-5.6 + 11.2 * p).toFixed(3)}%) scale(${LIGHT_SCALE_X}, ${LIGHT_SCALE_Y})`;
+      element.style.transform = `translate(${(-8.4 + 16.8 * p).toFixed(3)}%, ${(-5.6 + 11.2 * p).toFixed(3)}%) scale(${LIGHT_SCALE_X}, ${LIGHT_SCALE_Y})`;
     },
   },
   {
@@ -196,12 +195,7 @@ interface ElementSource {
  * its own step (so that parts land on the same moment, and a part whose step has not
  * ended is written the same values, which the engine ignores).
  */
-export function showAmbientMoment(
-  root: ElementSource,
-  time: number,
-  viewport: Viewport,
-  parts: readonly AmbientPart[] = AMBIENT_PARTS,
-): number {
+export function showAmbientMoment(root: ElementSource, time: number, viewport: Viewport, parts: readonly AmbientPart[] = AMBIENT_PARTS): number {
   let shown = 0;
   for (const part of parts) {
     const elements = root.querySelectorAll(part.selector);

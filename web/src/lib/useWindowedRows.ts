@@ -32,7 +32,8 @@ export function useWindowedRows(scroller: RefObject<HTMLElement | null>, count: 
   useLayoutEffect(() => {
     const element = scroller.current;
     if (!element) return undefined;
-    const measure = () => setView((old) => (old.top === element.scrollTop && old.height === element.clientHeight ? old : { top: element.scrollTop, height: element.clientHeight }));
+    const measure = () =>
+      setView((old) => (old.top === element.scrollTop && old.height === element.clientHeight ? old : { top: element.scrollTop, height: element.clientHeight }));
     measure();
     element.addEventListener('scroll', measure, { passive: true });
     const resize = new ResizeObserver(measure);

@@ -5,15 +5,7 @@ import { create } from 'zustand';
 import { onDeviceReach } from '../commands';
 import { bugLog } from '../lib/bugLog';
 import { errorText } from '../lib/invoke';
-import {
-  certificateChange,
-  mergedIntoSaved,
-  replaced,
-  sameDeviceAccount,
-  signedInEntry,
-  storedLoginRequest,
-  withStatus,
-} from './connection/entries';
+import { certificateChange, mergedIntoSaved, replaced, sameDeviceAccount, signedInEntry, storedLoginRequest, withStatus } from './connection/entries';
 import { callLogin, callLogout, inSessionOrder, signInForUser, userNeedsSession } from './connection/sessionQueue';
 import { loadStoredList, saveConnections, startNewList } from './connection/storedList';
 import type { CertificateChange, ConnectionState, NasConnection } from './connection/types';
@@ -21,14 +13,7 @@ import type { LoginResponse } from '../commands/signin';
 
 export type { LoginRequest, LoginResponse } from '../commands/signin';
 export type { CertificateChange, ConnectionState, NasConnection, NasStatus, NewConnectionForm } from './connection/types';
-export {
-  LEGACY_STORAGE_KEY,
-  parseStoredList,
-  saveConnections,
-  STORE_KEY,
-  STORE_USER,
-  storedListText,
-} from './connection/storedList';
+export { LEGACY_STORAGE_KEY, parseStoredList, saveConnections, STORE_KEY, STORE_USER, storedListText } from './connection/storedList';
 export {
   certificateChange,
   connectingNasName,
@@ -246,8 +231,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     saveSignedInConnection: (entry, editingId = null) => {
       const known = get().connections;
       // A card's changed sign-in (address, account, password) stays that card.
-      const saved = known.find((connection) => connection.id === editingId)
-        ?? known.find((connection) => sameDeviceAccount(connection, entry));
+      const saved = known.find((connection) => connection.id === editingId) ?? known.find((connection) => sameDeviceAccount(connection, entry));
       if (!saved) {
         get().addConnection(entry);
         return get().connections.find((connection) => connection.id === entry.id) ?? entry;
@@ -266,10 +250,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     },
 
     addConnection: (entry) => {
-      const connections = [
-        ...get().connections.filter((connection) => connection.id !== entry.id),
-        { ...entry, updatedAt: new Date().toISOString() },
-      ];
+      const connections = [...get().connections.filter((connection) => connection.id !== entry.id), { ...entry, updatedAt: new Date().toISOString() }];
       void saveConnections(connections);
       set({ connections });
     },
@@ -290,9 +271,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
 
     updateConnection: (fields) => {
       const updatedAt = new Date().toISOString();
-      const connections = get().connections.map((entry) =>
-        entry.id === fields.id ? { ...entry, ...fields, updatedAt } : entry,
-      );
+      const connections = get().connections.map((entry) => (entry.id === fields.id ? { ...entry, ...fields, updatedAt } : entry));
       void saveConnections(connections);
       set({ connections });
     },

@@ -4,9 +4,7 @@
 import { create } from 'zustand';
 
 /** How an installation ended: the words to show, with any reply or text beneath them preformatted. */
-export type InstallOutcome =
-  | { kind: 'installed'; message: string }
-  | { kind: 'failed'; title: string; lead: string; detail: string | null };
+export type InstallOutcome = { kind: 'installed'; message: string } | { kind: 'failed'; title: string; lead: string; detail: string | null };
 
 export interface Installation {
   /** The package's identifier. */

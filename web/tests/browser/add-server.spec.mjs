@@ -6,8 +6,14 @@ import { expect, nas, test } from './lib/fixtures.mjs';
 const START = new Date('2026-03-01T10:00:00Z');
 
 const device = (fields = {}) => ({
-  host: '192.168.1.20', port: 5001, protocol: 'https', address: 'https://192.168.1.20:5001',
-  name: 'vault', model: 'DS920+', dsm_version: 'DSM 7.2', ...fields,
+  host: '192.168.1.20',
+  port: 5001,
+  protocol: 'https',
+  address: 'https://192.168.1.20:5001',
+  name: 'vault',
+  model: 'DS920+',
+  dsm_version: 'DSM 7.2',
+  ...fields,
 });
 const discovery = (devices, subnets = ['192.168.1.0/24']) => ({ ok: { devices, scanned_subnets: subnets, elapsed_ms: 42 } });
 
@@ -36,10 +42,16 @@ async function openDialog(page, app) {
 
 test.describe('discover step', () => {
   test('lists the devices found, in the order of the reply', async ({ page, app, bridge }) => {
-    bridge.answer('nas_discover', discovery(
-      [device(), device({ host: '192.168.1.9', port: 5000, protocol: 'http', address: 'http://192.168.1.9:5000', name: 'Synology at 192.168.1.9', model: null })],
-      ['10.0.0.0/24', '192.168.1.0/24'],
-    ));
+    bridge.answer(
+      'nas_discover',
+      discovery(
+        [
+          device(),
+          device({ host: '192.168.1.9', port: 5000, protocol: 'http', address: 'http://192.168.1.9:5000', name: 'Synology at 192.168.1.9', model: null }),
+        ],
+        ['10.0.0.0/24', '192.168.1.0/24'],
+      ),
+    );
     await openDialog(page, app);
     await expect(dialog(page).locator('.nas-modal__title')).toHaveText('Discover Synology Servers');
     await expect(dialog(page).locator('.nas-modal__subtitle')).toHaveText('Secure local network discovery');
@@ -155,7 +167,12 @@ test.describe('credentials step', () => {
     const [login] = await commands(bridge, 'nas_login');
     expect(login.args).toEqual({
       request: {
-        address: 'https://192.168.1.20:5001', username: 'admin', password: ' ', otp_code: null, device_id: null, certificate_sha256: null,
+        address: 'https://192.168.1.20:5001',
+        username: 'admin',
+        password: ' ',
+        otp_code: null,
+        device_id: null,
+        certificate_sha256: null,
       },
     });
   });
@@ -183,7 +200,12 @@ test.describe('credentials step', () => {
     }
     const logins = await commands(bridge, 'nas_login');
     expect(logins[0].args.request).toEqual({
-      address: 'myqcid', username: 'admin', password: ' p@ss ', otp_code: null, device_id: null, certificate_sha256: null,
+      address: 'myqcid',
+      username: 'admin',
+      password: ' p@ss ',
+      otp_code: null,
+      device_id: null,
+      certificate_sha256: null,
     });
 
     await dialog(page).getByTitle('Back to discovered devices').click();
@@ -229,7 +251,11 @@ test.describe('credentials step', () => {
     await expect(page.locator('.nas-sidebar__card--active .nas-sidebar__card-name')).toHaveText('vault');
     const logins = await commands(bridge, 'nas_login');
     expect(logins[1].args.request).toEqual({
-      address: 'https://192.168.1.20:5001', username: 'twostep', password: 'hunter2', otp_code: '123456', device_id: null,
+      address: 'https://192.168.1.20:5001',
+      username: 'twostep',
+      password: 'hunter2',
+      otp_code: '123456',
+      device_id: null,
       certificate_sha256: null,
     });
 
@@ -237,11 +263,24 @@ test.describe('credentials step', () => {
     expect(isConnecting).toBe(false);
     // The clock stands 500 ms after the start: the time of the start-up check.
     const now = new Date(START.getTime() + 500);
-    expect(connections).toEqual([{
-      id: `nas-${now.getTime()}`, name: 'vault', host: '192.168.1.20', port: 5001, protocol: 'https', username: 'twostep',
-      password: 'hunter2', device_id: 'DEVICE-TOKEN', model: 'DS920+', dsm_version: 'DSM 7.2.2-72806', serial: '2260NEW',
-      status: 'online', is_admin: true, updatedAt: now.toISOString(),
-    }]);
+    expect(connections).toEqual([
+      {
+        id: `nas-${now.getTime()}`,
+        name: 'vault',
+        host: '192.168.1.20',
+        port: 5001,
+        protocol: 'https',
+        username: 'twostep',
+        password: 'hunter2',
+        device_id: 'DEVICE-TOKEN',
+        model: 'DS920+',
+        dsm_version: 'DSM 7.2.2-72806',
+        serial: '2260NEW',
+        status: 'online',
+        is_admin: true,
+        updatedAt: now.toISOString(),
+      },
+    ]);
     expect(activeNas).toEqual(connections[0]);
     const [save] = await commands(bridge, 'secure_save');
     expect(JSON.parse(save.args.data)).toEqual(connections);
@@ -254,7 +293,11 @@ test.describe('credentials step', () => {
     expect(lines.filter((line) => /hunter2|DEVICE-TOKEN|123456/.test(line.text))).toEqual([]);
   });
 
-  test('Test with an active device: verified, signed out again, the device signed in again and still active, closed after 1.2 s', async ({ page, app, bridge }) => {
+  test('Test with an active device: verified, signed out again, the device signed in again and still active, closed after 1.2 s', async ({
+    page,
+    app,
+    bridge,
+  }) => {
     bridge.answer('nas_discover', discovery([]));
     const tested = loginOk({ host: '10.0.0.7', model: null, hostname: null });
     const vault = loginOk();
@@ -274,9 +317,14 @@ test.describe('credentials step', () => {
     await expect(status(page)).toHaveClass(/nas-login__status--success/);
     expect(await commands(bridge, 'nas_logout')).toHaveLength(1);
     // The Test ended the native session of the shown device, which signs in again.
-    await expect.poll(async () => (await commands(bridge, 'nas_login')).map((call) => call.args.request.address)).toEqual(['10.0.0.7:5001', 'https://127.0.0.1:5001']);
+    await expect
+      .poll(async () => (await commands(bridge, 'nas_login')).map((call) => call.args.request.address))
+      .toEqual(['10.0.0.7:5001', 'https://127.0.0.1:5001']);
     const { connections, activeNas } = await storeState(page);
-    expect(connections.map((entry) => [entry.name, entry.status])).toEqual([['Vault', 'online'], ['10', 'online']]);
+    expect(connections.map((entry) => [entry.name, entry.status])).toEqual([
+      ['Vault', 'online'],
+      ['10', 'online'],
+    ]);
     expect(activeNas.id).toBe('nas-1');
 
     await page.clock.runFor(1199);

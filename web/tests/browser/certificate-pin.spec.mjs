@@ -6,16 +6,14 @@ import { expect, nas, test } from './lib/fixtures.mjs';
 // sent with every later one, and a changed one shown on the device's card
 // until the user trusts it. The fake bridge answers as the native side does.
 const START = new Date('2026-03-01T10:00:00Z');
-const fingerprint = (seed) =>
-  Array.from({ length: 32 }, (_, index) => ((index * seed + 11) % 256).toString(16).toUpperCase().padStart(2, '0')).join(':');
+const fingerprint = (seed) => Array.from({ length: 32 }, (_, index) => ((index * seed + 11) % 256).toString(16).toUpperCase().padStart(2, '0')).join(':');
 const PINNED = fingerprint(7);
 const PRESENTED = fingerprint(13);
 
 const stored = (list) => ({ ok: JSON.stringify(list) });
 const card = (page, name) => page.locator('.nas-sidebar__card', { hasText: name });
 const logins = async (bridge) => (await bridge.calls((cmd) => cmd === 'nas_login')).map((call) => call.args.request);
-const savedLists = async (bridge) =>
-  (await bridge.calls((cmd) => cmd === 'secure_save')).map((call) => JSON.parse(call.args.data));
+const savedLists = async (bridge) => (await bridge.calls((cmd) => cmd === 'secure_save')).map((call) => JSON.parse(call.args.data));
 
 /** What the native side answers when the device presents another certificate than the pinned one. */
 const certificateChanged = () => {

@@ -39,9 +39,7 @@ for (const [clicked, index, shown] of [
 
     await cards(page).nth(index).click();
     // The check's device comes first in the list and is "connecting" as well.
-    await expect.poll(() => statuses(page)).toEqual(
-      saved.map((_, position) => (position === 0 || position === index ? 'connecting' : 'offline')),
-    );
+    await expect.poll(() => statuses(page)).toEqual(saved.map((_, position) => (position === 0 || position === index ? 'connecting' : 'offline')));
     await expect(loadingName(page)).toHaveText(shown);
 
     // The check's sign-in answers; its sign-out is held, with the click still waiting.

@@ -7,7 +7,6 @@ import { attachHostBridge, HostProcess } from './lib/hostBridge.mjs';
 import { expect, test } from './lib/fixtures.mjs';
 import { binariesPresent, fakeNasBinary, hostBinary } from './lib/nativeCore.mjs';
 
-
 // A loopback /24 of its own, so that other suites' devices are never found here.
 const DEVICE_ADDRESS = '127.0.77.20';
 const TWO_STEP = { username: 'twostep', password: 'twostep', code: '123456' };
@@ -62,15 +61,27 @@ test.describe('saved devices through the real core and the fake device', () => {
     device = await startFakeNas();
     home = mkdtempSync(path.join(tmpdir(), 'tarvelo-connection-e2e-'));
     const fixture = path.join(home, 'discovery.json');
-    writeFileSync(fixture, JSON.stringify({
-      own: ['127.0.77.1'], neighbours: [], private: ['127.0.0.0/8'],
-      https_port: device.ports.https, http_port: device.ports.http,
-      // Room for a busy test machine: the device answers, only perhaps late.
-      connect_timeout_ms: 20000, request_timeout_ms: 20000,
-    }));
-    environment = { ...process.env, XDG_CONFIG_HOME: path.join(home, 'config'), HOME: home, TARVELO_DISCOVERY_FIXTURE: fixture,
+    writeFileSync(
+      fixture,
+      JSON.stringify({
+        own: ['127.0.77.1'],
+        neighbours: [],
+        private: ['127.0.0.0/8'],
+        https_port: device.ports.https,
+        http_port: device.ports.http,
+        // Room for a busy test machine: the device answers, only perhaps late.
+        connect_timeout_ms: 20000,
+        request_timeout_ms: 20000,
+      }),
+    );
+    environment = {
+      ...process.env,
+      XDG_CONFIG_HOME: path.join(home, 'config'),
+      HOME: home,
+      TARVELO_DISCOVERY_FIXTURE: fixture,
       // No keyring: the store keeps its key in a file of the test's own.
-      DBUS_SESSION_BUS_ADDRESS: '' };
+      DBUS_SESSION_BUS_ADDRESS: '',
+    };
   });
 
   test.afterEach(async () => {

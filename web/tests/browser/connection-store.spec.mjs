@@ -16,7 +16,7 @@ async function confirmRemove(page) {
   await page.clock.runFor(200);
 }
 const card = (page, name) => page.locator('.nas-sidebar__card', { hasText: name });
-const commands = async (bridge, ...wanted) => (await bridge.calls((cmd) => wanted.includes(cmd)));
+const commands = async (bridge, ...wanted) => await bridge.calls((cmd) => wanted.includes(cmd));
 const savedLists = async (bridge) => (await commands(bridge, 'secure_save')).map((call) => JSON.parse(call.args.data));
 
 test.beforeEach(async ({ page, bridge }) => {
@@ -34,9 +34,9 @@ test.describe('loading the saved devices', () => {
     await page.clock.runFor(499);
     expect(lines.filter((line) => line.text.includes('Auto-check'))).toEqual([]);
     await page.clock.runFor(1);
-    await expect.poll(() => lines.map((line) => line.text)).toEqual(
-      expect.arrayContaining(['[Tarvelo Pro] Auto-checking 0 NAS connection(s)...', '[Tarvelo Pro] Auto-check complete.']),
-    );
+    await expect
+      .poll(() => lines.map((line) => line.text))
+      .toEqual(expect.arrayContaining(['[Tarvelo Pro] Auto-checking 0 NAS connection(s)...', '[Tarvelo Pro] Auto-check complete.']));
     await expect(page.locator('.nas-sidebar__card')).toHaveCount(0);
     expect(await commands(bridge, 'secure_load')).toEqual([{ cmd: 'secure_load', args: { ...WHERE, withKeyPlace: true } }]);
     expect(await commands(bridge, 'secure_save', 'nas_login')).toEqual([]);
@@ -44,12 +44,15 @@ test.describe('loading the saved devices', () => {
 
   test('the check signs in to each device in turn, marks what it finds, and logs no secret', async ({ page, app, bridge }) => {
     const lines = collectConsole(page);
-    bridge.answer('secure_load', stored([
-      { ...nas({ id: 'nas-1', name: 'Vault', status: 'online', device_id: 'TOKEN-1' }), sid: 'OLD-SID' },
-      nas({ id: 'nas-2', name: 'Attic', password: '' }),
-      nas({ id: 'nas-3', name: 'Office', host: '127.0.0.3', port: 5000, protocol: 'http', password: 'office-pw' }),
-      nas({ id: 'nas-4', name: 'Cellar', password: 'cellar-pw' }),
-    ]));
+    bridge.answer(
+      'secure_load',
+      stored([
+        { ...nas({ id: 'nas-1', name: 'Vault', status: 'online', device_id: 'TOKEN-1' }), sid: 'OLD-SID' },
+        nas({ id: 'nas-2', name: 'Attic', password: '' }),
+        nas({ id: 'nas-3', name: 'Office', host: '127.0.0.3', port: 5000, protocol: 'http', password: 'office-pw' }),
+        nas({ id: 'nas-4', name: 'Cellar', password: 'cellar-pw' }),
+      ]),
+    );
     bridge.answer('nas_login', [
       loginOk({ model: 'DS1522+', dsm_version: '', did: 'TOKEN-NEW', is_admin: false }),
       loginRefused('No such account or incorrect password', 400),
@@ -70,7 +73,11 @@ test.describe('loading the saved devices', () => {
     expect(calls.map((call) => call.cmd)).toEqual(['nas_login', 'nas_logout', 'nas_login', 'nas_login']);
     expect(calls[0].args).toEqual({
       request: {
-        address: 'https://127.0.0.1:5001', username: 'admin', password: 'secret', otp_code: null, device_id: 'TOKEN-1',
+        address: 'https://127.0.0.1:5001',
+        username: 'admin',
+        password: 'secret',
+        otp_code: null,
+        device_id: 'TOKEN-1',
         certificate_sha256: null,
       },
     });
@@ -78,11 +85,18 @@ test.describe('loading the saved devices', () => {
 
     const { connections } = await storeState(page);
     expect(connections.map((entry) => [entry.name, entry.status])).toEqual([
-      ['Vault', 'online'], ['Attic', 'offline'], ['Office', 'offline'], ['Cellar', 'offline'],
+      ['Vault', 'online'],
+      ['Attic', 'offline'],
+      ['Office', 'offline'],
+      ['Cellar', 'offline'],
     ]);
     // The device's answers replace what was known; empty ones do not; the check stamps nothing.
     expect(connections[0]).toMatchObject({
-      model: 'DS1522+', dsm_version: 'DSM 7.2.2-72806', device_id: 'TOKEN-NEW', is_admin: false, updatedAt: '2026-01-01T00:00:00.000Z',
+      model: 'DS1522+',
+      dsm_version: 'DSM 7.2.2-72806',
+      device_id: 'TOKEN-NEW',
+      is_admin: false,
+      updatedAt: '2026-01-01T00:00:00.000Z',
     });
     expect(connections[0]).not.toHaveProperty('sid');
     await expect(card(page, 'Vault').locator('.nas-sidebar__card-status--online')).toHaveCount(1);
@@ -127,9 +141,7 @@ test.describe('loading the saved devices', () => {
     await confirmRemove(page);
     await gate.release('nas_login');
     await expect.poll(async () => (await commands(bridge, 'nas_login')).length).toBe(2);
-    await expect.poll(async () => (await storeState(page)).connections.map((entry) => [entry.name, entry.status])).toEqual([
-      ['Attic', 'online'],
-    ]);
+    await expect.poll(async () => (await storeState(page)).connections.map((entry) => [entry.name, entry.status])).toEqual([['Attic', 'online']]);
   });
 
   test.describe('the plain list of earlier versions', () => {
@@ -302,14 +314,17 @@ test.describe('connecting to a saved device', () => {
 
     const [login] = await commands(bridge, 'nas_login');
     expect(login.args.request).toEqual({
-      address: 'https://127.0.0.1:5001', username: 'admin', password: 'secret', otp_code: null, device_id: 'TOKEN-1',
+      address: 'https://127.0.0.1:5001',
+      username: 'admin',
+      password: 'secret',
+      otp_code: null,
+      device_id: 'TOKEN-1',
       certificate_sha256: null,
     });
     await expect.poll(async () => (await savedLists(bridge)).at(-1)?.[0]?.device_id).toBe('TOKEN-2');
-    expect(lines.map((line) => line.text)).toEqual(expect.arrayContaining([
-      '[Tarvelo Pro] Connecting to Vault... with device token',
-      '[Tarvelo Pro] ✅ Connected to Vault (admin: true)',
-    ]));
+    expect(lines.map((line) => line.text)).toEqual(
+      expect.arrayContaining(['[Tarvelo Pro] Connecting to Vault... with device token', '[Tarvelo Pro] ✅ Connected to Vault (admin: true)']),
+    );
 
     // The active card signs in again when clicked.
     await card(page, 'Vault').click();
@@ -345,9 +360,7 @@ test.describe('connecting to a saved device', () => {
     bridge.answer('secure_load', stored([nas({ id: 'nas-1', name: 'Vault', password: '' })]));
     await app.open('/app');
     await card(page, 'Vault').click();
-    await expect.poll(() => lines.map((line) => line.text)).toContain(
-      '[Tarvelo Pro] Cannot connect to Vault: no password stored. Delete and re-add.',
-    );
+    await expect.poll(() => lines.map((line) => line.text)).toContain('[Tarvelo Pro] Cannot connect to Vault: no password stored. Delete and re-add.');
     expect(await commands(bridge, 'nas_login')).toEqual([]);
     expect((await storeState(page)).isConnecting).toBe(false);
   });
@@ -366,8 +379,8 @@ test.describe('the one native session', () => {
     return byHost[host] ?? host;
   };
   /** The session steps in the order the native side received them. */
-  const sessionSteps = async (bridge) => (await commands(bridge, 'nas_login', 'nas_logout')).map((call) =>
-    (call.cmd === 'nas_logout' ? 'logout' : `login ${deviceOf(call.args.request.address)}`));
+  const sessionSteps = async (bridge) =>
+    (await commands(bridge, 'nas_login', 'nas_logout')).map((call) => (call.cmd === 'nas_logout' ? 'logout' : `login ${deviceOf(call.args.request.address)}`));
   const statuses = async (page) => (await storeState(page)).connections.map((entry) => [entry.name, entry.status]);
   const checkEnded = (lines) => expect.poll(() => lines.some((line) => line.text === '[Tarvelo Pro] Auto-check complete.')).toBe(true);
 
@@ -401,7 +414,11 @@ test.describe('the one native session', () => {
     await checkEnded(lines);
     // No sign-out after the user's sign-in: the session the views use is Attic's.
     expect(await sessionSteps(bridge)).toEqual(['login Vault', 'logout', 'login Attic']);
-    expect(await statuses(page)).toEqual([['Vault', 'online'], ['Attic', 'online'], ['Cellar', 'offline']]);
+    expect(await statuses(page)).toEqual([
+      ['Vault', 'online'],
+      ['Attic', 'online'],
+      ['Cellar', 'offline'],
+    ]);
     expect((await storeState(page)).activeNas).toMatchObject({ id: 'nas-2', status: 'online', model: 'DS923+' });
     expect(lines.map((line) => line.text).filter((text) => /Auto-check|Checking|Connect/.test(text))).toEqual([
       '[Tarvelo Pro] Auto-checking 3 NAS connection(s)...',
@@ -425,7 +442,11 @@ test.describe('the one native session', () => {
     await page.clock.runFor(500);
     await checkEnded(lines);
     expect(await sessionSteps(bridge)).toEqual(['login Cellar']);
-    expect(await statuses(page)).toEqual([['Vault', 'offline'], ['Attic', 'offline'], ['Cellar', 'online']]);
+    expect(await statuses(page)).toEqual([
+      ['Vault', 'offline'],
+      ['Attic', 'offline'],
+      ['Cellar', 'online'],
+    ]);
   });
 
   test('a connect that fails during the check lets the check go on', async ({ page, app, bridge }) => {
@@ -437,9 +458,7 @@ test.describe('the one native session', () => {
     await checkEnded(lines);
 
     // Nothing of the user's is held, so the remaining devices are still tested.
-    expect(await sessionSteps(bridge)).toEqual([
-      'login Vault', 'logout', 'login Attic', 'login Attic', 'logout', 'login Cellar', 'logout',
-    ]);
+    expect(await sessionSteps(bridge)).toEqual(['login Vault', 'logout', 'login Attic', 'login Attic', 'logout', 'login Cellar', 'logout']);
     const state = await storeState(page);
     expect(state).toMatchObject({ activeNas: null, isConnecting: false, connectionError: 'Network error: timed out' });
   });
@@ -549,11 +568,14 @@ test.describe('rename and remove', () => {
 
 test.describe('the rail', () => {
   test('collapsed: pictures and dots only, with tooltips; the server icon takes the model colour', async ({ page, app, bridge }) => {
-    bridge.answer('secure_load', stored([
-      nas({ id: 'nas-1', name: 'Vault', model: 'DS920+' }),
-      nas({ id: 'nas-2', name: 'Rack', model: 'RS1221+' }),
-      nas({ id: 'nas-3', name: 'Bare', model: null }),
-    ]));
+    bridge.answer(
+      'secure_load',
+      stored([
+        nas({ id: 'nas-1', name: 'Vault', model: 'DS920+' }),
+        nas({ id: 'nas-2', name: 'Rack', model: 'RS1221+' }),
+        nas({ id: 'nas-3', name: 'Bare', model: null }),
+      ]),
+    );
     await app.open('/app');
     await expect(card(page, 'Vault').locator('.nas-sidebar__card-img img')).toHaveAttribute('alt', 'DS920+');
     await expect(card(page, 'Rack').locator('.nas-sidebar__card-img svg')).toHaveAttribute('stroke', '#A78BFA');
@@ -565,7 +587,9 @@ test.describe('the rail', () => {
     await page.getByTitle('Collapse').click();
     await expect(page.locator('.nas-sidebar')).toHaveClass(/nas-sidebar--collapsed/);
     expect(await page.locator('.nas-sidebar__card').evaluateAll((cards) => cards.map((element) => element.title))).toEqual([
-      'Vault (DS920+) · admin', 'Rack (RS1221+) · admin', 'Bare (NAS) · admin',
+      'Vault (DS920+) · admin',
+      'Rack (RS1221+) · admin',
+      'Bare (NAS) · admin',
     ]);
     await expect(page.locator('.nas-sidebar__card-name, .nas-sidebar__card-actions, .nas-sidebar__title')).toHaveCount(0);
     await expect(page.locator('.nas-sidebar__card-status')).toHaveCount(3);

@@ -74,7 +74,16 @@ export function systemInfo({ dsm = {}, utilization = {}, storage = {}, packages 
       cpu: { '15min_load': 20, '1min_load': 31, '5min_load': 25, device: 'System', other_load: 2, system_load: 6, user_load: 15 },
       disk: {
         disk: [
-          { device: 'sata1', display_name: 'Drive 1', read_access: 9, read_byte: 2_097_152, type: 'internal', utilization: 37, write_access: 20, write_byte: 524_288 },
+          {
+            device: 'sata1',
+            display_name: 'Drive 1',
+            read_access: 9,
+            read_byte: 2_097_152,
+            type: 'internal',
+            utilization: 37,
+            write_access: 20,
+            write_byte: 524_288,
+          },
           { device: 'sata2', display_name: 'Drive 2', read_access: 0, read_byte: 0, type: 'internal', utilization: 0, write_access: 1, write_byte: 4_096 },
         ],
         total: { device: 'total', read_access: 9, read_byte: 2_097_152, utilization: 18, write_access: 21, write_byte: 528_384 },

@@ -88,20 +88,36 @@ test.describe('dashboard', () => {
     await expect(page.locator('.activity-table tbody tr').first()).toBeVisible();
     // Each row of the design, as the columns its cards take.
     const rows = [
-      [['.hero-card', 2], ['.info-card', 1]],
-      [['.dashboard__cpu', 1], ['.dashboard__memory', 1], ['.dashboard__network', 1]],
-      [['.storage-capacity-card', 2], ['.disk-health-card', 1]],
+      [
+        ['.hero-card', 2],
+        ['.info-card', 1],
+      ],
+      [
+        ['.dashboard__cpu', 1],
+        ['.dashboard__memory', 1],
+        ['.dashboard__network', 1],
+      ],
+      [
+        ['.storage-capacity-card', 2],
+        ['.disk-health-card', 1],
+      ],
       [['.activity-card', 3]],
     ];
-    for (const size of [{ width: 960, height: 640 }, { width: 1440, height: 900 }]) {
+    for (const size of [
+      { width: 960, height: 640 },
+      { width: 1440, height: 900 },
+    ]) {
       await page.setViewportSize(size);
-      const boxes = await page.evaluate((selectors) => {
-        const box = (selector) => {
-          const { x, y, width, height } = document.querySelector(selector).getBoundingClientRect();
-          return { x, y, width, height };
-        };
-        return { grid: box('.dashboard__grid'), cards: Object.fromEntries(selectors.map((selector) => [selector, box(selector)])) };
-      }, rows.flat().map(([selector]) => selector));
+      const boxes = await page.evaluate(
+        (selectors) => {
+          const box = (selector) => {
+            const { x, y, width, height } = document.querySelector(selector).getBoundingClientRect();
+            return { x, y, width, height };
+          };
+          return { grid: box('.dashboard__grid'), cards: Object.fromEntries(selectors.map((selector) => [selector, box(selector)])) };
+        },
+        rows.flat().map(([selector]) => selector),
+      );
       const gap = 12;
       const column = (boxes.grid.width - 2 * gap) / 3;
       let top = boxes.grid.y;
@@ -127,7 +143,12 @@ test.describe('dashboard', () => {
     await openDashboard({ page, app, bridge }, { ok: systemInfo({ dsm }) });
     await expect(infoRow(page, 'SERIAL')).toHaveText('2260DEMO0012345');
     const values = await page.locator('.info-card__value').evaluateAll((list) =>
-      list.map((value) => ({ text: value.textContent, cut: value.scrollWidth > value.clientWidth || value.scrollHeight > value.clientHeight + 1, right: value.getBoundingClientRect().right })));
+      list.map((value) => ({
+        text: value.textContent,
+        cut: value.scrollWidth > value.clientWidth || value.scrollHeight > value.clientHeight + 1,
+        right: value.getBoundingClientRect().right,
+      })),
+    );
     expect(values.slice(0, 4).map(({ text }) => text)).toEqual(['DSM 7.2.2-72806 Update 3', '14 Days, 6 Hours', '127.0.0.1', '2260DEMO0012345']);
     expect(values.filter(({ cut }) => cut)).toEqual([]);
     const card = await page.locator('.info-card').boundingBox();
@@ -248,7 +269,9 @@ test.describe('dashboard', () => {
 
     await page.clock.runFor(10_000);
     await expect(notice.locator('.device-state__words')).toHaveText('The device does not answer.');
-    await expect(notice.locator('.device-state__detail')).toHaveText("Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server");
+    await expect(notice.locator('.device-state__detail')).toHaveText(
+      "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server",
+    );
     await expect(infoRow(page, 'STATUS')).toHaveText('NO ANSWER');
     await expect(page.locator('.hero-card__badge')).toHaveText('UNKNOWN');
     await expect(page.locator('.gauge__percent')).toHaveText(['21%', '39%']);
@@ -270,9 +293,27 @@ test.describe('dashboard', () => {
   // The command empties all four members alike for a device that is gone, one
   // that refuses the account and a session that ended; one read more tells them apart.
   for (const [why, probe, words, detail, status] of [
-    ['a device that is gone', { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" }, 'The device does not answer.', "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server", 'NO ANSWER'],
-    ['an account whose reads are refused', { ok: { success: false, error: { code: 105 } } }, 'This account is not allowed to do this.', 'DSM error 105', 'REFUSED'],
-    ['a session the device no longer knows', { ok: { success: false, error: { code: 119 } } }, 'The session with the device has ended.', 'DSM error 119', 'SIGNED OUT'],
+    [
+      'a device that is gone',
+      { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" },
+      'The device does not answer.',
+      "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server",
+      'NO ANSWER',
+    ],
+    [
+      'an account whose reads are refused',
+      { ok: { success: false, error: { code: 105 } } },
+      'This account is not allowed to do this.',
+      'DSM error 105',
+      'REFUSED',
+    ],
+    [
+      'a session the device no longer knows',
+      { ok: { success: false, error: { code: 119 } } },
+      'The session with the device has ended.',
+      'DSM error 119',
+      'SIGNED OUT',
+    ],
   ]) {
     test(`four empty members from ${why}: no zero, no health, the reason`, async ({ page, app, bridge }) => {
       bridge.answer('nas_get_log_status', probe);
@@ -294,7 +335,22 @@ test.describe('dashboard', () => {
 
   test('an ended session offers Sign in again, which signs in with the saved device and reads afresh', async ({ page, app, bridge }) => {
     bridge.answer('nas_get_log_status', { ok: { success: false, error: { code: 119 } } });
-    bridge.answer('nas_login', { ok: { success: true, error: null, error_code: null, host: '127.0.0.1', port: 5001, use_https: true, model: 'DS920+', dsm_version: 'DSM 7.2', serial: null, hostname: null, is_admin: true, did: null } });
+    bridge.answer('nas_login', {
+      ok: {
+        success: true,
+        error: null,
+        error_code: null,
+        host: '127.0.0.1',
+        port: 5001,
+        use_https: true,
+        model: 'DS920+',
+        dsm_version: 'DSM 7.2',
+        serial: null,
+        hostname: null,
+        is_admin: true,
+        did: null,
+      },
+    });
     const device = nas();
     bridge.answer(INFO, [{ ok: EMPTY }, { ok: systemInfo() }]);
     await app.open('/app');

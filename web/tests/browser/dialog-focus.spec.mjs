@@ -43,7 +43,10 @@ test('Add Server: focus moves in, stays in, Escape closes, focus returns to the 
   await expectTabStaysInside(page, '.nas-modal');
 
   // The credentials step too, with its fields.
-  await dialog.getByRole('button', { name: /manual/i }).first().click();
+  await dialog
+    .getByRole('button', { name: /manual/i })
+    .first()
+    .click();
   await expect(page.locator('.nas-modal input').first()).toBeVisible();
   await expectTabStaysInside(page, '.nas-modal');
 
@@ -58,7 +61,10 @@ test('Add Server: the status line never moves the dialog, and typing clears a st
   await page.clock.runFor(500);
   await page.locator('.nas-sidebar__add-btn').click();
   const dialog = page.locator('.nas-modal');
-  await dialog.getByRole('button', { name: /manual/i }).first().click();
+  await dialog
+    .getByRole('button', { name: /manual/i })
+    .first()
+    .click();
   await settled(dialog);
   const before = await dialog.boundingBox();
   await dialog.getByRole('button', { name: 'Connect', exact: true }).click();

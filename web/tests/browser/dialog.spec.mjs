@@ -18,11 +18,15 @@ test.describe('confirmation dialog', () => {
     ['Enter', true, (page) => page.keyboard.press('Enter')],
     ['Escape', false, (page) => page.keyboard.press('Escape')],
     // Enter presses the focused button: on Cancel it cancels.
-    ['Enter on the focused cancel button', false, async (page) => {
-      await page.keyboard.press('Shift+Tab');
-      await expect(page.getByRole('button', { name: 'Keep' })).toBeFocused();
-      await page.keyboard.press('Enter');
-    }],
+    [
+      'Enter on the focused cancel button',
+      false,
+      async (page) => {
+        await page.keyboard.press('Shift+Tab');
+        await expect(page.getByRole('button', { name: 'Keep' })).toBeFocused();
+        await page.keyboard.press('Enter');
+      },
+    ],
     ['the confirm button', true, (page) => page.locator('.confirm-dialog__btn--warning').click()],
     ['the cancel button', false, (page) => page.getByRole('button', { name: 'Keep' }).click()],
     ['a click on the overlay', false, (page) => page.locator('.confirm-overlay').click({ position: { x: 5, y: 5 } })],

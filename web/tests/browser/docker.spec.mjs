@@ -33,13 +33,18 @@ test.describe('docker', () => {
   test('at the smallest window the figures and badges of every row stand in columns', async ({ page, app, bridge }) => {
     await page.setViewportSize({ width: 960, height: 640 });
     const proxy = { name: 'proxy', image: 'nginx:1.27-alpine', status: 'running', up_time: NOW - 3_000 };
-    await open({ page, app, bridge }, {
-      list: list([WEB, proxy, DB]),
-      resources: resources([{ name: 'web', cpu: 2.875, memory: 612_368_384 }, { name: 'proxy', cpu: 0.1, memory: 14_680_064 }]),
-    });
+    await open(
+      { page, app, bridge },
+      {
+        list: list([WEB, proxy, DB]),
+        resources: resources([
+          { name: 'web', cpu: 2.875, memory: 612_368_384 },
+          { name: 'proxy', cpu: 0.1, memory: 14_680_064 },
+        ]),
+      },
+    );
     await expect(page.locator('[data-container="proxy"] .docker-card__resource-value')).toHaveText(['0.1%', '14 MB']);
-    const lefts = (selector) =>
-      page.locator(selector).evaluateAll((elements) => elements.map((element) => Math.round(element.getBoundingClientRect().left)));
+    const lefts = (selector) => page.locator(selector).evaluateAll((elements) => elements.map((element) => Math.round(element.getBoundingClientRect().left)));
     // Running and stopped rows alike, with two action buttons or one.
     const badges = await lefts('.docker-card__badge');
     expect(badges).toHaveLength(3);
@@ -130,9 +135,7 @@ test.describe('docker', () => {
       },
     );
     await page.locator('[data-container="web"]').getByTitle('Restart').click();
-    await expect(page.locator('.docker__error')).toHaveText(
-      'Failed to restart "web": Failed to stop container: {"error":{"code":1202},"success":false}',
-    );
+    await expect(page.locator('.docker__error')).toHaveText('Failed to restart "web": Failed to stop container: {"error":{"code":1202},"success":false}');
     await page.locator('[data-container="db"]').getByTitle('Start').click();
     await expect(page.locator('.docker__error')).toHaveText('Failed to start "db": {"code":1200}');
   });
@@ -169,7 +172,12 @@ test.describe('docker', () => {
   for (const [why, answer, state, detail] of [
     ['refused', { ok: { success: false, error: { code: 105 } } }, 'refused', 'DSM error 105'],
     ['met by an ended session', { ok: { success: false, error: { code: 119 } } }, 'session-ended', 'DSM error 119'],
-    ['not answered', { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" }, 'failed', "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server"],
+    [
+      'not answered',
+      { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" },
+      'failed',
+      "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server",
+    ],
   ]) {
     test(`a first list ${why}: its reason alone, no count, no empty list`, async ({ page, app, bridge }) => {
       await open({ page, app, bridge }, { list: answer });

@@ -1,17 +1,6 @@
 import { expect, nas, test } from './lib/fixtures.mjs';
 import { readQrCode } from './lib/qrReader.mjs';
-import {
-  defaultTree,
-  entry,
-  filesReply,
-  folder,
-  MUSIC,
-  refusal,
-  SHARES,
-  sharesReply,
-  taskStarted,
-  VIDEO,
-} from './file-station-replies.mjs';
+import { defaultTree, entry, filesReply, folder, MUSIC, refusal, SHARES, sharesReply, taskStarted, VIDEO } from './file-station-replies.mjs';
 
 // Answers `file_list` by folder path from a tree the test can change, and can
 // hold the listing of chosen folders (or the replies of chosen commands) until
@@ -38,7 +27,16 @@ function installFileTree({ tree, hold }) {
         reply = answer === undefined ? Promise.reject(`no folder ${key}`) : 'error' in answer ? Promise.reject(answer.error) : Promise.resolve(answer.ok);
       }
       if (!device.holding.has(key)) return reply;
-      return new Promise((resolve, reject) => device.held.push({ path: key, settle: () => reply.then(resolve, reject).then(() => {}, () => {}) }));
+      return new Promise((resolve, reject) =>
+        device.held.push({
+          path: key,
+          settle: () =>
+            reply.then(resolve, reject).then(
+              () => {},
+              () => {},
+            ),
+        }),
+      );
     },
   };
   Object.defineProperty(window, '__TARVELO_INTERNALS__', {
@@ -83,7 +81,9 @@ test.describe('File Station', () => {
     page.on('pageerror', (error) => pageErrors.push(error.message));
     bridge.answer('file_list_shares', { ok: sharesReply(SHARES) });
     bridge.answer('file_list', { ok: null });
-    bridge.answer('file_download_url', { ok: 'https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=%2Fvideo%2Fa.mkv&_sid=s3cr3t' });
+    bridge.answer('file_download_url', {
+      ok: 'https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=%2Fvideo%2Fa.mkv&_sid=s3cr3t',
+    });
     bridge.answer('file_download', [
       { ok: { name: 'a.mkv', path: '/home/u/Downloads/a.mkv' } },
       { ok: { name: 'a (2).mkv', path: '/home/u/Downloads/a (2).mkv' } },
@@ -177,7 +177,10 @@ test.describe('File Station', () => {
     const cells = await rows(page).evaluateAll((elements) =>
       elements.map((element) => [
         element.querySelector('.filestation__col-name').textContent,
-        element.querySelector('.filestation__col-icon svg').getAttribute('class').match(/filestation__icon-\w+/)[0],
+        element
+          .querySelector('.filestation__col-icon svg')
+          .getAttribute('class')
+          .match(/filestation__icon-\w+/)[0],
         element.querySelector('.filestation__col-size').textContent,
         element.querySelector('.filestation__col-modified').textContent,
         element.querySelector('.filestation__col-owner').textContent,
@@ -298,7 +301,16 @@ test.describe('File Station', () => {
     await row(page, 'a.mkv').click({ button: 'right' });
     await expect(row(page, 'a.mkv')).toHaveClass(/filestation__item--selected/);
     expect(await menuLabels(page)).toEqual([
-      'Download', 'Create Folder', 'Compress to a.mkv.zip', 'Copy', 'Cut', 'Delete', 'Rename', 'Share Link', 'QR Code Share', 'Properties',
+      'Download',
+      'Create Folder',
+      'Compress to a.mkv.zip',
+      'Copy',
+      'Cut',
+      'Delete',
+      'Rename',
+      'Share Link',
+      'QR Code Share',
+      'Properties',
     ]);
     await expect(page.locator('.ctx-menu__divider')).toHaveCount(5);
     await expect(page.locator('.ctx-menu__item--danger')).toHaveText('Delete');
@@ -315,7 +327,15 @@ test.describe('File Station', () => {
     await row(page, 'Movies').click({ button: 'right' });
     await expect(page.locator('.filestation__item--selected')).toHaveCount(1);
     expect(await menuLabels(page)).toEqual([
-      'Create Folder', 'Compress to Movies.zip', 'Copy', 'Cut', 'Delete', 'Rename', 'Share Link', 'QR Code Share', 'Properties',
+      'Create Folder',
+      'Compress to Movies.zip',
+      'Copy',
+      'Cut',
+      'Delete',
+      'Rename',
+      'Share Link',
+      'QR Code Share',
+      'Properties',
     ]);
 
     // Background with one row selected: the selection's entries, none for a single entry.
@@ -558,7 +578,9 @@ test.describe('File Station', () => {
     await menuEntry(page, 'Cut').click();
     await openFolder(page, 'video');
     await paste();
-    await expect(errorBar(page)).toHaveText('Paste not complete: photo did not arrive in video; photo did not leave Shared Folders. The device refused or is still at work. The cut stays for another paste.');
+    await expect(errorBar(page)).toHaveText(
+      'Paste not complete: photo did not arrive in video; photo did not leave Shared Folders. The device refused or is still at work. The cut stays for another paste.',
+    );
     await expect(clipboard).toHaveText('📋 1 cut');
 
     // Two cut files, of which the device moved one: the cut keeps the other.
@@ -569,7 +591,9 @@ test.describe('File Station', () => {
     await toolbarButton(page, 'Go up').click();
     await openFolder(page, 'music');
     await paste({ '/music': [...MUSIC, entry('/music/a.mkv')], '/video': VIDEO.filter((item) => item.name !== 'a.mkv') });
-    await expect(errorBar(page)).toHaveText('Paste not complete: b.mkv did not arrive in music; b.mkv did not leave video. The device refused or is still at work. The cut stays for another paste.');
+    await expect(errorBar(page)).toHaveText(
+      'Paste not complete: b.mkv did not arrive in music; b.mkv did not leave video. The device refused or is still at work. The cut stays for another paste.',
+    );
     await expect(clipboard).toHaveText('📋 1 cut');
     await expect(rows(page)).toHaveCount(2);
 
@@ -589,10 +613,12 @@ test.describe('File Station', () => {
     await row(page, 'b.mkv').locator('input[type="checkbox"]').check();
     await row(page, 'b.mkv').click({ button: 'right' });
     await menuEntry(page, 'Compress 2 items').click();
-    await expect.poll(async () => (await deviceCalls(bridge)).at(-1)).toEqual({
-      cmd: 'file_compress',
-      args: { request: { paths: ['/video/a.mkv', '/video/b.mkv'], dest_file_path: '/video/a.mkv.zip' } },
-    });
+    await expect
+      .poll(async () => (await deviceCalls(bridge)).at(-1))
+      .toEqual({
+        cmd: 'file_compress',
+        args: { request: { paths: ['/video/a.mkv', '/video/b.mkv'], dest_file_path: '/video/a.mkv.zip' } },
+      });
     const before = (await deviceCalls(bridge)).length;
     await page.clock.runFor(1499);
     expect(await deviceCalls(bridge)).toHaveLength(before);
@@ -747,16 +773,18 @@ test.describe('File Station', () => {
     await expect(panel.locator('[data-testid="download"][data-state="done"]')).toHaveCount(3);
     await expect(panel.locator('.downloads__name')).toHaveText(['a.mkv', 'a (2).mkv', 'a (3).mkv']);
     await panel.getByRole('button', { name: 'Show in folder' }).first().click();
-    await expect.poll(() => bridge.calls((cmd) => cmd === 'plugin:opener|reveal_item_in_dir')).toEqual([
-      { cmd: 'plugin:opener|reveal_item_in_dir', args: { path: '/home/u/Downloads/a.mkv' } },
-    ]);
+    await expect
+      .poll(() => bridge.calls((cmd) => cmd === 'plugin:opener|reveal_item_in_dir'))
+      .toEqual([{ cmd: 'plugin:opener|reveal_item_in_dir', args: { path: '/home/u/Downloads/a.mkv' } }]);
     expect(await bridge.calls((cmd) => cmd === 'plugin:opener|open_url' || cmd === 'file_download_url')).toEqual([]);
     expect(opened).toEqual([]);
 
     // A failure says why; a dismissed entry goes.
     await bridge.answerNow('file_download', { error: 'The download stopped before its end: connection reset' });
     await row(page, 'a.mkv').dblclick();
-    await expect(panel.locator('[data-testid="download"][data-state="failed"]')).toHaveText(/Download failed: The download stopped before its end: connection reset/);
+    await expect(panel.locator('[data-testid="download"][data-state="failed"]')).toHaveText(
+      /Download failed: The download stopped before its end: connection reset/,
+    );
     await panel.getByRole('button', { name: 'Dismiss a.mkv' }).last().click();
     await expect(panel.locator('[data-testid="download"]')).toHaveCount(3);
 

@@ -5,7 +5,6 @@ import { attachHostBridge, HostProcess } from './lib/hostBridge.mjs';
 import { expect, test } from './lib/fixtures.mjs';
 import { hostBinary } from './lib/nativeCore.mjs';
 
-
 // The page against the real native core, through a tarvelo-host child.
 test.describe('real core bridge', () => {
   test.skip(!existsSync(hostBinary), `no tarvelo-host at ${hostBinary}`);

@@ -72,9 +72,27 @@ const settledBox = async (locator) => {
 };
 
 const walks = [
-  ['Packages', openPackages, '[data-package]', (page) => page.getByPlaceholder('Search installed...'), ['Chat/Stop', 'Chat/Uninstall', 'Notes/Start', 'Notes/Uninstall']],
-  ['Users & Groups', openUsers, '[data-user]', (page) => page.getByPlaceholder('Search users...'), ['admin', 'admin/Actions', 'alice', 'alice/Actions', 'bob', 'bob/Actions']],
-  ['the server rack', openRack, '[data-id]', (page) => page.locator('.nas-sidebar__add-btn'), ['nas-1', 'nas-1/Change sign-in', 'nas-1/Rename', 'nas-1/Remove']],
+  [
+    'Packages',
+    openPackages,
+    '[data-package]',
+    (page) => page.getByPlaceholder('Search installed...'),
+    ['Chat/Stop', 'Chat/Uninstall', 'Notes/Start', 'Notes/Uninstall'],
+  ],
+  [
+    'Users & Groups',
+    openUsers,
+    '[data-user]',
+    (page) => page.getByPlaceholder('Search users...'),
+    ['admin', 'admin/Actions', 'alice', 'alice/Actions', 'bob', 'bob/Actions'],
+  ],
+  [
+    'the server rack',
+    openRack,
+    '[data-id]',
+    (page) => page.locator('.nas-sidebar__add-btn'),
+    ['nas-1', 'nas-1/Change sign-in', 'nas-1/Rename', 'nas-1/Remove'],
+  ],
 ];
 
 for (const [view, open, card, start, expected] of walks) {
@@ -147,7 +165,7 @@ test.describe('Users & Groups by keyboard', () => {
     });
   }
 
-  test('a menu opened by keyboard on a card near the window\'s bottom opens above it', async ({ page, app, bridge }) => {
+  test("a menu opened by keyboard on a card near the window's bottom opens above it", async ({ page, app, bridge }) => {
     await openUsers({ page, app, bridge });
     const card = page.locator('[data-user="bob"]');
     const footer = await page.locator('.app-footer, footer').first().boundingBox();

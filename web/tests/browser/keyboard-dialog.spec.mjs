@@ -31,7 +31,8 @@ async function menuEntry(page, label) {
   await page.keyboard.press('Shift+F10');
   const entry = page.locator('.ctx-menu').getByRole('menuitem', { name: label, exact: true });
   await expect(entry).toBeVisible();
-  for (let press = 0; press < 20 && !(await entry.evaluate((element) => element === document.activeElement)); press += 1) await page.keyboard.press('ArrowDown');
+  for (let press = 0; press < 20 && !(await entry.evaluate((element) => element === document.activeElement)); press += 1)
+    await page.keyboard.press('ArrowDown');
   await expect(entry).toBeFocused();
   await page.keyboard.press('Enter');
 }
@@ -54,10 +55,11 @@ for (const theme of ['dark', 'light']) {
 }
 
 /** Whether the focused element draws a focus ring: an outline or a box shadow. */
-const ringOf = (locator) => locator.evaluate((element) => {
-  const style = getComputedStyle(element);
-  return (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0) || style.boxShadow !== 'none';
-});
+const ringOf = (locator) =>
+  locator.evaluate((element) => {
+    const style = getComputedStyle(element);
+    return (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0) || style.boxShadow !== 'none';
+  });
 
 test('opened by the pointer, the focused Delete button still shows its ring, and Enter then deletes', async ({ page, app, bridge }) => {
   bridge.answer('file_delete', { ok: { success: true } });

@@ -45,7 +45,7 @@ const focusedInRow = (page) =>
   });
 
 test.describe('File Station by keyboard', () => {
-  test('the list is one Tab stop; the arrows walk the rows and Tab walks the focused row\'s controls, shown', async ({ page, app, bridge }) => {
+  test("the list is one Tab stop; the arrows walk the rows and Tab walks the focused row's controls, shown", async ({ page, app, bridge }) => {
     await openVideo({ page, app, bridge });
     // Focus went to the first row of the folder Enter opened.
     await expect(row(page, 'Movies')).toBeFocused();
@@ -81,7 +81,10 @@ test.describe('File Station by keyboard', () => {
     await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'file_download')).map((call) => call.args.path)).toEqual(['/video/a.mkv']);
     await expect(page.locator('[data-testid="download"][data-state="done"]')).toHaveCount(1);
     expect(await bridge.calls((cmd) => cmd === 'plugin:opener|open_url' || cmd === 'file_download_url')).toEqual([]);
-    for (const [press, selected] of [['Space', true], ['Space', false]]) {
+    for (const [press, selected] of [
+      ['Space', true],
+      ['Space', false],
+    ]) {
       await page.keyboard.press(press);
       await expect(row(page, 'a.mkv')).toHaveClass(selected ? /filestation__item--selected/ : /^filestation__item$/);
     }

@@ -9,7 +9,17 @@ import { installPhotoDevice, library, PIXEL } from './photos-device.mjs';
 const NAS = nas();
 
 const VIDEOS = [
-  { id: 'a', path: '/video/Movies/Harbour Lights (2024).mp4', name: 'Harbour Lights (2024).mp4', cleanName: 'Harbour Lights', year: '2024', size: 1288490188, mtime: 100, folder: '/video/Movies', category: 'Movies' },
+  {
+    id: 'a',
+    path: '/video/Movies/Harbour Lights (2024).mp4',
+    name: 'Harbour Lights (2024).mp4',
+    cleanName: 'Harbour Lights',
+    year: '2024',
+    size: 1288490188,
+    mtime: 100,
+    folder: '/video/Movies',
+    category: 'Movies',
+  },
   { id: 'b', path: '/video/Movies/Quiet.mp4', name: 'Quiet.mp4', cleanName: 'Quiet', size: 1000, mtime: 50, folder: '/video/Movies', category: 'Movies' },
 ];
 
@@ -62,10 +72,13 @@ for (const [name, open, layer, firstFocus] of layers) {
 // The contrast of two CSS colours (rgb or rgba, drawn opaque), as WCAG defines it.
 function contrast(a, b) {
   const luminance = (colour) => {
-    const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((value) => {
-      const c = Number(value) / 255;
-      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-    });
+    const [r, g, b] = colour
+      .match(/[\d.]+/g)
+      .slice(0, 3)
+      .map((value) => {
+        const c = Number(value) / 255;
+        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
     return 0.2126 * r + 0.7152 * g + 0.0722 * b;
   };
   const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
@@ -86,7 +99,9 @@ for (const theme of ['dark', 'light']) {
       const reach = width + parseFloat(style.outlineOffset);
       const box = element.getBoundingClientRect();
       const clip = element.closest('.media-row__scroll').getBoundingClientRect();
-      const background = getComputedStyle(document.querySelector('.media')).getPropertyValue('--color-bg') || getComputedStyle(document.documentElement).getPropertyValue('--color-bg');
+      const background =
+        getComputedStyle(document.querySelector('.media')).getPropertyValue('--color-bg') ||
+        getComputedStyle(document.documentElement).getPropertyValue('--color-bg');
       const probe = document.createElement('div');
       probe.style.color = background;
       document.body.append(probe);

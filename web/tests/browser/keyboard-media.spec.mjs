@@ -19,10 +19,11 @@ async function pausedTrack(context) {
   await expect(bar(page).getByRole('button', { name: 'Play', exact: true })).toBeVisible();
 }
 
-const audio = (page) => page.evaluate(() => {
-  const element = document.querySelector('[data-testid="mini-player"] audio');
-  return { time: element.currentTime, volume: element.volume };
-});
+const audio = (page) =>
+  page.evaluate(() => {
+    const element = document.querySelector('[data-testid="mini-player"] audio');
+    return { time: element.currentTime, volume: element.volume };
+  });
 
 test.describe('mini player by keyboard', () => {
   test('Tab reaches the close control after the volume; Enter stops playback and the bar goes', async ({ page, app, bridge }) => {
@@ -45,14 +46,34 @@ test.describe('mini player by keyboard', () => {
     {
       name: 'Position',
       start: 'Home',
-      steps: [['Home', 0], ['ArrowRight', 5], ['ArrowUp', 10], ['PageUp', 40], ['ArrowLeft', 35], ['ArrowDown', 30], ['PageDown', 0], ['PageDown', 0], ['End', 60]],
+      steps: [
+        ['Home', 0],
+        ['ArrowRight', 5],
+        ['ArrowUp', 10],
+        ['PageUp', 40],
+        ['ArrowLeft', 35],
+        ['ArrowDown', 30],
+        ['PageDown', 0],
+        ['PageDown', 0],
+        ['End', 60],
+      ],
       shown: (value) => String(value),
       element: async (page) => Math.round((await audio(page)).time),
     },
     {
       name: 'Volume',
       start: 'End',
-      steps: [['End', 100], ['ArrowDown', 95], ['ArrowLeft', 90], ['PageDown', 70], ['ArrowUp', 75], ['ArrowRight', 80], ['PageUp', 100], ['ArrowUp', 100], ['Home', 0]],
+      steps: [
+        ['End', 100],
+        ['ArrowDown', 95],
+        ['ArrowLeft', 90],
+        ['PageDown', 70],
+        ['ArrowUp', 75],
+        ['ArrowRight', 80],
+        ['PageUp', 100],
+        ['ArrowUp', 100],
+        ['Home', 0],
+      ],
       shown: (value) => String(value),
       element: async (page) => Math.round((await audio(page)).volume * 100),
     },
@@ -105,18 +126,23 @@ async function openVideos({ page, app, bridge }) {
 }
 
 test.describe('video player by keyboard', () => {
-  const video = (page) => page.evaluate(() => {
-    const element = document.querySelector('[data-testid="media-player"] video');
-    return {
-      paused: element.paused,
-      time: element.currentTime,
-      volume: Math.round(element.volume * 100),
-      muted: element.muted,
-      fullScreen: document.fullscreenElement === element,
-    };
-  });
+  const video = (page) =>
+    page.evaluate(() => {
+      const element = document.querySelector('[data-testid="media-player"] video');
+      return {
+        paused: element.paused,
+        time: element.currentTime,
+        volume: Math.round(element.volume * 100),
+        muted: element.muted,
+        fullScreen: document.fullscreenElement === element,
+      };
+    });
 
-  test('the picture takes focus; Space and k play and pause, the arrows seek and set the volume, m mutes, f toggles full screen', async ({ page, app, bridge }) => {
+  test('the picture takes focus; Space and k play and pause, the arrows seek and set the volume, m mutes, f toggles full screen', async ({
+    page,
+    app,
+    bridge,
+  }) => {
     await openVideos({ page, app, bridge });
     await page.locator('[aria-label="Movies"] [data-testid="media-card"]').first().focus();
     await page.keyboard.press('Enter');
@@ -145,10 +171,12 @@ test.describe('video player by keyboard', () => {
     for (const [key, { seek, ...change }] of steps) {
       const before = await video(page);
       await page.keyboard.press(key === ' ' ? 'Space' : key);
-      await expect.poll(async () => {
-        const { time, ...now } = await video(page);
-        return { ...now, seek: seek === undefined ? null : Math.round(time - before.time) };
-      }, `after ${key}`).toEqual({ ...before, time: undefined, ...change, seek: seek ?? null });
+      await expect
+        .poll(async () => {
+          const { time, ...now } = await video(page);
+          return { ...now, seek: seek === undefined ? null : Math.round(time - before.time) };
+        }, `after ${key}`)
+        .toEqual({ ...before, time: undefined, ...change, seek: seek ?? null });
     }
     // A key on a button is the button's: Space on Close closes the player.
     await page.getByRole('button', { name: 'Close player' }).focus();
@@ -160,15 +188,16 @@ test.describe('video player by keyboard', () => {
 test.describe('video rows', () => {
   test.use({ viewport: { width: 960, height: 640 } });
 
-  const rowState = (page, name = 'Movies') => page.locator(`[aria-label="${name}"] .media-row__scroll`).evaluate((scroller) => {
-    const last = scroller.lastElementChild.getBoundingClientRect();
-    const box = scroller.getBoundingClientRect();
-    return {
-      lastShown: last.left >= box.left - 1 && last.right <= box.right + 1,
-      atStart: scroller.scrollLeft < 1,
-      pageTop: document.querySelector('.media__content').scrollTop,
-    };
-  });
+  const rowState = (page, name = 'Movies') =>
+    page.locator(`[aria-label="${name}"] .media-row__scroll`).evaluate((scroller) => {
+      const last = scroller.lastElementChild.getBoundingClientRect();
+      const box = scroller.getBoundingClientRect();
+      return {
+        lastShown: last.left >= box.left - 1 && last.right <= box.right + 1,
+        atStart: scroller.scrollLeft < 1,
+        pageTop: document.querySelector('.media__content').scrollTop,
+      };
+    });
 
   test('the arrow buttons are keyboard controls that reach the last card and back', async ({ page, app, bridge }) => {
     await openVideos({ page, app, bridge });

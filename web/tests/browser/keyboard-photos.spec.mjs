@@ -37,7 +37,10 @@ const focused = (page) =>
   });
 
 test.describe('Photos grid by keyboard', () => {
-  for (const size of [{ width: 960, height: 640 }, { width: 1440, height: 900 }]) {
+  for (const size of [
+    { width: 960, height: 640 },
+    { width: 1440, height: 900 },
+  ]) {
     test(`one Tab stop for the grid; the arrows, Home and End walk it by row at ${size.width}x${size.height}`, async ({ page, app }) => {
       await page.setViewportSize(size);
       await openGrid({ page, app });

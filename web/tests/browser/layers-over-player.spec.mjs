@@ -8,7 +8,6 @@ import { playTrackThenOpen } from './lib/player.mjs';
 const DEVICE = nas({ username: 'admin', is_admin: true });
 const ok = (data = {}) => ({ ok: { success: true, data } });
 
-
 async function openUsers(fixtures) {
   const { page, bridge } = fixtures;
   bridge.answer('user_list', { ok: USERS });

@@ -49,7 +49,11 @@ test.describe('layout states', () => {
     await expect(page.locator('.titlebar__stats')).toHaveCount(0);
   });
 
-  test('a command that gets no answer shows the device offline in the footer, its card and NAS Account until one is answered', async ({ page, app, bridge }) => {
+  test('a command that gets no answer shows the device offline in the footer, its card and NAS Account until one is answered', async ({
+    page,
+    app,
+    bridge,
+  }) => {
     const down = "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server";
     bridge.answer('docker_list', [{ error: down }, { ok: { success: false, error: { code: 105 } } }]);
     await app.open('/app/docker');
@@ -93,10 +97,7 @@ test.describe('layout states', () => {
     await app.setStore({
       activeNas: nas(),
       isConnecting: true,
-      connections: [
-        nas({ id: 'nas-1', name: 'Vault', status: 'online' }),
-        nas({ id: 'nas-2', name: '', model: 'DS224+', status: 'connecting' }),
-      ],
+      connections: [nas({ id: 'nas-1', name: 'Vault', status: 'online' }), nas({ id: 'nas-2', name: '', model: 'DS224+', status: 'connecting' })],
     });
     await expect(page.locator('.nas-loading')).toBeVisible();
     await expect(page.locator('.nas-loading__name')).toHaveText('DS224+');

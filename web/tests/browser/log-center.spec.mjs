@@ -1,13 +1,5 @@
 import { expect, nas, test } from './lib/fixtures.mjs';
-import {
-  CONNECTIONS,
-  MIXED_LOGS,
-  connectionItem,
-  connectionReply,
-  logItem,
-  logReply,
-  refusal,
-} from './log-center-replies.mjs';
+import { CONNECTIONS, MIXED_LOGS, connectionItem, connectionReply, logItem, logReply, refusal } from './log-center-replies.mjs';
 
 const LOG_ARGS = { offset: 0, limit: 200, logtype: '' };
 const CONNECTION_ARGS = { offset: 0, limit: 50 };
@@ -115,8 +107,22 @@ test.describe('Log Center', () => {
     await expect(page.locator('.log-center__section-title')).toHaveText('Recent Logs (7)');
 
     expect(await tableRows(page)).toEqual([
-      ['log-badge log-badge--warn', 'Warning', '2026/12/15 09:00:01', 'admin', 'Volume [1] is running low on free space.', 'Volume [1] is running low on free space.'],
-      ['log-badge log-badge--error', 'Error', '2026/12/15 08:59:00', 'guest', 'User [guest] failed to sign in to [DSM].', 'User [guest] failed to sign in to [DSM].'],
+      [
+        'log-badge log-badge--warn',
+        'Warning',
+        '2026/12/15 09:00:01',
+        'admin',
+        'Volume [1] is running low on free space.',
+        'Volume [1] is running low on free space.',
+      ],
+      [
+        'log-badge log-badge--error',
+        'Error',
+        '2026/12/15 08:59:00',
+        'guest',
+        'User [guest] failed to sign in to [DSM].',
+        'User [guest] failed to sign in to [DSM].',
+      ],
       ['log-badge log-badge--error', 'Critical', '2026/12/15 08:58:00', 'SYSTEM', 'Drive 2 has failed.', 'Drive 2 has failed.'],
       ['log-badge log-badge--warn', 'Warning', '2026/12/15 08:57:00', 'SYSTEM', 'Drive 1 is hot.', 'Drive 1 is hot.'],
       ['log-badge log-badge--info', 'Info', '2026/12/14 21:34:56', 'ines', '/photo/2026/trip/IMG_0042.jpg', '/photo/2026/trip/IMG_0042.jpg'],
@@ -139,7 +145,12 @@ test.describe('Log Center', () => {
 
   test('an entry known only by its epoch seconds shows the local date and time', async ({ page, app, bridge }) => {
     const epoch = 1_765_800_000;
-    bridge.answer('nas_get_logs', { ok: logReply([{ time_epoch: epoch, who: 'a' }, { ut: epoch + 90, who: 'b' }]) });
+    bridge.answer('nas_get_logs', {
+      ok: logReply([
+        { time_epoch: epoch, who: 'a' },
+        { ut: epoch + 90, who: 'b' },
+      ]),
+    });
     await openView(page, app);
     const expected = await page.evaluate((seconds) => [seconds, seconds + 90].map((s) => new Date(s * 1000).toLocaleString()), epoch);
     await expect(page.locator('.log-center__cell-time')).toHaveText(expected);
@@ -173,9 +184,7 @@ test.describe('Log Center', () => {
     await expect(cards).toHaveCount(3);
     expect(
       await cards.evaluateAll((elements) =>
-        elements.map((card) =>
-          ['avatar', 'user', 'detail', 'time'].map((part) => card.querySelector(`.log-center__conn-${part}`).textContent),
-        ),
+        elements.map((card) => ['avatar', 'user', 'detail', 'time'].map((part) => card.querySelector(`.log-center__conn-${part}`).textContent)),
       ),
     ).toEqual([
       ['A', 'admin', '🌐 127.0.0.1 · HTTP/HTTPS', '2026/12/15 09:12:44'],
@@ -210,7 +219,13 @@ test.describe('Log Center', () => {
 
   // A stopped device, an ended session and a refused read give no zero and no "No logs found".
   for (const [why, answer, state, words, detail] of [
-    ['a stopped device', { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" }, 'failed', 'The device does not answer.', "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server"],
+    [
+      'a stopped device',
+      { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" },
+      'failed',
+      'The device does not answer.',
+      "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server",
+    ],
     ['an ended session', { ok: refusal(119) }, 'session-ended', 'The session with the device has ended.', 'DSM error 119'],
     ['a refused read', { ok: refusal(105) }, 'refused', 'This account is not allowed to do this.', 'DSM error 105'],
   ]) {
@@ -249,7 +264,11 @@ test.describe('Log Center', () => {
     await expect.poll(() => consoleLines.filter(({ type }) => type === 'error')).toEqual([{ type: 'error', values: ['[LogCenter] Error:', 'Not connected'] }]);
   });
 
-  test('a refusal keeps the lists of the earlier load, says so and shows in the debug text; a rejection keeps the list it met and says so', async ({ page, app, bridge }) => {
+  test('a refusal keeps the lists of the earlier load, says so and shows in the debug text; a rejection keeps the list it met and says so', async ({
+    page,
+    app,
+    bridge,
+  }) => {
     bridge.answer('nas_get_logs', [{ ok: logReply(MIXED_LOGS, 7) }, { ok: refusal(105) }, { error: 'Network error: connection refused' }]);
     bridge.answer('nas_get_connections', [{ ok: connectionReply(CONNECTIONS, 3) }, { ok: { success: true } }, { ok: connectionReply([]) }]);
     await openView(page, app);
@@ -268,7 +287,9 @@ test.describe('Log Center', () => {
 
     await page.locator('.log-center__refresh').click();
     await expect.poll(async () => (await logCalls(bridge)).length).toBe(6);
-    await expect.poll(() => consoleLines.filter(({ type }) => type === 'error').at(-1)?.values).toEqual(['[LogCenter] Error:', 'Network error: connection refused']);
+    await expect
+      .poll(() => consoleLines.filter(({ type }) => type === 'error').at(-1)?.values)
+      .toEqual(['[LogCenter] Error:', 'Network error: connection refused']);
     await expect(page.locator('.log-center__loading')).toHaveCount(0);
     // The connections answered: they take their reply; the logs keep theirs and say why.
     expect(await statValues(page)).toMatchObject({ 'Total Logs': '7', Connections: '0' });
@@ -301,10 +322,7 @@ test.describe('Log Center', () => {
   });
 
   test('overlapping refreshes: a late older reply never replaces a newer one, and loading lasts until the last', async ({ page, app, bridge }) => {
-    bridge.answer('nas_get_logs', [
-      { ok: logReply([logItem({ descr: 'first' })]) },
-      { ok: logReply([logItem({ descr: 'second' })]) },
-    ]);
+    bridge.answer('nas_get_logs', [{ ok: logReply([logItem({ descr: 'first' })]) }, { ok: logReply([logItem({ descr: 'second' })]) }]);
     await openView(page, app, { gate: true });
     const held = () => page.evaluate(() => window.__replyGate.held.map((entry) => entry.cmd));
     await expect.poll(held).toEqual(['nas_get_logs', 'nas_get_connections']);

@@ -25,7 +25,11 @@ test.describe('Media through the native core and its proxy', () => {
     delete environment.TARVELO_TMDB_API_KEY; // no movie service here: the library stays undecorated
     const tokenFile = path.join(configHome, 'proxy-token');
     const host = new HostProcess(hostBinary, environment, ['--proxy-token-file', tokenFile]);
-    cleanup.push(async () => rmSync(configHome, { recursive: true, force: true }), () => device.close(), () => host.close());
+    cleanup.push(
+      async () => rmSync(configHome, { recursive: true, force: true }),
+      () => device.close(),
+      () => host.close(),
+    );
     await expect.poll(() => /Media proxy started on http:\/\/localhost:\d+/.test(host.stderr)).toBe(true);
     // The host writes the token file before it starts the proxy.
     const token = readFileSync(tokenFile, 'utf8').trim();

@@ -4,30 +4,79 @@ import { expect, nas, test } from './lib/fixtures.mjs';
 // The Media view and the mini player with the fake bridge: the picker, the scans,
 // the decorated library, the player overlay and the music bar.
 
-const SHARES = { success: true, data: { shares: [
-  { isdir: true, name: 'music', path: '/music' },
-  { isdir: true, name: 'video', path: '/video' },
-], total: 2 } };
+const SHARES = {
+  success: true,
+  data: {
+    shares: [
+      { isdir: true, name: 'music', path: '/music' },
+      { isdir: true, name: 'video', path: '/video' },
+    ],
+    total: 2,
+  },
+};
 
 const listing = (files) => ({ success: true, data: { files, offset: 0, total: files.length } });
 const dir = (path) => ({ isdir: true, name: path.split('/').pop(), path });
 
-const VIDEOS = { success: true, total: 4, videos: [
-  { folder: '/video/Movies', mtime: 100, name: 'Harbour Lights (2024).mp4', path: '/video/Movies/Harbour Lights (2024).mp4', size: 1288490188 },
-  { folder: '/video/Movies', mtime: 300, name: 'The.Quiet.Orbit.2023.1080p.BluRay.x264.mkv', path: '/video/Movies/The.Quiet.Orbit.2023.1080p.BluRay.x264.mkv', size: 400000000 },
-  { folder: '/video/Home', mtime: 200, name: 'garden_party-2.flv', path: '/video/Home/garden_party-2.flv', size: 5000000 },
-  { folder: '/video', mtime: 50, name: 'loose.ts', path: '/video/loose.ts', size: 0 },
-] };
-
-const MOVIES = {
-  'Harbour Lights': { results: [{ title: 'Harbour Lights', poster_path: '/a.jpg', backdrop_path: '/b.jpg', overview: 'A keeper follows the lights.', vote_average: 7.4, release_date: '2024-03-08' }] },
-  'The Quiet Orbit': { results: [{ title: 'The Quiet Orbit', poster_path: "/x.jpg'),url(http://evil.example/", backdrop_path: null, overview: 'Silence.', vote_average: 6.8, release_date: '2023-10-20' }] },
+const VIDEOS = {
+  success: true,
+  total: 4,
+  videos: [
+    { folder: '/video/Movies', mtime: 100, name: 'Harbour Lights (2024).mp4', path: '/video/Movies/Harbour Lights (2024).mp4', size: 1288490188 },
+    {
+      folder: '/video/Movies',
+      mtime: 300,
+      name: 'The.Quiet.Orbit.2023.1080p.BluRay.x264.mkv',
+      path: '/video/Movies/The.Quiet.Orbit.2023.1080p.BluRay.x264.mkv',
+      size: 400000000,
+    },
+    { folder: '/video/Home', mtime: 200, name: 'garden_party-2.flv', path: '/video/Home/garden_party-2.flv', size: 5000000 },
+    { folder: '/video', mtime: 50, name: 'loose.ts', path: '/video/loose.ts', size: 0 },
+  ],
 };
 
-const AUDIO = { files: [
-  { ext: 'flac', folder: '/music/Lumen Drift/Northern Lines', mtime: 1, name: '01 - First Light.flac', path: '/music/Lumen Drift/Northern Lines/01 - First Light.flac', size: 10 },
-  { ext: 'mp3', folder: '/music/Singles', mtime: 2, name: 'Ada Vale - Paper Boats.mp3', path: '/music/Singles/Ada Vale - Paper Boats.mp3', size: 10 },
-], success: true, total: 2 };
+const MOVIES = {
+  'Harbour Lights': {
+    results: [
+      {
+        title: 'Harbour Lights',
+        poster_path: '/a.jpg',
+        backdrop_path: '/b.jpg',
+        overview: 'A keeper follows the lights.',
+        vote_average: 7.4,
+        release_date: '2024-03-08',
+      },
+    ],
+  },
+  'The Quiet Orbit': {
+    results: [
+      {
+        title: 'The Quiet Orbit',
+        poster_path: "/x.jpg'),url(http://evil.example/",
+        backdrop_path: null,
+        overview: 'Silence.',
+        vote_average: 6.8,
+        release_date: '2023-10-20',
+      },
+    ],
+  },
+};
+
+const AUDIO = {
+  files: [
+    {
+      ext: 'flac',
+      folder: '/music/Lumen Drift/Northern Lines',
+      mtime: 1,
+      name: '01 - First Light.flac',
+      path: '/music/Lumen Drift/Northern Lines/01 - First Light.flac',
+      size: 10,
+    },
+    { ext: 'mp3', folder: '/music/Singles', mtime: 2, name: 'Ada Vale - Paper Boats.mp3', path: '/music/Singles/Ada Vale - Paper Boats.mp3', size: 10 },
+  ],
+  success: true,
+  total: 2,
+};
 
 // tmdb_search answers by query; other commands come from the scenario table.
 function installMovieService(movies) {
@@ -42,7 +91,13 @@ function installMovieService(movies) {
       return hit ? Promise.resolve(hit) : Promise.resolve({ page: 1, results: [] });
     },
   };
-  Object.defineProperty(window, '__TARVELO_INTERNALS__', { configurable: true, get: () => wrapper, set: (bridge) => { inner = bridge; } });
+  Object.defineProperty(window, '__TARVELO_INTERNALS__', {
+    configurable: true,
+    get: () => wrapper,
+    set: (bridge) => {
+      inner = bridge;
+    },
+  });
 }
 
 const view = (page) => page.locator('[data-view="Media"]');
@@ -60,7 +115,9 @@ test.describe('Media', () => {
     bridge.answer('media_scan_folder', { ok: VIDEOS });
     bridge.answer('media_get_thumbnail_url', { ok: 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAUwAOw==' });
     bridge.answer('audio_scan_folder', { ok: AUDIO });
-    bridge.answer('media_get_stream_url', { ok: 'https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=x&_sid=s' });
+    bridge.answer('media_get_stream_url', {
+      ok: 'https://127.0.0.1:5001/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=x&_sid=s',
+    });
     await page.addInitScript(installMovieService, MOVIES);
   });
   test.afterEach(() => expect(pageErrors).toEqual([]));
@@ -91,7 +148,12 @@ test.describe('Media', () => {
     await expect(page.locator('[aria-label="Recently Added"] .media-card__name')).toHaveText(['The Quiet Orbit', 'garden party 2', 'Harbour Lights', 'loose']);
     // One lookup per title and year; an unsafe poster path never becomes a picture address.
     const lookups = (await bridge.calls((cmd) => cmd === 'tmdb_search')).map((c) => [c.args.query, c.args.year]);
-    expect(lookups).toEqual([['Harbour Lights', '2024'], ['The Quiet Orbit', '2023'], ['garden party 2', null], ['loose', null]]);
+    expect(lookups).toEqual([
+      ['Harbour Lights', '2024'],
+      ['The Quiet Orbit', '2023'],
+      ['garden party 2', null],
+      ['loose', null],
+    ]);
     const orbit = page.locator('[aria-label="Movies"] [data-testid="media-card"]').nth(1);
     await expect(orbit.locator('img')).toHaveAttribute('src', 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAUwAOw==');
     const thumbnails = (await bridge.calls((cmd) => cmd === 'media_get_thumbnail_url')).map((c) => c.args.path);
@@ -130,7 +192,9 @@ test.describe('Media', () => {
     await open(page, app);
     await scanVideo(page);
     await page.mouse.move(0, 0); // a card under the pointer grows
-    const posters = await page.locator('[aria-label="Recently Added"] .media-card__poster').evaluateAll((list) => list.map((poster) => poster.getBoundingClientRect().top));
+    const posters = await page
+      .locator('[aria-label="Recently Added"] .media-card__poster')
+      .evaluateAll((list) => list.map((poster) => poster.getBoundingClientRect().top));
     expect(posters).toHaveLength(4);
     expect(posters.map((top) => top - posters[0])).toEqual([0, 0, 0, 0]);
     const search = page.getByLabel('Search movies');
@@ -168,8 +232,10 @@ test.describe('Media', () => {
     await expect(player.locator('.media__player-badge')).toHaveText('MP4');
     await expect(player.locator('.media__player-title')).toHaveText('Harbour Lights (2024)');
     await expect(player.locator('.media__player-info')).toHaveText('1.2 GB · Harbour Lights (2024).mp4');
-    await expect(player.locator('video')).toHaveAttribute('src',
-      'http://127.0.0.1:43210/stream?path=%2Fvideo%2FMovies%2FHarbour%20Lights%20(2024).mp4&token=feedfacefeedfacefeedfacefeedface');
+    await expect(player.locator('video')).toHaveAttribute(
+      'src',
+      'http://127.0.0.1:43210/stream?path=%2Fvideo%2FMovies%2FHarbour%20Lights%20(2024).mp4&token=feedfacefeedfacefeedfacefeedface',
+    );
     await player.locator('.media__player-close').click();
     await expect(player).toHaveCount(0);
 
@@ -232,7 +298,9 @@ test.describe('Media', () => {
     await open(page, app);
     await scanVideo(page);
     await page.getByRole('button', { name: 'Play Now' }).click();
-    await expect(page.locator('.media__notice')).toHaveText("This video cannot play here: the app's media relay is not running. Download it from File Station to watch it.");
+    await expect(page.locator('.media__notice')).toHaveText(
+      "This video cannot play here: the app's media relay is not running. Download it from File Station to watch it.",
+    );
     await expect(page.locator('[data-testid="media-player"]')).toHaveCount(0);
     expect(await bridge.calls((cmd) => cmd === 'plugin:opener|open_url' || cmd === 'media_get_stream_url')).toEqual([]);
   });
@@ -253,7 +321,13 @@ test.describe('Media', () => {
   });
 
   test('episodes keep their number on the card and in the player', async ({ page, app, bridge }) => {
-    const episode = (n) => ({ folder: '/video/Series/Night Shift', mtime: n, name: `Night.Shift.S01E0${n}.720p.mp4`, path: `/video/Series/Night Shift/Night.Shift.S01E0${n}.720p.mp4`, size: 1000 });
+    const episode = (n) => ({
+      folder: '/video/Series/Night Shift',
+      mtime: n,
+      name: `Night.Shift.S01E0${n}.720p.mp4`,
+      path: `/video/Series/Night Shift/Night.Shift.S01E0${n}.720p.mp4`,
+      size: 1000,
+    });
     bridge.answer('media_scan_folder', { ok: { success: true, total: 2, videos: [episode(1), episode(2)] } });
     await page.route('http://127.0.0.1:43210/**', (route) => route.fulfill({ status: 404, body: '' }));
     await open(page, app);
@@ -288,7 +362,10 @@ test.describe('Media', () => {
     const bar = page.locator('[data-testid="mini-player"]');
     await expect(bar.locator('.mini-player__title')).toHaveText('Paper Boats');
     await expect(bar.locator('.mini-player__counter')).toHaveText('2/2');
-    await expect(bar.locator('audio')).toHaveAttribute('src', /^http:\/\/127\.0\.0\.1:43210\/stream\?path=%2Fmusic%2FSingles%2FAda%20Vale%20-%20Paper%20Boats\.mp3&token=feedface/);
+    await expect(bar.locator('audio')).toHaveAttribute(
+      'src',
+      /^http:\/\/127\.0\.0\.1:43210\/stream\?path=%2Fmusic%2FSingles%2FAda%20Vale%20-%20Paper%20Boats\.mp3&token=feedface/,
+    );
     // The bar stays when another view is shown.
     await page.evaluate(() => window.history.pushState({}, '', '/app/files'));
     await page.evaluate(() => window.dispatchEvent(new PopStateEvent('popstate')));

@@ -26,9 +26,11 @@ test.describe('resource monitor', () => {
   const infoCalls = async (bridge) => (await bridge.calls((cmd) => cmd === INFO)).length;
   const gauge = (page, label) => page.locator('.gauge-card', { hasText: label });
   const details = (card) =>
-    card.locator('.gauge-card__detail').evaluateAll((rows) =>
-      rows.map((row) => [row.querySelector('.gauge-card__detail-label').textContent, row.querySelector('.gauge-card__detail-value').textContent]),
-    );
+    card
+      .locator('.gauge-card__detail')
+      .evaluateAll((rows) =>
+        rows.map((row) => [row.querySelector('.gauge-card__detail-label').textContent, row.querySelector('.gauge-card__detail-value').textContent]),
+      );
   const chart = (page, title) => page.locator('.mini-chart', { hasText: title });
 
   test('shows only the loading block until the first answer', async ({ page, app, bridge }) => {

@@ -34,28 +34,40 @@ test.describe('NAS Account', () => {
     await expect(page.locator('.nas-account__header')).toHaveText('NAS Account');
     await expect(page.locator('.nas-account__header svg')).toHaveAttribute('width', '20');
     expect(await readCards(page)).toEqual([
-      [' Connection', [
-        ['Status', '● Online', 'nas-acc-badge online'],
-        ['Host', '127.0.0.1:5001', 'nas-acc-value nas-acc-value--mono'],
-        ['Protocol', 'HTTPS', 'nas-acc-value'],
-        ['Certificate', pin, 'nas-acc-value nas-acc-value--mono'],
-        ['Device Name', 'Vault', 'nas-acc-value'],
-      ]],
-      [' User', [
-        ['Username', 'admin', 'nas-acc-value nas-acc-value--accent'],
-        ['Role', '👤 User', 'nas-acc-badge user'],
-        ['App Mode', 'Local desktop', 'nas-acc-value'],
-      ]],
-      [' Device', [
-        ['Model', '—', 'nas-acc-value'],
-        ['DSM Version', 'DSM 7.2.2-72806', 'nas-acc-value'],
-        ['Serial', '—', 'nas-acc-value nas-acc-value--mono'],
-      ]],
-      [' Overview', [
-        ['Total NAS Devices', '3', 'nas-acc-value'],
-        ['App Version', 'v2.1.0', 'nas-acc-value nas-acc-value--accent'],
-        ['Platform', 'Linux', 'nas-acc-value'],
-      ]],
+      [
+        ' Connection',
+        [
+          ['Status', '● Online', 'nas-acc-badge online'],
+          ['Host', '127.0.0.1:5001', 'nas-acc-value nas-acc-value--mono'],
+          ['Protocol', 'HTTPS', 'nas-acc-value'],
+          ['Certificate', pin, 'nas-acc-value nas-acc-value--mono'],
+          ['Device Name', 'Vault', 'nas-acc-value'],
+        ],
+      ],
+      [
+        ' User',
+        [
+          ['Username', 'admin', 'nas-acc-value nas-acc-value--accent'],
+          ['Role', '👤 User', 'nas-acc-badge user'],
+          ['App Mode', 'Local desktop', 'nas-acc-value'],
+        ],
+      ],
+      [
+        ' Device',
+        [
+          ['Model', '—', 'nas-acc-value'],
+          ['DSM Version', 'DSM 7.2.2-72806', 'nas-acc-value'],
+          ['Serial', '—', 'nas-acc-value nas-acc-value--mono'],
+        ],
+      ],
+      [
+        ' Overview',
+        [
+          ['Total NAS Devices', '3', 'nas-acc-value'],
+          ['App Version', 'v2.1.0', 'nas-acc-value nas-acc-value--accent'],
+          ['Platform', 'Linux', 'nas-acc-value'],
+        ],
+      ],
     ]);
     await expect(page.locator('.nas-acc-card__title svg')).toHaveCount(4);
     await page.clock.runFor(60_000);
@@ -79,7 +91,10 @@ test.describe('NAS Account', () => {
     await expect(await rowValue(page, 'Total NAS Devices')).toHaveText('0');
   });
 
-  for (const [width, columns] of [[1280, 2], [700, 1]]) {
+  for (const [width, columns] of [
+    [1280, 2],
+    [700, 1],
+  ]) {
     test(`the cards stand in ${columns} column(s) in a ${width} px window`, async ({ page, app }) => {
       await page.setViewportSize({ width, height: 800 });
       await app.open('/app/settings');

@@ -27,7 +27,6 @@ const OFFERED = {
 };
 
 test.describe('packages', () => {
-
   async function open({ page, app, bridge }, more = {}) {
     bridge.answer('package_list_installed', INSTALLED);
     bridge.answer('package_list_server', OFFERED);
@@ -74,9 +73,7 @@ test.describe('packages', () => {
     await page.locator('.confirm-dialog').getByRole('button', { name: 'Install', exact: true }).click();
     await expect(page.locator('.install-status')).toHaveText('Drive has been successfully installed.');
     const installs = await bridge.calls((cmd) => cmd === 'package_install');
-    expect(installs).toEqual([
-      { cmd: 'package_install', args: { id: 'Drive', url: 'https://p.test/d.spk', volume: '/volume2', size: 2048, checksum: 'abc' } },
-    ]);
+    expect(installs).toEqual([{ cmd: 'package_install', args: { id: 'Drive', url: 'https://p.test/d.spk', volume: '/volume2', size: 2048, checksum: 'abc' } }]);
     await expect.poll(async () => (await bridge.calls((cmd) => cmd === 'package_list_installed')).length).toBe(2);
     await page.getByRole('button', { name: 'Dismiss' }).click();
     await expect(page.locator('.install-status')).toHaveCount(0);
@@ -85,7 +82,12 @@ test.describe('packages', () => {
   const noTaskId = 'Install failed: no taskid returned. Response: Object {"data": Object {"taskid": Number(7)}, "success": Bool(true)}';
   for (const [why, answer, lead, detail] of [
     ['the device refusal with its code', { ok: { success: false, error: { code: 4501 } } }, 'Error code: 4501', JSON.stringify({ code: 4501 }, null, 2)],
-    ['the words of a failed flow, its reply preformatted', { error: noTaskId }, 'Install failed: no taskid returned. Response:', 'Object {"data": Object {"taskid": Number(7)}, "success": Bool(true)}'],
+    [
+      'the words of a failed flow, its reply preformatted',
+      { error: noTaskId },
+      'Install failed: no taskid returned. Response:',
+      'Object {"data": Object {"taskid": Number(7)}, "success": Bool(true)}',
+    ],
   ]) {
     test(`an installation that fails shows ${why}`, async ({ page, app, bridge }) => {
       await open({ page, app, bridge }, { package_install: answer });
@@ -157,9 +159,15 @@ test.describe('packages', () => {
   });
 
   for (const [name, answer, state, words, detail] of [
-    ['a rejected', { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" }, 'failed', 'The device does not answer.', "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server"],
+    [
+      'a rejected',
+      { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" },
+      'failed',
+      'The device does not answer.',
+      "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server",
+    ],
     ['a refused', { ok: { success: false, error: { code: 105 } } }, 'refused', 'This account is not allowed to do this.', 'DSM error 105'],
-    ['an ended session\'s', { ok: { success: false, error: { code: 106 } } }, 'session-ended', 'The session with the device has ended.', 'DSM error 106'],
+    ["an ended session's", { ok: { success: false, error: { code: 106 } } }, 'session-ended', 'The session with the device has ended.', 'DSM error 106'],
   ]) {
     test(`${name} list says why, with no count and no claim that nothing is installed`, async ({ page, app, bridge }) => {
       bridge.answer('package_list_installed', answer);

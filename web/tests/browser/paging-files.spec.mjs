@@ -14,7 +14,9 @@ function installBigFolder({ count }) {
       if (cmd !== 'file_list' || args?.request?.folder_path !== '/big') return inner.invoke(cmd, args);
       window.__TARVELO_FAKE__.record(cmd, args);
       const { offset = 0, limit = 200 } = args.request;
-      const files = names.slice(offset, offset + limit).map((name) => ({ isdir: false, name, path: `/big/${name}`, additional: { size: 1, time: { mtime: 1_700_000_000 } } }));
+      const files = names
+        .slice(offset, offset + limit)
+        .map((name) => ({ isdir: false, name, path: `/big/${name}`, additional: { size: 1, time: { mtime: 1_700_000_000 } } }));
       return Promise.resolve({ success: true, data: { files, offset, total: count } });
     },
   };
@@ -45,10 +47,12 @@ test.describe('File Station paging', () => {
     const list = page.locator('.filestation__items');
     // Scroll to the end of what is loaded until entry 2,001 is loaded, then to it.
     await expect
-      .poll(() => list.evaluate((element) => {
-        element.scrollTop = element.scrollHeight;
-        return Math.max(...[...element.querySelectorAll('[data-row]')].map((item) => Number(item.dataset.row)));
-      }))
+      .poll(() =>
+        list.evaluate((element) => {
+          element.scrollTop = element.scrollHeight;
+          return Math.max(...[...element.querySelectorAll('[data-row]')].map((item) => Number(item.dataset.row)));
+        }),
+      )
       .toBeGreaterThanOrEqual(2000);
     await list.evaluate((element) => (element.scrollTop = 2000 * element.querySelector('[data-row]').offsetHeight - 100));
     await expect(row(page, name(2001))).toHaveCount(1);
@@ -74,10 +78,12 @@ test.describe('File Station paging', () => {
     await page.keyboard.press('End');
     await expect(page.locator(':focus .filestation__item-name')).toHaveText(name(200));
     // Reaching the end of the loaded rows asks for the next page; End goes on into it.
-    await expect.poll(async () => {
-      await page.keyboard.press('End');
-      return page.locator(':focus .filestation__item-name').textContent();
-    }).toBe(name(COUNT));
+    await expect
+      .poll(async () => {
+        await page.keyboard.press('End');
+        return page.locator(':focus .filestation__item-name').textContent();
+      })
+      .toBe(name(COUNT));
     await page.keyboard.press('ArrowUp');
     await expect(page.locator(':focus .filestation__item-name')).toHaveText(name(COUNT - 1));
     await page.keyboard.press('Home');

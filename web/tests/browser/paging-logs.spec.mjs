@@ -56,5 +56,11 @@ test('System Logs reaches the oldest lines of a long log a page at a time', asyn
   await expect(event(page, 'first')).toHaveText('Line 1');
 
   const offsets = (await bridge.calls((cmd) => cmd === 'nas_get_logs')).map((call) => [call.args.offset, call.args.limit]);
-  expect(offsets).toEqual([[0, 200], [200, 200], [100_000, 200], [99_800, 200], [0, 200]]);
+  expect(offsets).toEqual([
+    [0, 200],
+    [200, 200],
+    [100_000, 200],
+    [99_800, 200],
+    [0, 200],
+  ]);
 });

@@ -7,7 +7,11 @@ const COUNT = 5_008;
 
 function installManyUsers({ count }) {
   let inner = window.__TARVELO_INTERNALS__;
-  const users = Array.from({ length: count }, (_, i) => ({ name: `user${String(i + 1).padStart(5, '0')}`, uid: 1026 + i, expired: i % 10 === 9 ? 'true' : 'normal' }));
+  const users = Array.from({ length: count }, (_, i) => ({
+    name: `user${String(i + 1).padStart(5, '0')}`,
+    uid: 1026 + i,
+    expired: i % 10 === 9 ? 'true' : 'normal',
+  }));
   const wrapper = {
     invoke(cmd, args) {
       if (cmd !== 'user_list') return inner.invoke(cmd, args);
@@ -19,7 +23,11 @@ function installManyUsers({ count }) {
   Object.defineProperty(window, '__TARVELO_INTERNALS__', { configurable: true, get: () => wrapper, set: (bridge) => (inner = bridge) });
 }
 
-test('Users & Groups reads every user page by page: the counters are the device totals and user 5,001 can be found and opened', async ({ page, app, bridge }) => {
+test('Users & Groups reads every user page by page: the counters are the device totals and user 5,001 can be found and opened', async ({
+  page,
+  app,
+  bridge,
+}) => {
   bridge.answer('group_list', { ok: { success: true, data: { groups: [{ name: 'administrators' }, { name: 'users' }], total: 2 } } });
   bridge.answer('group_member_list', { ok: { success: true, data: { users: [] } } });
   await page.addInitScript(installManyUsers, { count: COUNT });

@@ -84,16 +84,40 @@ export function installPhotoDevice({ library, hold, pixel, replies = {} }) {
         return ok({ list: page(list, request) });
       }
       case 'photo_search':
-        return ok({ list: page(sorted(s.items).filter((entry) => entry.filename.includes(request.keyword)), request) });
+        return ok({
+          list: page(
+            sorted(s.items).filter((entry) => entry.filename.includes(request.keyword)),
+            request,
+          ),
+        });
       case 'photo_count':
         return ok({ count: s.items.length });
       case 'photo_list_albums':
         return ok({
-          list: s.albums.map((a) => ({ id: a.id, name: a.name, item_count: a.items.length, type: 'normal', additional: a.items.length ? { thumbnail: { cache_key: `${a.items[0]}_1700000000`, m: 'ready', sm: 'ready', unit_id: a.items[0] } } : undefined })),
+          list: s.albums.map((a) => ({
+            id: a.id,
+            name: a.name,
+            item_count: a.items.length,
+            type: 'normal',
+            additional: a.items.length ? { thumbnail: { cache_key: `${a.items[0]}_1700000000`, m: 'ready', sm: 'ready', unit_id: a.items[0] } } : undefined,
+          })),
         });
       case 'photo_get_info': {
         const found = s.items.find((entry) => entry.id === request.ids[0]);
-        return ok({ list: found ? [{ ...found, additional: { ...found.additional, exif: { camera_make: 'Fujifilm', camera_model: 'X-T30', focal_length: '23', iso: 200 }, description: `About ${found.filename}` } }] : [] });
+        return ok({
+          list: found
+            ? [
+                {
+                  ...found,
+                  additional: {
+                    ...found.additional,
+                    exif: { camera_make: 'Fujifilm', camera_model: 'X-T30', focal_length: '23', iso: 200 },
+                    description: `About ${found.filename}`,
+                  },
+                },
+              ]
+            : [],
+        });
       }
       case 'photo_set_rating':
         s.items.find((entry) => entry.id === request.id).rating = Math.min(request.rating, 5);
@@ -154,7 +178,7 @@ export function installPhotoDevice({ library, hold, pixel, replies = {} }) {
       }
       // What the library does not answer goes on to the bridge beneath, which
       // answers it from the test's scenario or fails the test.
-      const value = cmd.startsWith('photo_') ? device.replies[cmd] ?? answer(cmd, JSON.parse(JSON.stringify(args))) : undefined;
+      const value = cmd.startsWith('photo_') ? (device.replies[cmd] ?? answer(cmd, JSON.parse(JSON.stringify(args)))) : undefined;
       if (value === undefined) return inner.invoke(cmd, args);
       window.__TARVELO_FAKE__.record(cmd, args);
       const reply = Promise.resolve(JSON.parse(JSON.stringify(value)));

@@ -10,12 +10,18 @@ const DEVICE = nas();
 
 /** What is drawn on top at the centre of `box` (and at its bottom middle, when asked). */
 async function layerOnTop(page, selector, point = 'centre') {
-  return page.evaluate(([sel, where]) => {
-    const box = document.querySelector(sel).getBoundingClientRect();
-    const y = where === 'bottom' ? box.bottom - 4 : box.top + box.height / 2;
-    const top = document.elementFromPoint(box.left + box.width / 2, y);
-    return top?.closest('.photos__viewer, .photos__modal-backdrop, .photos__toast, .photos__busy, .mini-player, .app-footer')?.className.split(' ')[0] ?? top?.tagName;
-  }, [selector, point]);
+  return page.evaluate(
+    ([sel, where]) => {
+      const box = document.querySelector(sel).getBoundingClientRect();
+      const y = where === 'bottom' ? box.bottom - 4 : box.top + box.height / 2;
+      const top = document.elementFromPoint(box.left + box.width / 2, y);
+      return (
+        top?.closest('.photos__viewer, .photos__modal-backdrop, .photos__toast, .photos__busy, .mini-player, .app-footer')?.className.split(' ')[0] ??
+        top?.tagName
+      );
+    },
+    [selector, point],
+  );
 }
 
 test.describe('Photos layers over the window', () => {
@@ -27,7 +33,10 @@ test.describe('Photos layers over the window', () => {
     await expect(page.locator('.photos__tile').first()).toBeVisible();
   });
 
-  for (const size of [{ width: 960, height: 640 }, { width: 1440, height: 900 }]) {
+  for (const size of [
+    { width: 960, height: 640 },
+    { width: 1440, height: 900 },
+  ]) {
     test(`the viewer covers the footer and the mini player at ${size.width}x${size.height}`, async ({ page }) => {
       await page.setViewportSize(size);
       await page.locator('.photos__tile').first().click();

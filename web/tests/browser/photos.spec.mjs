@@ -76,7 +76,10 @@ test.describe('Photos', () => {
     await expect(button(page, 'Load more')).toHaveCount(0);
   });
 
-  for (const [size, searchOnItsOwnLine] of [[{ width: 960, height: 640 }, true], [{ width: 1280, height: 800 }, false]]) {
+  for (const [size, searchOnItsOwnLine] of [
+    [{ width: 960, height: 640 }, true],
+    [{ width: 1280, height: 800 }, false],
+  ]) {
     test(`the header keeps everything inside the view at ${size.width}x${size.height}`, async ({ page, app }) => {
       await page.setViewportSize(size);
       await openView(page, app);
@@ -208,7 +211,9 @@ test.describe('Photos', () => {
     expect((await photoCalls(bridge, 'photo_list')).at(-1)).toEqual({ request: { offset: 0, limit: 72, shared: false, album_id: 100 } });
     await tile(page, 'ridge.jpg').click({ button: 'right' });
     await button(page, ' Remove from album').click();
-    await expect(page.locator('.confirm-dialog, [role="dialog"]').filter({ hasText: 'Remove from album?' })).toContainText('Remove 1 selected item from “Trip”? The original files will remain on the NAS.');
+    await expect(page.locator('.confirm-dialog, [role="dialog"]').filter({ hasText: 'Remove from album?' })).toContainText(
+      'Remove 1 selected item from “Trip”? The original files will remain on the NAS.',
+    );
     await page.locator('.confirm-dialog').getByRole('button', { name: 'Remove', exact: true }).click();
     await expect(toast(page)).toHaveText('Items removed from the album.');
     await expect(tiles(page)).toHaveCount(1);
@@ -263,8 +268,15 @@ test.describe('Photos', () => {
     expect((await photoCalls(bridge, 'photo_get_thumbnail')).at(-1).request).toMatchObject({ id: 1, size: 'xl' });
     await button(page, 'Information').click();
     await expect(page.locator('.photos__info-row')).toHaveText([
-      'Filenameharbour.jpg', 'TypePhoto', 'TakenDec 10, 2026, 12:00 AM', 'Size2.3 MB', 'Resolution4032 × 3024',
-      'CameraFujifilm X-T30', 'Focal length23 mm', 'ISO200', 'DescriptionAbout harbour.jpg',
+      'Filenameharbour.jpg',
+      'TypePhoto',
+      'TakenDec 10, 2026, 12:00 AM',
+      'Size2.3 MB',
+      'Resolution4032 × 3024',
+      'CameraFujifilm X-T30',
+      'Focal length23 mm',
+      'ISO200',
+      'DescriptionAbout harbour.jpg',
     ]);
     await page.keyboard.press('ArrowRight');
     await expect(viewer(page)).toHaveAttribute('aria-label', 'kayak.mp4');
@@ -354,7 +366,9 @@ test.describe('Photos', () => {
   });
 
   test('a refused album edit says so inside the dialog it was asked in', async ({ page, app }) => {
-    await openView(page, app, { replies: { photo_add_to_album: { success: false, error: { code: 641 } }, photo_create_album: { success: false, error: { code: 642 } } } });
+    await openView(page, app, {
+      replies: { photo_add_to_album: { success: false, error: { code: 641 } }, photo_create_album: { success: false, error: { code: 642 } } },
+    });
     await page.getByRole('checkbox', { name: 'Select harbour.jpg' }).click();
     await button(page, ' Add to album').click();
     const picker = page.getByRole('dialog', { name: 'Add to album' });
@@ -390,7 +404,9 @@ test.describe('Photos', () => {
 
   test('shows the refusal of a device without the photo service', async ({ page, app }) => {
     await openView(page, app, { replies: { photo_list: { success: false, error: { code: 102 } } } });
-    await expect(banner(page)).toContainText('Loading photos failed (Synology error 102). Make sure Synology Photos is installed and this NAS account can access it.');
+    await expect(banner(page)).toContainText(
+      'Loading photos failed (Synology error 102). Make sure Synology Photos is installed and this NAS account can access it.',
+    );
     await expect(page.locator('.photos__empty')).toHaveCount(0);
     await banner(page).getByRole('button').click();
     await expect(banner(page)).toHaveCount(0);

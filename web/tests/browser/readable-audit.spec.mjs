@@ -57,7 +57,10 @@ export async function sideways(page) {
       const scrolls = ['auto', 'scroll'].includes(style.overflowX) && element.scrollWidth > element.clientWidth + 1;
       const box = element.getBoundingClientRect();
       const out = box.width > 0 && box.height > 0 && box.right > innerWidth + 1;
-      if (scrolls || out) found.push(`${element.tagName.toLowerCase()}.${[...element.classList].join('.')} ${scrolls ? `scrolls ${element.scrollWidth} in ${element.clientWidth}` : `ends at ${Math.round(box.right)}`}`);
+      if (scrolls || out)
+        found.push(
+          `${element.tagName.toLowerCase()}.${[...element.classList].join('.')} ${scrolls ? `scrolls ${element.scrollWidth} in ${element.clientWidth}` : `ends at ${Math.round(box.right)}`}`,
+        );
     }
     return found;
   }, SIDEWAYS);
@@ -69,7 +72,9 @@ export async function axeFaults(page) {
     const result = await window.axe.run(document, { resultTypes: ['violations'] });
     return result.violations
       .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-      .flatMap((violation) => violation.nodes.map((node) => `${violation.id}: ${node.target.join(' ')} (${(node.any[0] ?? node.all[0] ?? node.none[0])?.message ?? ''})`));
+      .flatMap((violation) =>
+        violation.nodes.map((node) => `${violation.id}: ${node.target.join(' ')} (${(node.any[0] ?? node.all[0] ?? node.none[0])?.message ?? ''})`),
+      );
   });
 }
 

@@ -39,14 +39,25 @@ export const USERS = {
   group_member_list: { ok: { success: true, data: { users: [{ name: 'admin' }] } } },
   user_get: { ok: { success: true, data: { users: [{ name: 'alice', uid: 1029, email: 'alice@x.test', groups: ['users', 'administrators'] }] } } },
   user_quota: { ok: { success: true, data: { user_quota: [] } } },
-  share_permissions_by_user: { ok: { success: true, data: { shares: [{ name: 'photo', is_writable: true }, { name: 'video', is_readonly: true }, { name: 'homes' }] } } },
+  share_permissions_by_user: {
+    ok: { success: true, data: { shares: [{ name: 'photo', is_writable: true }, { name: 'video', is_readonly: true }, { name: 'homes' }] } },
+  },
   app_priv_list: { ok: { success: true, data: { applications: [{ app_id: 'A', name: 'Photos' }] } } },
   app_priv_rules_batch: { ok: { success: true, data: { A: [{ entity_type: 'everyone', entity_name: 'everyone', allow_ip: ['all'] }] } } },
   user_quota_dsm: { ok: { success: true, data: { user_quota: [] } } },
   share_list: { ok: { success: true, data: { shares: [{ vol_path: '/volume1' }] } } },
 };
 
-const MEDIA_SHARES = { success: true, data: { shares: [{ isdir: true, name: 'music', path: '/music' }, { isdir: true, name: 'video', path: '/video' }], total: 2 } };
+const MEDIA_SHARES = {
+  success: true,
+  data: {
+    shares: [
+      { isdir: true, name: 'music', path: '/music' },
+      { isdir: true, name: 'video', path: '/video' },
+    ],
+    total: 2,
+  },
+};
 const MEDIA = {
   get_proxy_port: { ok: 43210 },
   file_list_shares: { ok: MEDIA_SHARES },
@@ -67,7 +78,9 @@ const MEDIA = {
     ok: {
       success: true,
       total: 1,
-      files: [{ ext: 'mp3', folder: '/music/Singles', mtime: 2, name: 'Ada Vale - Paper Boats.mp3', path: '/music/Singles/Ada Vale - Paper Boats.mp3', size: 10 }],
+      files: [
+        { ext: 'mp3', folder: '/music/Singles', mtime: 2, name: 'Ada Vale - Paper Boats.mp3', path: '/music/Singles/Ada Vale - Paper Boats.mp3', size: 10 },
+      ],
     },
   },
 };

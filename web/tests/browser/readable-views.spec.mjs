@@ -22,7 +22,11 @@ test('the permission buttons are targets of at least 24 px with type of at least
   const buttons = page.locator('[data-folder="photo"] .ug__perm-action-btn');
   await expect(buttons).toHaveCount(3);
   const sizes = await buttons.evaluateAll((list) =>
-    list.map((button) => ({ width: button.getBoundingClientRect().width, height: button.getBoundingClientRect().height, type: parseFloat(getComputedStyle(button).fontSize) })),
+    list.map((button) => ({
+      width: button.getBoundingClientRect().width,
+      height: button.getBoundingClientRect().height,
+      type: parseFloat(getComputedStyle(button).fontSize),
+    })),
   );
   for (const { width, height, type } of sizes) {
     expect(Math.min(width, height)).toBeGreaterThanOrEqual(24);
@@ -31,7 +35,11 @@ test('the permission buttons are targets of at least 24 px with type of at least
 });
 
 test('an error notice carries an error icon, a deletion question the trash can', async ({ page, app, bridge }) => {
-  await open(page, app, bridge, '/app/packages', { ...PACKAGES, package_stop: { ok: { success: false, error: { code: 400 } } }, package_start: { ok: { success: false, error: { code: 400 } } } });
+  await open(page, app, bridge, '/app/packages', {
+    ...PACKAGES,
+    package_stop: { ok: { success: false, error: { code: 400 } } },
+    package_start: { ok: { success: false, error: { code: 400 } } },
+  });
   await page.locator('[data-package="Notes"]').hover();
   await page.locator('[data-package="Notes"] [title="Start"]').click();
   const dialog = page.locator('.confirm-dialog');
@@ -66,7 +74,7 @@ test('a DSM version of 2,500 characters is cut in its card and leaves the device
   expect(card.x + card.width).toBeLessThanOrEqual(960);
 });
 
-test("a user name of 2,500 characters is cut in the profile, whose actions stay in sight", async ({ page, app, bridge }) => {
+test('a user name of 2,500 characters is cut in the profile, whose actions stay in sight', async ({ page, app, bridge }) => {
   await open(page, app, bridge, '/app/users', {
     ...USERS,
     user_list: { ok: { success: true, data: { users: [{ name: LONG, expired: 'normal' }, { name: 'alice' }] } } },
@@ -76,6 +84,8 @@ test("a user name of 2,500 characters is cut in the profile, whose actions stay 
   const actions = await page.locator('.ug__profile-actions').boundingBox();
   expect(actions.y + actions.height).toBeLessThan(640 * 2);
   await expect(page.locator('.ug__profile-name')).toHaveAttribute('title', LONG);
-  const name = await page.locator('.ug__profile-name').evaluate((element) => ({ cut: element.scrollWidth > element.clientWidth, ellipsis: getComputedStyle(element).textOverflow }));
+  const name = await page
+    .locator('.ug__profile-name')
+    .evaluate((element) => ({ cut: element.scrollWidth > element.clientWidth, ellipsis: getComputedStyle(element).textOverflow }));
   expect(name).toEqual({ cut: true, ellipsis: 'ellipsis' });
 });

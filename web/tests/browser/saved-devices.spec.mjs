@@ -42,12 +42,18 @@ async function fillDialog(page, { address, username = 'admin', password }) {
 test('Test in the dialog signs the shown device in again, behind the connecting screen', async ({ page, app, bridge }) => {
   const gate = await ConnectionGate.install(page);
   const vault = loginOk({ host: '127.0.0.1' });
-  await openRack(page, app, bridge, [nas({ id: 'nas-1', name: 'Vault', host: '127.0.0.1', password: 'vault-pw' })], [
-    vault, // the start-up check
-    vault, // the card
-    loginOk({ host: '127.0.0.9', hostname: 'other-nas' }), // the Test
-    vault, // the restoring sign-in
-  ]);
+  await openRack(
+    page,
+    app,
+    bridge,
+    [nas({ id: 'nas-1', name: 'Vault', host: '127.0.0.1', password: 'vault-pw' })],
+    [
+      vault, // the start-up check
+      vault, // the card
+      loginOk({ host: '127.0.0.9', hostname: 'other-nas' }), // the Test
+      vault, // the restoring sign-in
+    ],
+  );
   // The check signs Vault in and out; then the user opens it.
   await expect.poll(async () => (await sessionSteps(bridge)).length).toBe(2);
   await card(page, 'Vault').click();
@@ -70,18 +76,22 @@ test('Test in the dialog signs the shown device in again, behind the connecting 
   await expect(page.locator('.nas-loading')).toHaveCount(0);
 
   expect(await sessionSteps(bridge)).toEqual([
-    'login https://127.0.0.1:5001 vault-pw', 'logout',
     'login https://127.0.0.1:5001 vault-pw',
-    'login 127.0.0.9:5001 other-pw', 'logout',
+    'logout',
+    'login https://127.0.0.1:5001 vault-pw',
+    'login 127.0.0.9:5001 other-pw',
+    'logout',
     'login https://127.0.0.1:5001 vault-pw',
   ]);
   const state = await storeState(page);
   expect(state.activeNas).toMatchObject({ id: 'nas-1', status: 'online' });
 });
 
-test("a failed sign-in says so on the card; its sign-in can be changed from there and is kept in place", async ({ page, app, bridge }) => {
+test('a failed sign-in says so on the card; its sign-in can be changed from there and is kept in place', async ({ page, app, bridge }) => {
   await openRack(
-    page, app, bridge,
+    page,
+    app,
+    bridge,
     [nas({ id: 'nas-1', name: 'Vault', host: '127.0.0.1', password: '' }), nas({ id: 'nas-2', name: 'Attic', host: '127.0.0.2', password: 'old-pw' })],
     [loginRefused('No such account or incorrect password', 400), loginOk({ host: '127.0.0.2', hostname: 'attic-nas' })],
   );
@@ -108,11 +118,16 @@ test("a failed sign-in says so on the card; its sign-in can be changed from ther
 
 test('Connect or Test of an address and account already saved updates that card, never adds one', async ({ page, app, bridge }) => {
   await openRack(
-    page, app, bridge,
+    page,
+    app,
+    bridge,
     [nas({ id: 'nas-1', name: 'My vault', host: '127.0.0.1', port: 5001, username: 'admin', password: '' })],
     loginOk({ host: '127.0.0.1', port: 5001, use_https: true, model: 'DS1522+', did: 'TOKEN-9' }),
   );
-  for (const [action, username] of [['Test', 'admin'], ['Connect', 'ADMIN']]) {
+  for (const [action, username] of [
+    ['Test', 'admin'],
+    ['Connect', 'ADMIN'],
+  ]) {
     await fillDialog(page, { address: '127.0.0.1', username, password: 'pw' });
     await dialog(page).getByRole('button', { name: action, exact: true }).click();
     await expect(dialog(page).locator('.nas-login__status')).toHaveText(action === 'Test' ? '✓ DS1522+ verified' : 'Connected!');
@@ -130,13 +145,17 @@ test('the cards of several accounts on one device each show their account', asyn
   await expect(page.locator('.nas-sidebar__card-account')).toHaveText(['admin', 'alice', 'guest']);
   await page.getByTitle('Collapse').click();
   expect(await page.locator('.nas-sidebar__card').evaluateAll((cards) => cards.map((element) => element.title))).toEqual([
-    'Vault (DS920+) · admin', 'Vault (DS920+) · alice', 'Vault (DS920+) · guest',
+    'Vault (DS920+) · admin',
+    'Vault (DS920+) · alice',
+    'Vault (DS920+) · guest',
   ]);
 });
 
 test("a card's address, account and password can be changed at any time, and the card stays itself", async ({ page, app, bridge }) => {
   await openRack(
-    page, app, bridge,
+    page,
+    app,
+    bridge,
     [nas({ id: 'nas-1', name: 'Vault', host: '127.0.0.1', password: '' }), nas({ id: 'nas-2', name: 'Attic', host: '127.0.0.2', password: '' })],
     loginOk({ host: '127.0.0.5', port: 5002, model: 'DS1522+' }),
   );
@@ -164,7 +183,10 @@ test('Remove asks first: Cancel keeps the server and its password, Remove drops 
   await openRack(page, app, bridge, [nas({ id: 'nas-1', name: 'Vault', host: '127.0.0.1', password: '' })], []);
   const question = page.locator('.confirm-dialog');
   const removals = async () => (await bridge.calls((cmd) => cmd === 'secure_save')).filter((call) => JSON.parse(call.args.data).length === 0);
-  for (const [choice, left] of [['Cancel', 1], ['Remove', 0]]) {
+  for (const [choice, left] of [
+    ['Cancel', 1],
+    ['Remove', 0],
+  ]) {
     await card(page, 'Vault').hover();
     await card(page, 'Vault').getByTitle('Remove').click();
     await expect(question.locator('.confirm-dialog__title')).toHaveText('Remove Vault?');

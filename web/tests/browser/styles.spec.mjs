@@ -14,12 +14,14 @@ test.describe('base styles', () => {
     expect(await variable('--color-accent')).toBe('#006ee6');
   });
 
-  test('no endless animation runs at rest; the ambient clock steps the layers, stops when it may not and rests when nobody uses the window', async ({ page, app }) => {
+  test('no endless animation runs at rest; the ambient clock steps the layers, stops when it may not and rests when nobody uses the window', async ({
+    page,
+    app,
+  }) => {
     test.setTimeout(90_000);
     await app.open('/app');
     await expect(page.locator('.empty-state')).toBeVisible();
-    const endless = () =>
-      page.evaluate(() => document.getAnimations().filter((a) => a.effect?.getTiming().iterations === Infinity).length);
+    const endless = () => page.evaluate(() => document.getAnimations().filter((a) => a.effect?.getTiming().iterations === Infinity).length);
     expect(await endless()).toBe(0);
     const motion = () => page.evaluate(() => document.documentElement.dataset.motion);
     const line = () => page.evaluate(() => document.querySelector('.titlebar__line').style.transform);

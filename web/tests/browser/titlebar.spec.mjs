@@ -7,10 +7,12 @@ test.describe('window buttons', () => {
     await app.open('/app');
     await page.getByRole('button', { name: 'Minimize' }).click();
     await page.getByRole('button', { name: 'Close' }).click();
-    await expect.poll(() => bridge.windowCalls()).toEqual([
-      { cmd: 'plugin:window|minimize', args: MAIN },
-      { cmd: 'plugin:window|close', args: MAIN },
-    ]);
+    await expect
+      .poll(() => bridge.windowCalls())
+      .toEqual([
+        { cmd: 'plugin:window|minimize', args: MAIN },
+        { cmd: 'plugin:window|close', args: MAIN },
+      ]);
   });
 
   test('maximise asks the window first and follows its answer', async ({ page, app, bridge }) => {
@@ -23,22 +25,26 @@ test.describe('window buttons', () => {
 
     await maximize.click();
     await expect(maximize).toHaveAttribute('title', 'Restore');
-    await expect.poll(() => bridge.windowCalls()).toEqual([
-      { cmd: 'plugin:window|is_maximized', args: MAIN },
-      { cmd: 'plugin:window|maximize', args: MAIN },
-    ]);
+    await expect
+      .poll(() => bridge.windowCalls())
+      .toEqual([
+        { cmd: 'plugin:window|is_maximized', args: MAIN },
+        { cmd: 'plugin:window|maximize', args: MAIN },
+      ]);
 
     await maximize.click();
     await expect(maximize).toHaveAttribute('title', 'Maximize');
     await maximize.click();
-    await expect.poll(async () => (await bridge.windowCalls()).map((call) => call.cmd)).toEqual([
-      'plugin:window|is_maximized',
-      'plugin:window|maximize',
-      'plugin:window|is_maximized',
-      'plugin:window|unmaximize',
-      'plugin:window|is_maximized',
-      'plugin:window|unmaximize',
-    ]);
+    await expect
+      .poll(async () => (await bridge.windowCalls()).map((call) => call.cmd))
+      .toEqual([
+        'plugin:window|is_maximized',
+        'plugin:window|maximize',
+        'plugin:window|is_maximized',
+        'plugin:window|unmaximize',
+        'plugin:window|is_maximized',
+        'plugin:window|unmaximize',
+      ]);
     await expect(maximize).toHaveAttribute('title', 'Maximize');
   });
 

@@ -47,7 +47,10 @@ test.describe('users and groups', () => {
     await expect(page.locator('.ug__stat-chip').first()).toHaveText('3 users');
   });
 
-  for (const size of [{ width: 960, height: 640 }, { width: 1280, height: 800 }]) {
+  for (const size of [
+    { width: 960, height: 640 },
+    { width: 1280, height: 800 },
+  ]) {
     test(`the counters stay on one line, whole, at ${size.width}x${size.height}`, async ({ page, app, bridge }) => {
       await page.setViewportSize(size);
       await open({ page, app, bridge });
@@ -86,10 +89,14 @@ test.describe('users and groups', () => {
   // gives focus back to the page behind.
   for (const [name, opener, field] of [
     ['Create New User', (page) => page.getByRole('button', { name: 'Create User' }).click(), 'username'],
-    ['Edit — alice', async (page) => {
-      await page.locator('[data-user="alice"]').click({ button: 'right' });
-      await page.locator('.ug__ctx').getByText('Edit User').click();
-    }, 'user@example.com'],
+    [
+      'Edit — alice',
+      async (page) => {
+        await page.locator('[data-user="alice"]').click({ button: 'right' });
+        await page.locator('.ug__ctx').getByText('Edit User').click();
+      },
+      'user@example.com',
+    ],
   ]) {
     test(`Escape in the first field closes "${name}"`, async ({ page, app, bridge }) => {
       await open({ page, app, bridge });
@@ -126,11 +133,14 @@ test.describe('users and groups', () => {
   });
 
   test('sets a folder permission, an application rule and a quota from the pane', async ({ page, app, bridge }) => {
-    await open({ page, app, bridge }, {
-      share_permission_set: { ok: { success: true } },
-      app_priv_set_rule: { ok: { success: true } },
-      user_quota_set: { ok: { success: true } },
-    });
+    await open(
+      { page, app, bridge },
+      {
+        share_permission_set: { ok: { success: true } },
+        app_priv_set_rule: { ok: { success: true } },
+        user_quota_set: { ok: { success: true } },
+      },
+    );
     await page.locator('[data-user="alice"]').click();
     await page.getByRole('button', { name: 'View Permissions' }).click();
     await expect(page.locator('[data-folder="photo"]')).toHaveAttribute('data-state', 'rw');
@@ -157,11 +167,14 @@ test.describe('users and groups', () => {
 
   test('a change the device refuses or the app rejects says so at its row, and a quota not taken keeps its editor', async ({ page, app, bridge }) => {
     const tooLarge = 'invalid args `quotaMb` for command `user_quota_set`: 17592186044416 MiB is more than 64 bits of bytes hold (at most 17592186044415)';
-    await open({ page, app, bridge }, {
-      share_permission_set: { ok: { success: false, error: { code: 105 } } },
-      app_priv_set_rule: { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" },
-      user_quota_set: [{ error: tooLarge }, { ok: { success: false, error: { code: 3301 } } }],
-    });
+    await open(
+      { page, app, bridge },
+      {
+        share_permission_set: { ok: { success: false, error: { code: 105 } } },
+        app_priv_set_rule: { error: "Network error: Failed to connect to 127.0.0.1 port 5001 after 0 ms: Couldn't connect to server" },
+        user_quota_set: [{ error: tooLarge }, { ok: { success: false, error: { code: 3301 } } }],
+      },
+    );
     await page.locator('[data-user="alice"]').click();
     await page.getByRole('button', { name: 'View Permissions' }).click();
     await page.locator('[data-folder="video"]').getByTitle('Read Only').click();
@@ -195,9 +208,7 @@ test.describe('users and groups', () => {
     await page.locator('.ug__ctx').getByText('Disable').click();
     await expect(page.locator('.confirm-dialog__title')).toHaveText('Disable "alice"?');
     await page.locator('.confirm-dialog').getByRole('button', { name: 'Disable' }).click();
-    await expect.poll(() => bridge.calls((cmd) => cmd === 'user_set_enabled')).toEqual([
-      { cmd: 'user_set_enabled', args: { name: 'alice', enabled: false } },
-    ]);
+    await expect.poll(() => bridge.calls((cmd) => cmd === 'user_set_enabled')).toEqual([{ cmd: 'user_set_enabled', args: { name: 'alice', enabled: false } }]);
   });
 
   test('without administrator rights shows the device refusal and no actions', async ({ page, app, bridge }) => {

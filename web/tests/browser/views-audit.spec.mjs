@@ -39,7 +39,10 @@ const VIEWS = [
     ready: '.hero-card__name',
     answers: { nas_get_system_info: { ok: systemInfo() } },
     apart: ['.storage-capacity__row', '.disk-health__row', '.info-card__row'],
-    inside: [['.storage-capacity__row', '.storage-capacity'], ['.info-card__value', '.info-card']],
+    inside: [
+      ['.storage-capacity__row', '.storage-capacity'],
+      ['.info-card__value', '.info-card'],
+    ],
     whole: ['.info-card__value'],
   },
   {
@@ -83,7 +86,12 @@ const VIEWS = [
           success: true,
           data: {
             containers: [
-              { name: 'homeassistant-with-a-long-name', image: 'homeassistant/home-assistant:2026.12', status: 'running', up_time: START.getTime() / 1000 - 90_000 },
+              {
+                name: 'homeassistant-with-a-long-name',
+                image: 'homeassistant/home-assistant:2026.12',
+                status: 'running',
+                up_time: START.getTime() / 1000 - 90_000,
+              },
               { name: 'db', image: 'postgres:16', status: 'exited' },
             ],
           },
@@ -115,20 +123,18 @@ async function overlaps(page, selector) {
     return groups.flatMap((group) => overlapsIn(group));
 
     function overlapsIn(elements) {
-    const boxes = elements
-      .map((element) => ({ element, box: element.getBoundingClientRect() }))
-      .filter(({ box }) => box.width > 0 && box.height > 0);
-    const found = [];
-    for (let i = 0; i < boxes.length; i += 1) {
-      for (let j = i + 1; j < boxes.length; j += 1) {
-        const a = boxes[i].box;
-        const b = boxes[j].box;
-        const x = Math.min(a.right, b.right) - Math.max(a.left, b.left);
-        const y = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
-        if (x > 1 && y > 1) found.push(`${boxes[i].element.textContent.slice(0, 30)} / ${boxes[j].element.textContent.slice(0, 30)}`);
+      const boxes = elements.map((element) => ({ element, box: element.getBoundingClientRect() })).filter(({ box }) => box.width > 0 && box.height > 0);
+      const found = [];
+      for (let i = 0; i < boxes.length; i += 1) {
+        for (let j = i + 1; j < boxes.length; j += 1) {
+          const a = boxes[i].box;
+          const b = boxes[j].box;
+          const x = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+          const y = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+          if (x > 1 && y > 1) found.push(`${boxes[i].element.textContent.slice(0, 30)} / ${boxes[j].element.textContent.slice(0, 30)}`);
+        }
       }
-    }
-    return found;
+      return found;
     }
   });
 }
@@ -175,37 +181,43 @@ async function seeThrough(page, selector) {
  * of their `parts` stands within the row.
  */
 async function unevenRows(page, selector, parts) {
-  return page.locator(selector).evaluateAll(
-    (rows, partSelectors) => {
-      const shape = (row) => {
-        const frame = row.getBoundingClientRect();
-        return [
-          ['height', frame.height],
-          ...partSelectors.flatMap((part) => {
-            const box = row.querySelector(part)?.getBoundingClientRect();
-            return box ? [[`${part} x`, box.left - frame.left], [`${part} y`, box.top - frame.top]] : [[part, NaN]];
-          }),
-        ];
-      };
-      const [first, ...others] = rows.map(shape);
-      return others.flatMap((other, index) =>
-        other.flatMap(([what, value], at) =>
-          Math.abs(value - first[at][1]) <= 1 ? [] : [`${rows[index + 1].textContent.slice(0, 20)}: ${what} ${value.toFixed(1)}, first row ${first[at][1].toFixed(1)}`],
-        ),
-      );
-    },
-    parts,
-  );
+  return page.locator(selector).evaluateAll((rows, partSelectors) => {
+    const shape = (row) => {
+      const frame = row.getBoundingClientRect();
+      return [
+        ['height', frame.height],
+        ...partSelectors.flatMap((part) => {
+          const box = row.querySelector(part)?.getBoundingClientRect();
+          return box
+            ? [
+                [`${part} x`, box.left - frame.left],
+                [`${part} y`, box.top - frame.top],
+              ]
+            : [[part, NaN]];
+        }),
+      ];
+    };
+    const [first, ...others] = rows.map(shape);
+    return others.flatMap((other, index) =>
+      other.flatMap(([what, value], at) =>
+        Math.abs(value - first[at][1]) <= 1
+          ? []
+          : [`${rows[index + 1].textContent.slice(0, 20)}: ${what} ${value.toFixed(1)}, first row ${first[at][1].toFixed(1)}`],
+      ),
+    );
+  }, parts);
 }
 
 /** Elements of `selector` laid out over more than one line. */
 /** Elements whose text is wider or taller than their box: cut, not shown whole. */
 async function cutShort(page, selector) {
-  return page.locator(selector).evaluateAll((elements) =>
-    elements
-      .filter((element) => element.scrollWidth > element.clientWidth || element.scrollHeight > element.clientHeight + 1)
-      .map((element) => element.textContent.slice(0, 40)),
-  );
+  return page
+    .locator(selector)
+    .evaluateAll((elements) =>
+      elements
+        .filter((element) => element.scrollWidth > element.clientWidth || element.scrollHeight > element.clientHeight + 1)
+        .map((element) => element.textContent.slice(0, 40)),
+    );
 }
 
 async function wrapped(page, selector) {
@@ -289,9 +301,7 @@ async function contrastViolations(page) {
       runOnly: { type: 'rule', values: ['color-contrast'] },
       resultTypes: ['violations'],
     });
-    return result.violations.flatMap((violation) =>
-      violation.nodes.map((node) => `${violation.id}: ${node.target.join(' ')} (${node.any[0]?.message ?? ''})`),
-    );
+    return result.violations.flatMap((violation) => violation.nodes.map((node) => `${violation.id}: ${node.target.join(' ')} (${node.any[0]?.message ?? ''})`));
   });
   return [...axe, ...(await page.evaluate(auditContrast, GRAPHICS))];
 }

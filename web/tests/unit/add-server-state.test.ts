@@ -9,8 +9,13 @@ import {
 } from '../../src/features/addServer/AddServerModalState';
 
 const device: DiscoveredNas = {
-  host: '192.168.1.20', port: 5001, protocol: 'https', address: 'https://192.168.1.20:5001',
-  name: 'vault', model: 'DS920+', dsm_version: 'DSM 7.2',
+  host: '192.168.1.20',
+  port: 5001,
+  protocol: 'https',
+  address: 'https://192.168.1.20:5001',
+  name: 'vault',
+  model: 'DS920+',
+  dsm_version: 'DSM 7.2',
 };
 
 function run(actions: AddServerAction[], from: AddServerState = INITIAL_ADD_SERVER_STATE): AddServerState {
@@ -25,14 +30,27 @@ describe('add server dialog state', () => {
       { type: 'open' },
       { type: 'scanFinished', devices: [device], subnets: ['192.168.1.0/24'] },
       { type: 'pick', device },
-      typed('username', 'admin'), typed('password', 'pw'), typed('otpCode', '123'),
+      typed('username', 'admin'),
+      typed('password', 'pw'),
+      typed('otpCode', '123'),
       { type: 'codeNeeded' },
       { type: 'status', status: 'error', message: 'Failed' },
     ]);
     const reopened = addServerReducer(busy, { type: 'open' });
     expect(reopened).toMatchObject({
-      open: true, step: 'discover', picked: null, devices: [], subnets: [], scanError: '', status: 'idle', message: '',
-      codeNeeded: false, address: '', username: '', password: '', otpCode: '',
+      open: true,
+      step: 'discover',
+      picked: null,
+      devices: [],
+      subnets: [],
+      scanError: '',
+      status: 'idle',
+      message: '',
+      codeNeeded: false,
+      address: '',
+      username: '',
+      password: '',
+      otpCode: '',
     });
     expect(reopened.opening).toBe(busy.opening + 1);
   });
@@ -58,13 +76,20 @@ describe('add server dialog state', () => {
       { type: 'open' },
       { type: 'scanFinished', devices: [device], subnets: [] },
       { type: 'manual' },
-      typed('address', 'nas.local'), typed('username', 'admin'),
+      typed('address', 'nas.local'),
+      typed('username', 'admin'),
       { type: 'codeNeeded' },
       { type: 'status', status: 'error', message: 'Failed' },
       { type: 'back' },
     ]);
     expect(state).toMatchObject({
-      step: 'discover', status: 'idle', message: '', codeNeeded: false, devices: [device], address: 'nas.local', username: 'admin',
+      step: 'discover',
+      status: 'idle',
+      message: '',
+      codeNeeded: false,
+      devices: [device],
+      address: 'nas.local',
+      username: 'admin',
     });
   });
 
@@ -72,21 +97,31 @@ describe('add server dialog state', () => {
     const scanned = run([{ type: 'open' }, { type: 'scanFinished', devices: [device], subnets: ['10.0.0.0/24'] }]);
     expect(addServerReducer(scanned, { type: 'scanStarted' })).toMatchObject({ scanning: true, devices: [], scanError: '' });
     expect(run([{ type: 'scanStarted' }, { type: 'scanFailed', error: 'No network' }], scanned)).toMatchObject({
-      scanning: false, scanError: 'No network', subnets: ['10.0.0.0/24'],
+      scanning: false,
+      scanError: 'No network',
+      subnets: ['10.0.0.0/24'],
     });
   });
 
   it('closing keeps the state for the next opening to reset', () => {
     const state = run([{ type: 'open' }, { type: 'manual' }, typed('address', 'x'), { type: 'close' }]);
     expect(state).toMatchObject({ open: false, step: 'credentials', address: 'x' });
-    expect(run([{ type: 'status', status: 'success', message: 'Connected!' }, { type: 'closedAfterSuccess' }], state))
-      .toMatchObject({ open: false, status: 'idle', message: 'Connected!' });
+    expect(run([{ type: 'status', status: 'success', message: 'Connected!' }, { type: 'closedAfterSuccess' }], state)).toMatchObject({
+      open: false,
+      status: 'idle',
+      message: 'Connected!',
+    });
   });
 });
 
 describe('Add Server shortcut', () => {
   const key = (code: string, modifiers: Partial<Record<'ctrlKey' | 'metaKey' | 'shiftKey' | 'altKey', boolean>> = {}) => ({
-    code, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, ...modifiers,
+    code,
+    ctrlKey: false,
+    metaKey: false,
+    shiftKey: false,
+    altKey: false,
+    ...modifiers,
   });
   it.each([
     [key('KeyN', { ctrlKey: true }), true],

@@ -36,7 +36,13 @@ describe('container records', () => {
     const containers = containerRecords({ data: { containers: [{ name: 'a' }, { name: 'b' }] } });
     const merged = withResources(containers, {
       success: true,
-      data: { resources: [{ name: 'a', cpu: 2.5, memory: 100 }, { name: 'a', cpu: 9, memory: 9 }, { name: 'c', cpu: 1 }] },
+      data: {
+        resources: [
+          { name: 'a', cpu: 2.5, memory: 100 },
+          { name: 'a', cpu: 9, memory: 9 },
+          { name: 'c', cpu: 1 },
+        ],
+      },
     });
     expect(merged.map((c) => [c.name, c.cpu, c.memory])).toEqual([
       ['a', 2.5, 100],
@@ -49,8 +55,14 @@ describe('container records', () => {
 describe('list failures', () => {
   it.each<[unknown, unknown]>([
     [{ success: false, error: { code: 109 } }, { kind: 'unavailable' }],
-    [{ success: false, error: { code: 119 } }, { kind: 'not-read', state: { kind: 'refused', code: 119, sessionEnded: true } }],
-    [{ success: false, error: { code: 105 } }, { kind: 'not-read', state: { kind: 'refused', code: 105, sessionEnded: false } }],
+    [
+      { success: false, error: { code: 119 } },
+      { kind: 'not-read', state: { kind: 'refused', code: 119, sessionEnded: true } },
+    ],
+    [
+      { success: false, error: { code: 105 } },
+      { kind: 'not-read', state: { kind: 'refused', code: 105, sessionEnded: false } },
+    ],
     [{ success: false }, { kind: 'not-read', state: { kind: 'refused', code: undefined, sessionEnded: false } }],
   ])('reply %j', (reply, outcome) => {
     expect(failedListOutcome(reply)).toEqual(outcome);
@@ -58,7 +70,10 @@ describe('list failures', () => {
 
   it.each<[string, unknown]>([
     ['The API does not exist', { kind: 'unavailable' }],
-    ['Network error: Failed to connect to 10.0.0.119 port 5001', { kind: 'not-read', state: { kind: 'failed', text: 'Network error: Failed to connect to 10.0.0.119 port 5001', sessionEnded: false } }],
+    [
+      'Network error: Failed to connect to 10.0.0.119 port 5001',
+      { kind: 'not-read', state: { kind: 'failed', text: 'Network error: Failed to connect to 10.0.0.119 port 5001', sessionEnded: false } },
+    ],
     ['Not connected', { kind: 'not-read', state: { kind: 'failed', text: 'Not connected', sessionEnded: true } }],
     ['', { kind: 'not-read', state: { kind: 'failed', text: '', sessionEnded: false } }],
   ])('rejection %j', (text, outcome) => {

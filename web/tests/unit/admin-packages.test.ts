@@ -105,7 +105,11 @@ describe('offered packages', () => {
 
 describe('installFailure', () => {
   it.each([
-    ['Install failed: no taskid returned. Response: Object {"success": Bool(false)}', 'Install failed: no taskid returned. Response:', 'Object {"success": Bool(false)}'],
+    [
+      'Install failed: no taskid returned. Response: Object {"success": Bool(false)}',
+      'Install failed: no taskid returned. Response:',
+      'Object {"success": Bool(false)}',
+    ],
     ['Error code: 4501\n\n{\n  "code": 4501\n}', 'Error code: 4501', '{\n  "code": 4501\n}'],
     ['Download timed out or failed: no filename returned', 'Download timed out or failed: no filename returned', null],
   ])('%j', (message, lead, detail) => {

@@ -49,9 +49,7 @@ describe('users', () => {
   ])('expired %j disables: %s', (expired, disabled) => expect(isDisabled({ expired })).toBe(disabled));
 
   it('administrators: the two built-in names, the own name in admin mode and the group members', () => {
-    expect([...administratorSet('me', true, { success: true, data: { users: [{ name: 'x' }, { name: '' }] } })].sort()).toEqual(
-      ['admin', 'me', 'root', 'x'],
-    );
+    expect([...administratorSet('me', true, { success: true, data: { users: [{ name: 'x' }, { name: '' }] } })].sort()).toEqual(['admin', 'me', 'root', 'x']);
     expect([...administratorSet('me', false, { data: { members: ['y', 7] } })].sort()).toEqual(['admin', 'root', 'y']);
     expect([...administratorSet('', true)].sort()).toEqual(['admin', 'root']);
   });

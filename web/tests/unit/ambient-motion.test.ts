@@ -91,8 +91,7 @@ function fakeWindow() {
       win.innerHeight = height;
       listeners.get('resize')?.forEach((listener) => listener({ type: 'resize' } as Event));
     },
-    windowState: (detail: unknown) =>
-      listeners.get(WINDOW_STATE_EVENT)?.forEach((listener) => listener({ detail } as unknown as Event)),
+    windowState: (detail: unknown) => listeners.get(WINDOW_STATE_EVENT)?.forEach((listener) => listener({ detail } as unknown as Event)),
     setHidden(hidden: boolean) {
       doc.visibilityState = hidden ? 'hidden' : 'visible';
       documentListeners.get('visibilitychange')?.forEach((listener) => listener());
@@ -213,7 +212,10 @@ describe('ambient clock', () => {
     page.advance(2 * AMBIENT_STEP_MS);
     expect(page.motion()).toBe('still');
     expect(page.pendingTimers()).toBe(0);
-    for (const [wake, type] of [[() => page.input('pointermove'), 'an input'], [() => page.windowState({ active: true }), 'focus']] as const) {
+    for (const [wake, type] of [
+      [() => page.input('pointermove'), 'an input'],
+      [() => page.windowState({ active: true }), 'focus'],
+    ] as const) {
       const held = line();
       page.advance(60_000);
       expect(line(), type).toBe(held);
@@ -229,7 +231,11 @@ describe('ambient clock', () => {
 
   it('keeps the wide layers over the whole window at every moment and size, at most the window large', () => {
     const numbers = (text: string) => [...text.matchAll(/-?\d+(?:\.\d+)?/g)].map((match) => Number(match[0]));
-    for (const viewport of [{ width: 960, height: 640 }, { width: 1280, height: 800 }, { width: 2560, height: 1080 }]) {
+    for (const viewport of [
+      { width: 960, height: 640 },
+      { width: 1280, height: 800 },
+      { width: 2560, height: 1080 },
+    ]) {
       const page = fakeWindow();
       for (let time = 0; time < 80_000; time += 1_000) {
         showAmbientMoment(page.win.document, time, viewport);

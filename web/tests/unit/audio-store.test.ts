@@ -4,12 +4,16 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 class MemoryStorage {
   items = new Map<string, string>();
   refuse = false;
-  getItem(key: string) { return this.items.has(key) ? this.items.get(key)! : null; }
+  getItem(key: string) {
+    return this.items.has(key) ? this.items.get(key)! : null;
+  }
   setItem(key: string, value: string) {
     if (this.refuse) throw new DOMException('quota', 'QuotaExceededError');
     this.items.set(key, String(value));
   }
-  removeItem(key: string) { this.items.delete(key); }
+  removeItem(key: string) {
+    this.items.delete(key);
+  }
 }
 
 const storage = new MemoryStorage();
@@ -20,7 +24,18 @@ async function freshStore() {
   return (await import('../../src/stores/audioStore')).useAudioStore;
 }
 
-const track = (n: number) => ({ id: `audio-/m/${n}.mp3`, path: `/m/${n}.mp3`, name: `${n}.mp3`, title: `T${n}`, artist: 'A', album: 'B', ext: 'mp3', size: 0, mtime: 0, folder: '/m' });
+const track = (n: number) => ({
+  id: `audio-/m/${n}.mp3`,
+  path: `/m/${n}.mp3`,
+  name: `${n}.mp3`,
+  title: `T${n}`,
+  artist: 'A',
+  album: 'B',
+  ext: 'mp3',
+  size: 0,
+  mtime: 0,
+  folder: '/m',
+});
 const tracks = [track(1), track(2), track(3)];
 
 beforeEach(() => {

@@ -14,25 +14,45 @@ import {
 
 function reply(fields: Partial<LoginResponse> = {}): LoginResponse {
   return {
-    success: true, error: null, error_code: null, host: '10.0.0.5', port: 5001, use_https: true,
-    model: 'DS923+', dsm_version: 'DSM 7.2', serial: 'S1', hostname: 'vault', is_admin: true, did: null,
-    certificate_sha256: null, ...fields,
+    success: true,
+    error: null,
+    error_code: null,
+    host: '10.0.0.5',
+    port: 5001,
+    use_https: true,
+    model: 'DS923+',
+    dsm_version: 'DSM 7.2',
+    serial: 'S1',
+    hostname: 'vault',
+    is_admin: true,
+    did: null,
+    certificate_sha256: null,
+    ...fields,
   };
 }
 
 function entry(fields: Partial<NasConnection> = {}): NasConnection {
   return {
-    id: 'nas-1', name: 'Vault', host: '10.0.0.5', port: 5001, protocol: 'https', username: 'admin', password: 'pw',
-    model: 'DS920+', dsm_version: 'DSM 7.1', serial: 'S0', status: 'offline', is_admin: false, updatedAt: 'then', ...fields,
+    id: 'nas-1',
+    name: 'Vault',
+    host: '10.0.0.5',
+    port: 5001,
+    protocol: 'https',
+    username: 'admin',
+    password: 'pw',
+    model: 'DS920+',
+    dsm_version: 'DSM 7.1',
+    serial: 'S0',
+    status: 'offline',
+    is_admin: false,
+    updatedAt: 'then',
+    ...fields,
   };
 }
 
 describe('stored list', () => {
   it('loads every entry offline, without a session id, keeping other members', () => {
-    const text = JSON.stringify([
-      { ...entry({ status: 'online' }), sid: 'SESSION', extra: { kept: 1 } },
-      entry({ id: 'nas-2', status: 'connecting' }),
-    ]);
+    const text = JSON.stringify([{ ...entry({ status: 'online' }), sid: 'SESSION', extra: { kept: 1 } }, entry({ id: 'nas-2', status: 'connecting' })]);
     const list = parseStoredList(text);
     expect(list.map((item) => item.status)).toEqual(['offline', 'offline']);
     expect(list[0]).not.toHaveProperty('sid');
@@ -56,7 +76,11 @@ describe('stored list', () => {
 describe('signed-in entry', () => {
   it.each([
     ['device fields replace the known ones', reply({ did: 'NEW' }), { model: 'DS923+', dsm_version: 'DSM 7.2', device_id: 'NEW', is_admin: true }],
-    ['empty fields keep the known ones', reply({ model: '', dsm_version: null, did: null, is_admin: false }), { model: 'DS920+', dsm_version: 'DSM 7.1', device_id: 'OLD', is_admin: false }],
+    [
+      'empty fields keep the known ones',
+      reply({ model: '', dsm_version: null, did: null, is_admin: false }),
+      { model: 'DS920+', dsm_version: 'DSM 7.1', device_id: 'OLD', is_admin: false },
+    ],
   ])('%s', (_name, answer, expected) => {
     const updated = signedInEntry(entry({ device_id: 'OLD' }), answer);
     expect(updated).toMatchObject({ ...expected, status: 'online', serial: 'S0', name: 'Vault', updatedAt: 'then' });
@@ -76,11 +100,21 @@ describe('new entry', () => {
 
   it('takes the endpoint from the reply and the trimmed user name', () => {
     const created = newConnection('nas-5', reply({ host: '127.0.0.9', port: 5000, use_https: false, did: 'TOKEN' }), {
-      address: 'myqcid', username: '  admin ', password: ' pw ',
+      address: 'myqcid',
+      username: '  admin ',
+      password: ' pw ',
     });
     expect(created).toMatchObject({
-      id: 'nas-5', host: '127.0.0.9', port: 5000, protocol: 'http', username: 'admin', password: ' pw ',
-      device_id: 'TOKEN', serial: 'S1', status: 'online', is_admin: true,
+      id: 'nas-5',
+      host: '127.0.0.9',
+      port: 5000,
+      protocol: 'http',
+      username: 'admin',
+      password: ' pw ',
+      device_id: 'TOKEN',
+      serial: 'S1',
+      status: 'online',
+      is_admin: true,
     });
     expect(created.updatedAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     expect(newConnection('nas-6', reply(), { address: 'a', username: 'u', password: 'p' })).not.toHaveProperty('device_id');

@@ -1,12 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  arcDash,
-  dashboardValues,
-  networkBarHeights,
-  pushNetworkSample,
-  volumeFillLevel,
-  volumeName,
-} from '../../src/views/Dashboard/dashboardValues';
+import { arcDash, dashboardValues, networkBarHeights, pushNetworkSample, volumeFillLevel, volumeName } from '../../src/views/Dashboard/dashboardValues';
 
 const nas = { model: 'DS920+', dsm_version: 'DSM 7.2.2-72806', name: 'Vault', serial: '2030ABC', host: '127.0.0.1' };
 
@@ -52,11 +45,7 @@ describe('dashboard values', () => {
           { id: 'volume_1', fs_type: 'btrfs', size: { total: '8000000000000', used: '6000000000000' } },
           { vol_path: '/volume2', size: { total: '1099511627776', used: '0' } },
         ],
-        disks: [
-          { vendor: 'Toshiba ', model: 'MG08ACA16TE', status: 'normal' },
-          { model: 'WD40EFRX', smart_status: 'failing' },
-          { status: 'initialized' },
-        ],
+        disks: [{ vendor: 'Toshiba ', model: 'MG08ACA16TE', status: 'normal' }, { model: 'WD40EFRX', smart_status: 'failing' }, { status: 'initialized' }],
       },
       packages: { packages: [{ id: 'Docker', dname: 'Container Manager', version: '20.10', additional: { status: 'running' } }] },
     };
@@ -161,10 +150,22 @@ describe('network samples', () => {
   });
 
   it.each<[number[], number[]]>([
-    [[0, 0, 0], [3, 3, 3]],
-    [[0, 50, 100], [3, 50, 100]],
-    [[0.5, 1, 0], [50, 100, 3]],
-    [[1, 2, 400], [3, 3, 100]],
+    [
+      [0, 0, 0],
+      [3, 3, 3],
+    ],
+    [
+      [0, 50, 100],
+      [3, 50, 100],
+    ],
+    [
+      [0.5, 1, 0],
+      [50, 100, 3],
+    ],
+    [
+      [1, 2, 400],
+      [3, 3, 100],
+    ],
   ])('bars of %j are %j percent high', (samples, expected) => {
     expect(networkBarHeights(samples)).toEqual(expected);
   });

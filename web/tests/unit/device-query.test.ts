@@ -102,7 +102,7 @@ describe('useDeviceQuery', () => {
     await settle();
     expect(query.state).toEqual({ kind: 'refused', code: 119, sessionEnded: true });
     act(() => void query.reload());
-    waiting[2].reject('Network error: Couldn\'t connect to server');
+    waiting[2].reject("Network error: Couldn't connect to server");
     await settle();
     expect(query.state).toEqual({ kind: 'failed', text: "Network error: Couldn't connect to server", sessionEnded: false });
     act(() => void query.reload());

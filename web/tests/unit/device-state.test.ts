@@ -44,7 +44,7 @@ describe('readDevice', () => {
 
 describe('failureWords', () => {
   it.each([
-    ['Network error: Failed to connect to 127.0.0.1 port 6001 after 0 ms: Couldn\'t connect to server', 'The device does not answer'],
+    ["Network error: Failed to connect to 127.0.0.1 port 6001 after 0 ms: Couldn't connect to server", 'The device does not answer'],
     ['Network error: Could not resolve host: nas.invalid', "The device's name cannot be found"],
     ['Network error: URL using bad/illegal format or missing URL', 'The address is not valid'],
     ['Network error: invalid domain character', 'The address is not valid'],
@@ -56,7 +56,10 @@ describe('failureWords', () => {
     ['Network error: something new', 'The device cannot be reached'],
     ['JSON parse error: unexpected end of input', "The device's reply could not be read"],
     ['Not connected', 'The session with the device has ended'],
-    ['invalid args `quotaMb` for command `user_quota_set`: 17592186044416 MiB is more than 64 bits of bytes hold (at most 17592186044415)', 'The value given is not valid'],
+    [
+      'invalid args `quotaMb` for command `user_quota_set`: 17592186044416 MiB is more than 64 bits of bytes hold (at most 17592186044415)',
+      'The value given is not valid',
+    ],
     ['Native bridge is not available', "The app's core is not available"],
     ['Docker API error: {"code":105}', 'The request did not go through'],
   ])('%s', (text, words) => {

@@ -6,7 +6,10 @@ describe('dialog configuration defaults', () => {
     [{}, { variant: 'info', confirmText: 'OK', cancelText: 'Cancel', showCancel: true }],
     [{ variant: 'danger' as const }, { variant: 'danger', confirmText: 'Delete', cancelText: 'Cancel', showCancel: true }],
     [{ variant: 'warning' as const }, { variant: 'warning', confirmText: 'OK', cancelText: 'Cancel', showCancel: true }],
-    [{ variant: 'success' as const, showCancel: false }, { variant: 'success', confirmText: 'OK', cancelText: 'Cancel', showCancel: false }],
+    [
+      { variant: 'success' as const, showCancel: false },
+      { variant: 'success', confirmText: 'OK', cancelText: 'Cancel', showCancel: false },
+    ],
     [
       { variant: 'danger' as const, confirmText: 'OK', cancelText: 'Back', showCancel: false },
       { variant: 'danger', confirmText: 'OK', cancelText: 'Back', showCancel: false },

@@ -86,9 +86,16 @@ describe('device replies', () => {
   const raw = (path: string, isdir = false, additional?: FileStationEntry['additional']) => ({ path, name: path.split('/').pop(), isdir, additional });
 
   it('reads the fields of an entry, with the gaps a device leaves', () => {
-    expect(
-      readEntry(raw('/v/a.mkv', false, { size: 1536, time: { mtime: 1700000000, crtime: 1600000000 }, owner: { user: 'admin' }, type: 'MKV' })),
-    ).toEqual({ path: '/v/a.mkv', name: 'a.mkv', isdir: false, size: 1536, mtime: 1700000000, crtime: 1600000000, owner: 'admin', type: 'MKV' });
+    expect(readEntry(raw('/v/a.mkv', false, { size: 1536, time: { mtime: 1700000000, crtime: 1600000000 }, owner: { user: 'admin' }, type: 'MKV' }))).toEqual({
+      path: '/v/a.mkv',
+      name: 'a.mkv',
+      isdir: false,
+      size: 1536,
+      mtime: 1700000000,
+      crtime: 1600000000,
+      owner: 'admin',
+      type: 'MKV',
+    });
     expect(readEntry({ path: '/v/b', isdir: true })).toEqual(folder('/v/b'));
     expect(readEntry({ name: 'no path' })).toBeNull();
     expect(readEntry('garbage')).toBeNull();
@@ -162,13 +169,7 @@ describe('properties', () => {
       ['Owner', 'admin'],
       ['Modified', new Date(1700000000 * 1000).toLocaleString()],
     ]);
-    expect(propertyRows(folder('/v')).map(([label, value]) => `${label}=${value}`)).toEqual([
-      'Name=v',
-      'Path=/v',
-      'Type=Folder',
-      'Size=0 B',
-      'Owner=—',
-    ]);
+    expect(propertyRows(folder('/v')).map(([label, value]) => `${label}=${value}`)).toEqual(['Name=v', 'Path=/v', 'Type=Folder', 'Size=0 B', 'Owner=—']);
     expect(propertyRows(file('/x', { crtime: 1 })).at(-1)?.[0]).toBe('Created');
     expect(propertyRows(file('/x')).find(([label]) => label === 'Type')?.[1]).toBe('File');
   });

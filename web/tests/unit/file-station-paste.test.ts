@@ -15,7 +15,16 @@ describe('what a paste came to', () => {
     ['a destination cut short', { ok: true, entries: [], total: 500 } as Listing, listed(), [], [], cut],
     ['a source that could not be listed', listed('/music/a.mkv', '/music/b.mkv'), { ok: false, error: 'Not connected' } as Listing, [], [], cut],
   ] as const)('%s', (_, destination, source, notArrived, notLeft, unknown) => {
-    const outcome = pasteOutcome(cut, '/music', true, new Set(), new Map([['/music', destination], ['/video', source]]));
+    const outcome = pasteOutcome(
+      cut,
+      '/music',
+      true,
+      new Set(),
+      new Map([
+        ['/music', destination],
+        ['/video', source],
+      ]),
+    );
     expect(outcome).toEqual({ notArrived, notLeft, unknown });
     expect(stillHeld(cut, outcome)).toEqual([...new Set([...notArrived, ...unknown])]);
   });

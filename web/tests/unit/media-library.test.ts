@@ -45,7 +45,11 @@ const track = (title: string, artist: string, album: string, name = `${title}.mp
 });
 
 describe('video library screen', () => {
-  const items = [item('a.mkv', { mtime: 5, category: 'Films' }), item('b.mkv', { mtime: 9, backdropUrl: 'x', category: 'Series' }), item('c.mkv', { mtime: 5, category: 'Films' })];
+  const items = [
+    item('a.mkv', { mtime: 5, category: 'Films' }),
+    item('b.mkv', { mtime: 9, backdropUrl: 'x', category: 'Series' }),
+    item('c.mkv', { mtime: 5, category: 'Films' }),
+  ];
   it('features the first item with a backdrop, else the first', () => {
     expect(featuredItem(items)?.name).toBe('b.mkv');
     expect(featuredItem([items[0], items[2]])?.name).toBe('a.mkv');
@@ -56,7 +60,10 @@ describe('video library screen', () => {
     expect(recentlyAdded(Array.from({ length: 30 }, (_, i) => item(`${i}.mp4`)))).toHaveLength(20);
   });
   it('rows categories in the order they first occur', () => {
-    expect(categoryRows(items).map((r) => [r.category, r.items.length])).toEqual([['Films', 2], ['Series', 1]]);
+    expect(categoryRows(items).map((r) => [r.category, r.items.length])).toEqual([
+      ['Films', 2],
+      ['Series', 1],
+    ]);
   });
   it('searches the title and the file name in any case', () => {
     expect(filterItems([item('Harbour.mkv', { cleanName: 'Harbour Lights' })], 'LIGHTS')).toHaveLength(1);
@@ -64,20 +71,39 @@ describe('video library screen', () => {
     expect(filterItems(items, 'zzz')).toEqual([]);
   });
   it.each([
-    [0, ''], [-1, ''], [1024 ** 3, '1.0 GB'], [1_288_490_188, '1.2 GB'], [734_003_200, '700 MB'], [1, '0 MB'],
+    [0, ''],
+    [-1, ''],
+    [1024 ** 3, '1.0 GB'],
+    [1_288_490_188, '1.2 GB'],
+    [734_003_200, '700 MB'],
+    [1, '0 MB'],
   ])('size %d → %s', (bytes, shown) => expect(formatMediaSize(bytes)).toBe(shown));
   it.each([
-    [0, '0:00'], [Number.NaN, '0:00'], [9.7, '0:09'], [65, '1:05'], [3600, '60:00'],
+    [0, '0:00'],
+    [Number.NaN, '0:00'],
+    [9.7, '0:09'],
+    [65, '1:05'],
+    [3600, '60:00'],
   ])('time %d → %s', (seconds, shown) => expect(formatTime(seconds)).toBe(shown));
   it.each([
-    ['/abc.jpg', true], ['/a-b_c.9.png', true], ['abc.jpg', false], ['/a/b.jpg', false], ["/a.jpg') , url(evil", false], ['/..', false], [null, false], [7, false],
+    ['/abc.jpg', true],
+    ['/a-b_c.9.png', true],
+    ['abc.jpg', false],
+    ['/a/b.jpg', false],
+    ["/a.jpg') , url(evil", false],
+    ['/..', false],
+    [null, false],
+    [7, false],
   ])('image path %j safe: %s', (path, safe) => expect(isSafeImagePath(path)).toBe(safe));
 });
 
 describe('music lists', () => {
   const tracks = [track('Wall', 'Pink', 'Wall'), track('Intro', 'Ada', 'Night'), track('Dawn', 'Pink', 'Sky')];
   it('groups by artist and by artist and album, sorted by name', () => {
-    expect(artistGroups(tracks).map((g) => [g.name, g.tracks.length])).toEqual([['Ada', 1], ['Pink', 2]]);
+    expect(artistGroups(tracks).map((g) => [g.name, g.tracks.length])).toEqual([
+      ['Ada', 1],
+      ['Pink', 2],
+    ]);
     expect(albumGroups(tracks).map((g) => g.name)).toEqual(['Ada — Night', 'Pink — Sky', 'Pink — Wall']);
   });
   it('searches title, artist, album and file name', () => {
@@ -87,11 +113,18 @@ describe('music lists', () => {
   });
   it('takes the artist from the folders when the name has none, so an album stays one', () => {
     const album = ['01 - First Light.flac', '02 - Tidewater.flac', '03 - Polar Night.flac'].map((name) =>
-      trackOf({ path: `/music/Lumen Drift/Northern Lines/${name}`, name, folder: '/music/Lumen Drift/Northern Lines', ext: 'flac' }, '/music'));
-    expect(album.map((t) => [t.title, t.artist])).toEqual([['First Light', 'Lumen Drift'], ['Tidewater', 'Lumen Drift'], ['Polar Night', 'Lumen Drift']]);
+      trackOf({ path: `/music/Lumen Drift/Northern Lines/${name}`, name, folder: '/music/Lumen Drift/Northern Lines', ext: 'flac' }, '/music'),
+    );
+    expect(album.map((t) => [t.title, t.artist])).toEqual([
+      ['First Light', 'Lumen Drift'],
+      ['Tidewater', 'Lumen Drift'],
+      ['Polar Night', 'Lumen Drift'],
+    ]);
     expect(albumGroups(album).map((g) => [g.name, g.tracks.length])).toEqual([['Lumen Drift — Northern Lines', 3]]);
     // an artist in the name wins over the folders
-    expect(trackOf({ path: '/music/Mixes/Summer/x.mp3', name: 'Ada Vale - Waves.mp3', folder: '/music/Mixes/Summer', ext: 'mp3' }, '/music').artist).toBe('Ada Vale');
+    expect(trackOf({ path: '/music/Mixes/Summer/x.mp3', name: 'Ada Vale - Waves.mp3', folder: '/music/Mixes/Summer', ext: 'mp3' }, '/music').artist).toBe(
+      'Ada Vale',
+    );
   });
   it('takes the album from the folder unless it names the artist', () => {
     expect(trackOf({ path: '/music/Pink/Wall/x.mp3', name: 'Pink - x.mp3', folder: '/music/Pink/Wall', ext: 'mp3' }, '/music').album).toBe('Wall');
@@ -128,14 +161,22 @@ function steps(replies: FakeReplies, log: string[] = []): VideoScanSteps & { cal
 describe('video scan', () => {
   it('looks each title and year up once and decorates every file of it', async () => {
     const run = steps({
-      media_scan_folder: () => ({ success: true, videos: [
-        { path: '/v/Movies/The.Film.2001.1080p.mkv', name: 'The.Film.2001.1080p.mkv', size: 5, mtime: 1, folder: '/v/Movies' },
-        { path: '/v/Movies/The Film (2001).mp4', name: 'The Film (2001).mp4', size: 6, mtime: 2, folder: '/v/Movies' },
-        { path: '/v/home.mov', name: 'home.mov', folder: '/v' },
-      ] }),
-      tmdb_search: (args) => (args.query === 'The Film'
-        ? { results: [{ title: 'The Film!', poster_path: '/p.jpg', backdrop_path: "/b.jpg');x", overview: 'O', vote_average: 7.5, release_date: '2002-01-01' }] }
-        : { results: [] }),
+      media_scan_folder: () => ({
+        success: true,
+        videos: [
+          { path: '/v/Movies/The.Film.2001.1080p.mkv', name: 'The.Film.2001.1080p.mkv', size: 5, mtime: 1, folder: '/v/Movies' },
+          { path: '/v/Movies/The Film (2001).mp4', name: 'The Film (2001).mp4', size: 6, mtime: 2, folder: '/v/Movies' },
+          { path: '/v/home.mov', name: 'home.mov', folder: '/v' },
+        ],
+      }),
+      tmdb_search: (args) =>
+        args.query === 'The Film'
+          ? {
+              results: [
+                { title: 'The Film!', poster_path: '/p.jpg', backdrop_path: "/b.jpg');x", overview: 'O', vote_average: 7.5, release_date: '2002-01-01' },
+              ],
+            }
+          : { results: [] },
       media_get_thumbnail_url: () => 'data:image/jpeg;base64,AA==',
     });
     const items = (await scanVideoFolders(['/v'], run))?.items;
@@ -151,15 +192,24 @@ describe('video scan', () => {
 
   it('paces lookups and reports progress every fifth title', async () => {
     const progress: string[] = [];
-    const run = steps({
-      media_scan_folder: () => ({ success: true, videos: Array.from({ length: 25 }, (_, i) => ({ path: `/v/t${i}.mp4`, name: `Title ${i}.mp4` })) }),
-      tmdb_search: () => { throw 'Movie search is off'; },
-      media_get_thumbnail_url: () => { throw 'no'; },
-    }, progress);
+    const run = steps(
+      {
+        media_scan_folder: () => ({ success: true, videos: Array.from({ length: 25 }, (_, i) => ({ path: `/v/t${i}.mp4`, name: `Title ${i}.mp4` })) }),
+        tmdb_search: () => {
+          throw 'Movie search is off';
+        },
+        media_get_thumbnail_url: () => {
+          throw 'no';
+        },
+      },
+      progress,
+    );
     const items = (await scanVideoFolders(['/v'], run))?.items;
     expect(items).toHaveLength(25);
     expect(run.waits).toEqual([200, 200]);
-    expect(progress.filter((p) => p.startsWith('Fetching metadata...'))).toEqual(['5', '10', '15', '20', '25'].map((c) => `Fetching metadata... (${c}/25 titles, 0 decorated)`));
+    expect(progress.filter((p) => p.startsWith('Fetching metadata...'))).toEqual(
+      ['5', '10', '15', '20', '25'].map((c) => `Fetching metadata... (${c}/25 titles, 0 decorated)`),
+    );
     expect(progress[0]).toBe('Scanning v (1/1)...');
   });
 
@@ -190,22 +240,29 @@ describe('video scan', () => {
     let runningAtPause = -1;
     const progress: string[] = [];
     const run = {
-      ...steps({
-        tmdb_search: async (args) => {
-          running += 1;
-          most = Math.max(most, running);
-          await new Promise((resolve) => setTimeout(resolve, 0));
-          running -= 1;
-          return { results: Number(String(args.query).slice(6)) % 3 === 0 ? [{ poster_path: '/p.jpg' }] : [] };
+      ...steps(
+        {
+          tmdb_search: async (args) => {
+            running += 1;
+            most = Math.max(most, running);
+            await new Promise((resolve) => setTimeout(resolve, 0));
+            running -= 1;
+            return { results: Number(String(args.query).slice(6)) % 3 === 0 ? [{ poster_path: '/p.jpg' }] : [] };
+          },
         },
-      }, progress),
+        progress,
+      ),
       wait: async (ms: number) => {
         waits.push(ms);
         await new Promise((resolve) => setTimeout(resolve, 0));
         runningAtPause = Math.max(runningAtPause, running);
       },
     };
-    const items = await lookUpTitles(Array.from({ length: 30 }, (_, i) => item(`Title ${i}.mkv`)), new Set(), run);
+    const items = await lookUpTitles(
+      Array.from({ length: 30 }, (_, i) => item(`Title ${i}.mkv`)),
+      new Set(),
+      run,
+    );
     expect(most).toBeGreaterThan(1);
     expect(most).toBeLessThanOrEqual(LOOKUPS_AT_ONCE);
     expect(waits).toEqual([200, 200, 200]);
@@ -216,10 +273,28 @@ describe('video scan', () => {
   });
 
   it('goes on past a failed folder and stops when the device changed', async () => {
-    const run = steps({ media_scan_folder: (args) => { if (args.folderPath === '/a') throw 'Network error: x'; return { success: true, videos: [] }; } });
-    expect(await scanVideoFolders(['/a', '/b'], run)).toEqual({ items: [], unread: ['/a'], stopped: [], failure: { kind: 'failed', text: 'Network error: x', sessionEnded: false } });
+    const run = steps({
+      media_scan_folder: (args) => {
+        if (args.folderPath === '/a') throw 'Network error: x';
+        return { success: true, videos: [] };
+      },
+    });
+    expect(await scanVideoFolders(['/a', '/b'], run)).toEqual({
+      items: [],
+      unread: ['/a'],
+      stopped: [],
+      failure: { kind: 'failed', text: 'Network error: x', sessionEnded: false },
+    });
     let wanted = true;
-    const dropped = { ...steps({ media_scan_folder: () => { wanted = false; return { success: true, videos: [] }; } }), stillWanted: () => wanted };
+    const dropped = {
+      ...steps({
+        media_scan_folder: () => {
+          wanted = false;
+          return { success: true, videos: [] };
+        },
+      }),
+      stillWanted: () => wanted,
+    };
     expect(await scanVideoFolders(['/a', '/b'], dropped)).toBeNull();
   });
 });
@@ -233,14 +308,22 @@ describe('a folder that cannot be listed keeps what it held', () => {
   const listing = (folder: string) => ({ success: true, videos: [{ path: `${folder}/new.mkv`, name: 'new.mkv', folder }] });
 
   it.each([
-    ['a rejected listing', (): unknown => { throw 'Not connected'; }],
+    [
+      'a rejected listing',
+      (): unknown => {
+        throw 'Not connected';
+      },
+    ],
     ['a refused listing', () => ({ success: false, error: { code: 119 } })],
-  ])('%s keeps the folder\'s items as they were and looks none of them up', async (_name, failing) => {
-    const run = { ...steps({
-      media_scan_folder: (args) => (args.folderPath === '/v/Movies' ? failing() : listing(String(args.folderPath))),
-      tmdb_search: () => ({ results: [] }),
-      media_get_thumbnail_url: () => 'data:image/jpeg;base64,AA==',
-    }), previous: before };
+  ])("%s keeps the folder's items as they were and looks none of them up", async (_name, failing) => {
+    const run = {
+      ...steps({
+        media_scan_folder: (args) => (args.folderPath === '/v/Movies' ? failing() : listing(String(args.folderPath))),
+        tmdb_search: () => ({ results: [] }),
+        media_get_thumbnail_url: () => 'data:image/jpeg;base64,AA==',
+      }),
+      previous: before,
+    };
     const outcome = await scanVideoFolders(['/v/Movies', '/v/Series'], run);
     expect(outcome?.unread).toEqual(['/v/Movies']);
     // Either way the session has ended: the tab names it, with its one action.
@@ -253,20 +336,45 @@ describe('a folder that cannot be listed keeps what it held', () => {
   });
 
   it('every folder failing keeps every item under them; an item a listing already gave is not doubled', async () => {
-    const down = { ...steps({ media_scan_folder: () => { throw 'Not connected'; } }), previous: before };
+    const down = {
+      ...steps({
+        media_scan_folder: () => {
+          throw 'Not connected';
+        },
+      }),
+      previous: before,
+    };
     const outcome = await scanVideoFolders(['/v'], down);
-    expect(outcome).toEqual({ items: before.slice(0, 2).map((i) => ({ ...i, category: i.path.includes('Movies') ? 'Movies' : 'Series' })), unread: ['/v'], stopped: [], failure: { kind: 'failed', text: 'Not connected', sessionEnded: true } });
-    const nested = { ...steps({
-      media_scan_folder: (args) => (args.folderPath === '/v' ? listing('/v/Movies') : Promise.reject('Not connected')),
-      tmdb_search: () => ({ results: [] }),
-      media_get_thumbnail_url: () => { throw 'no'; },
-    }), previous: [item('new.mkv', { path: '/v/Movies/new.mkv' })] };
+    expect(outcome).toEqual({
+      items: before.slice(0, 2).map((i) => ({ ...i, category: i.path.includes('Movies') ? 'Movies' : 'Series' })),
+      unread: ['/v'],
+      stopped: [],
+      failure: { kind: 'failed', text: 'Not connected', sessionEnded: true },
+    });
+    const nested = {
+      ...steps({
+        media_scan_folder: (args) => (args.folderPath === '/v' ? listing('/v/Movies') : Promise.reject('Not connected')),
+        tmdb_search: () => ({ results: [] }),
+        media_get_thumbnail_url: () => {
+          throw 'no';
+        },
+      }),
+      previous: [item('new.mkv', { path: '/v/Movies/new.mkv' })],
+    };
     expect((await scanVideoFolders(['/v', '/v/Movies'], nested))?.items.map((i) => i.path)).toEqual(['/v/Movies/new.mkv']);
   });
 
   it('music keeps the tracks of a folder it could not list', async () => {
     const previous = [track('Old', 'A', 'X', 'old.mp3'), { ...track('Gone', 'B', 'Y', 'gone.mp3'), path: '/elsewhere/gone.mp3' }];
-    const outcome = await scanMusicFolders(['/m'], { call: async () => { throw 'Not connected'; }, progress: () => {}, stillWanted: () => true, log: () => {}, previous });
+    const outcome = await scanMusicFolders(['/m'], {
+      call: async () => {
+        throw 'Not connected';
+      },
+      progress: () => {},
+      stillWanted: () => true,
+      log: () => {},
+      previous,
+    });
     expect(outcome).toEqual({ items: [previous[0]], unread: ['/m'], stopped: [], failure: { kind: 'failed', text: 'Not connected', sessionEnded: true } });
   });
 
@@ -281,17 +389,29 @@ describe('a scan the core stopped at a bound keeps what it found', () => {
 
   it('keeps the tracks and videos found before the stop and names it', async () => {
     const music = await scanMusicFolders(['/m', '/n'], {
-      call: async (_c, args) => ({ files: [{ path: `${'folderPath' in args ? args.folderPath : ''}/A - b.mp3`, name: 'A - b.mp3', ext: 'mp3' }], success: true, total: 1, ...('folderPath' in args && args.folderPath === '/m' ? { stopped: stop } : {}) }),
-      progress: () => {}, stillWanted: () => true, log: () => {},
+      call: async (_c, args) => ({
+        files: [{ path: `${'folderPath' in args ? args.folderPath : ''}/A - b.mp3`, name: 'A - b.mp3', ext: 'mp3' }],
+        success: true,
+        total: 1,
+        ...('folderPath' in args && args.folderPath === '/m' ? { stopped: stop } : {}),
+      }),
+      progress: () => {},
+      stillWanted: () => true,
+      log: () => {},
     });
     expect(music?.items.map((t) => t.path)).toEqual(['/m/A - b.mp3', '/n/A - b.mp3']);
     expect(music?.unread).toEqual([]);
     expect(music?.stopped).toEqual([{ folder: '/m', text: stop }]);
-    const video = await scanVideoFolders(['/v'], steps({
-      media_scan_folder: () => ({ stopped: stop, success: true, total: 1, videos: [{ path: '/v/a.mkv', name: 'a.mkv', folder: '/v' }] }),
-      tmdb_search: () => ({ results: [] }),
-      media_get_thumbnail_url: () => { throw 'no'; },
-    }));
+    const video = await scanVideoFolders(
+      ['/v'],
+      steps({
+        media_scan_folder: () => ({ stopped: stop, success: true, total: 1, videos: [{ path: '/v/a.mkv', name: 'a.mkv', folder: '/v' }] }),
+        tmdb_search: () => ({ results: [] }),
+        media_get_thumbnail_url: () => {
+          throw 'no';
+        },
+      }),
+    );
     expect(video?.items.map((i) => i.path)).toEqual(['/v/a.mkv']);
     expect(video?.stopped).toEqual([{ folder: '/v', text: stop }]);
   });
@@ -299,8 +419,7 @@ describe('a scan the core stopped at a bound keeps what it found', () => {
   it('says so after the folders that could not be read', () => {
     expect(scanNotice({ unread: [], stopped: [] })).toBe('');
     expect(scanNotice({ unread: ['/m/Old'], stopped: [{ folder: '/m/All', text: stop }] })).toBe(
-      'Some folders could not be read (Old); the library keeps what it had of them. '
-      + `${stop} (All); the library holds what was found until then.`,
+      'Some folders could not be read (Old); the library keeps what it had of them. ' + `${stop} (All); the library holds what was found until then.`,
     );
   });
 });
@@ -309,7 +428,12 @@ describe('music scan', () => {
   it('scans folder by folder and drops a scan whose device changed', async () => {
     const seen: string[] = [];
     const outcome = await scanMusicFolders(['/m1', '/m2'], {
-      call: async (_c, args) => { const folder = 'folderPath' in args ? args.folderPath : ''; seen.push(folder); if (folder === '/m1') throw 'x'; return { success: true, files: [{ path: '/m2/A - b.mp3', name: 'A - b.mp3', folder: '/m2', ext: 'mp3' }] }; },
+      call: async (_c, args) => {
+        const folder = 'folderPath' in args ? args.folderPath : '';
+        seen.push(folder);
+        if (folder === '/m1') throw 'x';
+        return { success: true, files: [{ path: '/m2/A - b.mp3', name: 'A - b.mp3', folder: '/m2', ext: 'mp3' }] };
+      },
       progress: () => {},
       stillWanted: () => true,
       log: () => {},
@@ -317,7 +441,12 @@ describe('music scan', () => {
     expect(seen).toEqual(['/m1', '/m2']);
     expect(outcome?.items.map((t) => [t.title, t.artist, t.album])).toEqual([['b', 'A', 'm2']]);
     expect(outcome?.unread).toEqual(['/m1']);
-    const dropped = await scanMusicFolders(['/m1'], { call: async () => ({ success: true, files: [] }), progress: () => {}, stillWanted: () => false, log: () => {} });
+    const dropped = await scanMusicFolders(['/m1'], {
+      call: async () => ({ success: true, files: [] }),
+      progress: () => {},
+      stillWanted: () => false,
+      log: () => {},
+    });
     expect(dropped).toBeNull();
   });
 });

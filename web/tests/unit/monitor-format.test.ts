@@ -42,9 +42,37 @@ describe('formatMonitorRate', () => {
 
 describe('readers of the utilization reply', () => {
   it.each<[string, unknown, { rx: number; tx: number }]>([
-    ['the "total" entry, not the sum of all entries', { network: [{ device: 'total', rx: 7000, tx: 5000 }, { device: 'eth0', rx: 0, tx: 0 }, { device: 'eth2', rx: 7000, tx: 5000 }] }, { rx: 7000, tx: 5000 }],
-    ['the "total" entry wherever it stands', { network: [{ device: 'eth0', rx: 5, tx: 6 }, { device: 'total', rx: 5, tx: 6 }] }, { rx: 5, tx: 6 }],
-    ['the sum of the interfaces without a total', { network: [{ device: 'eth0', rx: 100, tx: 10 }, { device: 'eth1', rx: 20, tx: 2 }] }, { rx: 120, tx: 12 }],
+    [
+      'the "total" entry, not the sum of all entries',
+      {
+        network: [
+          { device: 'total', rx: 7000, tx: 5000 },
+          { device: 'eth0', rx: 0, tx: 0 },
+          { device: 'eth2', rx: 7000, tx: 5000 },
+        ],
+      },
+      { rx: 7000, tx: 5000 },
+    ],
+    [
+      'the "total" entry wherever it stands',
+      {
+        network: [
+          { device: 'eth0', rx: 5, tx: 6 },
+          { device: 'total', rx: 5, tx: 6 },
+        ],
+      },
+      { rx: 5, tx: 6 },
+    ],
+    [
+      'the sum of the interfaces without a total',
+      {
+        network: [
+          { device: 'eth0', rx: 100, tx: 10 },
+          { device: 'eth1', rx: 20, tx: 2 },
+        ],
+      },
+      { rx: 120, tx: 12 },
+    ],
     ['missing members as zero', { network: [{ device: 'eth0', rx: 'many' }, { device: 'eth1', tx: 7 }, null] }, { rx: 0, tx: 7 }],
     ['no list', { network: { rx: 1, tx: 2 } }, { rx: 0, tx: 0 }],
     ['no utilization', null, { rx: 0, tx: 0 }],

@@ -10,7 +10,15 @@ describe('plot geometry', () => {
   it.each<[string, number[], number, [number, number][]]>([
     ['nothing', [], 100, []],
     ['one value sits at the right edge', [50], 100, [[200, 25]]],
-    ['a short series starts further right', [0, 100], 100, [[round(58 * step), 50], [200, 0]]],
+    [
+      'a short series starts further right',
+      [0, 100],
+      100,
+      [
+        [round(58 * step), 50],
+        [200, 0],
+      ],
+    ],
     ['values above the maximum stop at the top', [250], 100, [[200, 0]]],
     ['another maximum', [5], 10, [[200, 25]]],
   ])('%s', (_, values, maximum, expected) => {
@@ -18,7 +26,10 @@ describe('plot geometry', () => {
   });
 
   it('a full window runs from the left edge to the right one', () => {
-    const points = plotPoints(Array.from({ length: 70 }, (_, index) => index), 100);
+    const points = plotPoints(
+      Array.from({ length: 70 }, (_, index) => index),
+      100,
+    );
     expect(points).toHaveLength(60);
     expect(points[0]).toEqual({ x: 0, y: 45 });
     expect(points[59]).toEqual({ x: 200, y: round(50 - (69 / 100) * 50) });
@@ -161,7 +172,15 @@ describe('monitor detail rows', () => {
         ],
       }),
     ).toEqual([
-      { name: 'Drive 1', status: 'normal', statusClass: 'resmon__phys-status--normal', model: 'MG08ACA16TE', size: 16000900661248, temperature: 56, smart: 'normal' },
+      {
+        name: 'Drive 1',
+        status: 'normal',
+        statusClass: 'resmon__phys-status--normal',
+        model: 'MG08ACA16TE',
+        size: 16000900661248,
+        temperature: 56,
+        smart: 'normal',
+      },
       { name: 'sdb', status: 'Warning', statusClass: 'resmon__phys-status--warning', model: 'Unknown', size: null, temperature: null, smart: null },
       { name: 'Disk 3', status: 'Normal', statusClass: 'resmon__phys-status--normal', model: 'Unknown', size: null, temperature: null, smart: null },
     ]);

@@ -114,9 +114,24 @@ describe('a start-up that sticks', () => {
 
   it.each([
     ['plays', (e: FakeElement) => e.plays()],
-    ['is paused by the user', (e: FakeElement) => { e.paused = true; }],
-    ['failed with an error of its own', (e: FakeElement) => { e.error = { code: 4 }; }],
-    ['has nothing buffered ahead of it', (e: FakeElement) => { e.ranges = []; }],
+    [
+      'is paused by the user',
+      (e: FakeElement) => {
+        e.paused = true;
+      },
+    ],
+    [
+      'failed with an error of its own',
+      (e: FakeElement) => {
+        e.error = { code: 4 };
+      },
+    ],
+    [
+      'has nothing buffered ahead of it',
+      (e: FakeElement) => {
+        e.ranges = [];
+      },
+    ],
   ])('an element that %s is left alone', (_, change) => {
     const element = new FakeElement();
     element.ranges = [[0.606, 12.6]];

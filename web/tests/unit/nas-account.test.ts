@@ -7,8 +7,19 @@ import { NasAccountScreen } from '../../src/views/NasAccount/NasAccount';
 
 function device(fields: Partial<NasConnection> = {}): NasConnection {
   return {
-    id: 'nas-1', name: 'Vault', host: '127.0.0.1', port: 5001, protocol: 'https', username: 'admin', password: 'pw',
-    model: 'DS920+', dsm_version: 'DSM 7.2.2-72806', serial: '2030ABC', status: 'online', is_admin: true, updatedAt: '',
+    id: 'nas-1',
+    name: 'Vault',
+    host: '127.0.0.1',
+    port: 5001,
+    protocol: 'https',
+    username: 'admin',
+    password: 'pw',
+    model: 'DS920+',
+    dsm_version: 'DSM 7.2.2-72806',
+    serial: '2030ABC',
+    status: 'online',
+    is_admin: true,
+    updatedAt: '',
     ...fields,
   };
 }
@@ -55,7 +66,12 @@ describe('account cards', () => {
     ['plain HTTP', { protocol: 'http' }, 'Protocol', ['HTTP', 'nas-acc-value']],
     ['an empty protocol', { protocol: '' }, 'Protocol', ['HTTPS', 'nas-acc-value']],
     ['a pinned certificate', { certificate_sha256: 'AB:CD:EF' }, 'Certificate', ['AB:CD:EF', 'nas-acc-value nas-acc-value--mono']],
-    ['plain HTTP has no certificate', { protocol: 'http', certificate_sha256: 'AB:CD' }, 'Certificate', ['None: plain HTTP', 'nas-acc-value nas-acc-value--mono']],
+    [
+      'plain HTTP has no certificate',
+      { protocol: 'http', certificate_sha256: 'AB:CD' },
+      'Certificate',
+      ['None: plain HTTP', 'nas-acc-value nas-acc-value--mono'],
+    ],
     ['a missing model', { model: null }, 'Model', ['—', 'nas-acc-value']],
     ['an empty model', { model: '' }, 'Model', ['—', 'nas-acc-value']],
     ['a missing DSM version', { dsm_version: null }, 'DSM Version', ['—', 'nas-acc-value']],

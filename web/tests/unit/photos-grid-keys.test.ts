@@ -9,7 +9,7 @@ const ROWS = [title('December'), tiles([1, 2, 3]), tiles([4, 5]), title('Novembe
 
 describe('the keys between tiles', () => {
   it.each<[string, number, number | null, string]>([
-    ['ArrowRight', 3, 4, 'right past a row\'s end goes on to the next row'],
+    ['ArrowRight', 3, 4, "right past a row's end goes on to the next row"],
     ['ArrowLeft', 6, 5, 'left crosses back over a group title'],
     ['ArrowDown', 3, 5, 'down into a shorter row lands on its last tile'],
     ['ArrowDown', 5, 7, 'down crosses into the next group, same column'],

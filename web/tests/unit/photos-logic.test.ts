@@ -81,13 +81,22 @@ describe('reading items', () => {
 
 describe('reading albums', () => {
   it.each([
-    [{ id: 4, name: 'A', item_count: 3 }, { id: 4, name: 'A', itemCount: 3, coverItemId: undefined, coverCacheKey: undefined }],
+    [
+      { id: 4, name: 'A', item_count: 3 },
+      { id: 4, name: 'A', itemCount: 3, coverItemId: undefined, coverCacheKey: undefined },
+    ],
     [{}, { id: 0, name: 'Untitled album', itemCount: 0 }],
     [
-      { id: 1, additional: { cover_item: { id: 9, additional: { thumbnail: { sm: 'ready', cache_key: 'c9' } } }, thumbnail: { m: 'ready', cache_key: 'own' } } },
+      {
+        id: 1,
+        additional: { cover_item: { id: 9, additional: { thumbnail: { sm: 'ready', cache_key: 'c9' } } }, thumbnail: { m: 'ready', cache_key: 'own' } },
+      },
       { coverItemId: 9, coverCacheKey: 'c9' },
     ],
-    [{ id: 1, additional: { thumbnail: { m: 'ready', cache_key: '684382_1', unit_id: 684382 } } }, { coverItemId: 684382, coverCacheKey: '684382_1' }],
+    [
+      { id: 1, additional: { thumbnail: { m: 'ready', cache_key: '684382_1', unit_id: 684382 } } },
+      { coverItemId: 684382, coverCacheKey: '684382_1' },
+    ],
   ])('%j', (element, expected) => {
     expect(normalizePhotoAlbum(element)).toMatchObject(expected);
   });
@@ -98,7 +107,10 @@ describe('refusal texts', () => {
     expect(() => checkPhotoResult({ success: true }, 'Loading photos')).not.toThrow();
   });
   it.each([
-    [{ success: false, error: { code: 102 } }, 'Loading photos failed (Synology error 102). Make sure Synology Photos is installed and this NAS account can access it.'],
+    [
+      { success: false, error: { code: 102 } },
+      'Loading photos failed (Synology error 102). Make sure Synology Photos is installed and this NAS account can access it.',
+    ],
     [{ success: false }, 'Loading photos failed. Make sure Synology Photos is installed and running on the NAS.'],
     ['not an envelope', 'Loading photos failed. Make sure Synology Photos is installed and running on the NAS.'],
   ])('%j', (reply, text) => {
@@ -127,7 +139,11 @@ describe('month groups and filters', () => {
 
   it('keeps the order of the first item of each group; undated items share one group', () => {
     const groups = monthGroups(items);
-    expect(groups.map((group) => group.items.map((item) => item.id))).toEqual([[1, 2], [3, 5], [4, 6]]);
+    expect(groups.map((group) => group.items.map((item) => item.id))).toEqual([
+      [1, 2],
+      [3, 5],
+      [4, 6],
+    ]);
     expect(groups[1].label).toBe('Date unavailable');
   });
 
@@ -196,7 +212,12 @@ describe('timeline rows', () => {
     expect(layout.columns).toBe(2);
     expect(layout.tile).toBe(122);
     expect(layout.rows.map((row) => (row.kind === 'title' ? `${row.count}` : row.items.map((item) => item.id).join(',')))).toEqual([
-      '5', '1,2', '3,4', '5', '2', '6,7',
+      '5',
+      '1,2',
+      '3,4',
+      '5',
+      '2',
+      '6,7',
     ]);
     // title 34 + 3 rows of 122 with 2 gaps of 4, then 18 between groups
     expect(layout.rows[4].top).toBe(34 + 3 * 122 + 2 * 4 + 18);

@@ -1,12 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  SKIPPED,
-  ThumbnailCache,
-  createThumbnailQueue,
-  fetchThumbnail,
-  thumbnailCacheKey,
-  type ThumbnailRequest,
-} from '../../src/views/Photos/thumbnails';
+import { SKIPPED, ThumbnailCache, createThumbnailQueue, fetchThumbnail, thumbnailCacheKey, type ThumbnailRequest } from '../../src/views/Photos/thumbnails';
 
 function deferred<T>() {
   let resolve!: (value: T) => void;
@@ -24,10 +17,14 @@ describe('thumbnail queue', () => {
   it('runs at most 8 at once and starts the next as one settles, failures included', async () => {
     const queue = createThumbnailQueue();
     const jobs = Array.from({ length: 12 }, () => deferred<string>());
-    const outcomes = jobs.map((job, i) => queue.enqueue(() => job.promise).then(
-      (value) => `ok ${value}`,
-      (reason) => `failed ${String(reason)} ${i}`,
-    ));
+    const outcomes = jobs.map((job, i) =>
+      queue
+        .enqueue(() => job.promise)
+        .then(
+          (value) => `ok ${value}`,
+          (reason) => `failed ${String(reason)} ${i}`,
+        ),
+    );
     expect(queue.running()).toBe(8);
     expect(queue.waiting()).toBe(4);
     jobs[0].resolve('a');
@@ -47,10 +44,13 @@ describe('thumbnail queue', () => {
     let ranSecond = false;
     let wanted = true;
     void queue.enqueue(() => first.promise);
-    const second = queue.enqueue(async () => {
-      ranSecond = true;
-      return 'x';
-    }, () => wanted);
+    const second = queue.enqueue(
+      async () => {
+        ranSecond = true;
+        return 'x';
+      },
+      () => wanted,
+    );
     wanted = false; // the view was left while the job waited
     first.resolve('done');
     await expect(second).rejects.toBe(SKIPPED);
@@ -74,7 +74,14 @@ describe('thumbnail fetch', () => {
       if (answer === 'fail') throw `Thumbnail request failed: 500 Internal Server Error`;
       return answer;
     };
-    await expect(fetchThumbnail(call, request, () => true, async (ms) => void seen.push(ms))).resolves.toBe(result);
+    await expect(
+      fetchThumbnail(
+        call,
+        request,
+        () => true,
+        async (ms) => void seen.push(ms),
+      ),
+    ).resolves.toBe(result);
     expect(seen).toEqual(waits);
   });
 
@@ -84,7 +91,14 @@ describe('thumbnail fetch', () => {
       tries += 1;
       throw `failure ${tries}`;
     };
-    await expect(fetchThumbnail(call, request, () => true, async () => {})).rejects.toBe('failure 3');
+    await expect(
+      fetchThumbnail(
+        call,
+        request,
+        () => true,
+        async () => {},
+      ),
+    ).rejects.toBe('failure 3');
     expect(tries).toBe(3);
   });
 
@@ -96,7 +110,14 @@ describe('thumbnail fetch', () => {
       wanted = false;
       throw 'down';
     };
-    await expect(fetchThumbnail(call, request, () => wanted, async () => {})).rejects.toBe(SKIPPED);
+    await expect(
+      fetchThumbnail(
+        call,
+        request,
+        () => wanted,
+        async () => {},
+      ),
+    ).rejects.toBe(SKIPPED);
     expect(tries).toBe(1);
   });
 });

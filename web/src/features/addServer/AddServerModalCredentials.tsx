@@ -93,12 +93,7 @@ export function AddServerModalCredentials({ modal }: { modal: AddServerModalCont
           value={state.password}
           onChange={(event) => modal.setField('password', event.target.value)}
         />
-        <button
-          type="button"
-          className="input-action"
-          aria-label={state.passwordShown ? 'Hide password' : 'Show password'}
-          onClick={modal.togglePassword}
-        >
+        <button type="button" className="input-action" aria-label={state.passwordShown ? 'Hide password' : 'Show password'} onClick={modal.togglePassword}>
           {state.passwordShown ? <EyeOff size={14} /> : <Eye size={14} />}
         </button>
       </Field>

@@ -86,9 +86,7 @@ export function AddServerModalDiscover({ modal }: { modal: AddServerModalControl
           <ScanLine size={24} />
         </span>
         <div className="nas-discovery__intro-text">
-          <h3 className="nas-discovery__heading">
-            {scanning ? 'Scanning your local network…' : 'Synology devices on this network'}
-          </h3>
+          <h3 className="nas-discovery__heading">{scanning ? 'Scanning your local network…' : 'Synology devices on this network'}</h3>
           <p className="nas-discovery__line">{introLine(scanning, subnets)}</p>
         </div>
         <button

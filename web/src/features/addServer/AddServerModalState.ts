@@ -216,9 +216,7 @@ export function useAddServerModal(): AddServerModalControl {
       return;
     }
     dispatch(
-      mode === 'test'
-        ? { type: 'status', status: 'testing', message: 'Testing...' }
-        : { type: 'status', status: 'connecting', message: 'Connecting...' },
+      mode === 'test' ? { type: 'status', status: 'testing', message: 'Testing...' } : { type: 'status', status: 'connecting', message: 'Connecting...' },
     );
     const sentAddress = state.picked ? state.picked.address : address.trim();
 
@@ -255,9 +253,7 @@ export function useAddServerModal(): AddServerModalControl {
       // The Test signed the native side out: the device the views show signs in again.
       void useConnectionStore.getState().restoreActiveSession();
     }
-    closeTimers.current.push(
-      window.setTimeout(() => dispatch({ type: 'closedAfterSuccess' }), CLOSE_DELAY_MS[mode]),
-    );
+    closeTimers.current.push(window.setTimeout(() => dispatch({ type: 'closedAfterSuccess' }), CLOSE_DELAY_MS[mode]));
   };
 
   return {

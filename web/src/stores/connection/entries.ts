@@ -116,10 +116,7 @@ export function pinnedCertificateFor(connections: NasConnection[], address: stri
 /** One device and account: the same scheme, host, port and user name (host and user name in any case). */
 export function sameDeviceAccount(a: NasConnection, b: NasConnection): boolean {
   return (
-    a.protocol === b.protocol &&
-    a.host.toLowerCase() === b.host.toLowerCase() &&
-    a.port === b.port &&
-    a.username.toLowerCase() === b.username.toLowerCase()
+    a.protocol === b.protocol && a.host.toLowerCase() === b.host.toLowerCase() && a.port === b.port && a.username.toLowerCase() === b.username.toLowerCase()
   );
 }
 
@@ -144,10 +141,7 @@ export function replaced(connections: NasConnection[], updated: NasConnection): 
  * the chosen device when one is known (and still listed), else the first
  * entry marked "connecting".
  */
-export function connectingNasName(
-  connections: NasConnection[],
-  targetId: string | null = null,
-): string | undefined {
+export function connectingNasName(connections: NasConnection[], targetId: string | null = null): string | undefined {
   const connecting =
     (targetId !== null ? connections.find((connection) => connection.id === targetId) : undefined) ??
     connections.find((connection) => connection.status === 'connecting');

@@ -164,9 +164,7 @@ export default function Dashboard() {
             </div>
 
             <div className="metric-card disk-health-card">
-              <CardHeader title="DISK HEALTH">
-                {values.fileSystem && <span className="disk-health__fs-badge">{values.fileSystem}</span>}
-              </CardHeader>
+              <CardHeader title="DISK HEALTH">{values.fileSystem && <span className="disk-health__fs-badge">{values.fileSystem}</span>}</CardHeader>
               <DiskHealth disks={values.disks} emptyText={emptyText('storage', 'Disks', 'No disk data')} />
             </div>
           </div>

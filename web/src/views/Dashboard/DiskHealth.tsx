@@ -24,9 +24,7 @@ export function DiskHealth({ disks, emptyText }: DiskHealthProps) {
               {`${disk.vendor} ${disk.model}`.trim()}
             </span>
           </div>
-          <span className={disk.healthy ? 'disk-health__badge' : 'disk-health__badge disk-health__badge--warn'}>
-            {disk.healthy ? 'Normal' : disk.status}
-          </span>
+          <span className={disk.healthy ? 'disk-health__badge' : 'disk-health__badge disk-health__badge--warn'}>{disk.healthy ? 'Normal' : disk.status}</span>
         </div>
       ))}
     </div>

@@ -28,13 +28,7 @@ export function PackagesTable({ packages, emptyText }: PackagesTableProps) {
             <tr key={item.key}>
               <td>{item.name}</td>
               <td>{item.version}</td>
-              <td>
-                {item.running ? (
-                  <span className="badge badge-success">Running</span>
-                ) : (
-                  <span className="badge badge-warning">Stopped</span>
-                )}
-              </td>
+              <td>{item.running ? <span className="badge badge-success">Running</span> : <span className="badge badge-warning">Stopped</span>}</td>
             </tr>
           ))
         )}

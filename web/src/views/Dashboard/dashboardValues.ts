@@ -1,16 +1,7 @@
 // What the Dashboard shows, worked out from the last `nas_get_system_info`
 // reply (or none yet) and the active device's record for the fallbacks.
 import { formatCapacity, formatDeviceUptime, toByteCount } from '../../lib/format';
-import {
-  asList,
-  asObject,
-  cpuLoad,
-  memoryFigures,
-  networkRate,
-  numberOf,
-  textOf,
-  type JsonObject,
-} from '../../lib/formatSystemInfo';
+import { asList, asObject, cpuLoad, memoryFigures, networkRate, numberOf, textOf, type JsonObject } from '../../lib/formatSystemInfo';
 
 export interface ActiveNasFallback {
   model?: string | null;

@@ -203,10 +203,7 @@ export default function Docker() {
         <div className="docker__not-installed">
           <Container size={56} />
           <h2>Docker Not Available</h2>
-          <p>
-            Container Manager (Docker) is not installed or not running on this NAS. Install it from Package Center to
-            manage containers.
-          </p>
+          <p>Container Manager (Docker) is not installed or not running on this NAS. Install it from Package Center to manage containers.</p>
         </div>
       ) : (
         <>

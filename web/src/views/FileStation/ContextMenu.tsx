@@ -1,17 +1,4 @@
-import {
-  Archive,
-  ClipboardPaste,
-  Copy,
-  Download,
-  FolderPlus,
-  Info,
-  Pencil,
-  QrCode,
-  Scissors,
-  Share2,
-  Trash2,
-  type LucideIcon,
-} from 'lucide-react';
+import { Archive, ClipboardPaste, Copy, Download, FolderPlus, Info, Pencil, QrCode, Scissors, Share2, Trash2, type LucideIcon } from 'lucide-react';
 import { Fragment, useEffect, useRef } from 'react';
 import { createPortal } from 'react-dom';
 import { useMenuKeys } from '../../components/useMenuKeys';

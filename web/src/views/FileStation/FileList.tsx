@@ -15,7 +15,8 @@ const PAGE_AHEAD = 40;
 
 export function FileList({ model }: { model: FileStationModel }) {
   const { entries, selection, clipboard, renaming, loading, loadingMore, path, listState, loadMore } = model;
-  const { clickEntry, doubleClickEntry, toggleSelected, openMenu, openMenuBelow, download, startRename, openShare, typeRename, finishRename, cancelRename } = model;
+  const { clickEntry, doubleClickEntry, toggleSelected, openMenu, openMenuBelow, download, startRename, openShare, typeRename, finishRename, cancelRename } =
+    model;
   // One row at a time is in the Tab order: the one focused last, else the first.
   const [current, setCurrent] = useState<string | null>(null);
   // A folder opened by Enter hands focus to the first row of its listing.
@@ -107,16 +108,16 @@ export function FileList({ model }: { model: FileStationModel }) {
           <>
             <div className="filestation__spacer" style={{ height: rows.before }} />
             {shown.map((entry, offset) => (
-            <FileRow
-              key={entry.path}
-              entry={entry}
-              index={rows.start + offset}
-              selected={selected.has(entry.path)}
-              cut={cut.has(entry.path)}
-              renameText={renaming?.path === entry.path ? renaming.name : null}
-              tabbable={entry.path === tabbable}
-              handlers={handlers}
-            />
+              <FileRow
+                key={entry.path}
+                entry={entry}
+                index={rows.start + offset}
+                selected={selected.has(entry.path)}
+                cut={cut.has(entry.path)}
+                renameText={renaming?.path === entry.path ? renaming.name : null}
+                tabbable={entry.path === tabbable}
+                handlers={handlers}
+              />
             ))}
             <div className="filestation__spacer" style={{ height: rows.after }} />
             {loadingMore && <div className="filestation__empty">{TEXTS.loading}</div>}

@@ -74,14 +74,32 @@ function RowActions({ entry, handlers }: { entry: FileEntry; handlers: RowHandle
   return (
     <>
       {!entry.isdir && (
-        <button type="button" className="icon-button btn-action-icon btn-action-download" title={TEXTS.download} onClick={action(handlers.download)} onDoubleClick={keepInside}>
+        <button
+          type="button"
+          className="icon-button btn-action-icon btn-action-download"
+          title={TEXTS.download}
+          onClick={action(handlers.download)}
+          onDoubleClick={keepInside}
+        >
           <SpriteIcon icon="download" size={14} />
         </button>
       )}
-      <button type="button" className="icon-button btn-action-icon btn-action-rename" title={TEXTS.rename} onClick={action(handlers.startRename)} onDoubleClick={keepInside}>
+      <button
+        type="button"
+        className="icon-button btn-action-icon btn-action-rename"
+        title={TEXTS.rename}
+        onClick={action(handlers.startRename)}
+        onDoubleClick={keepInside}
+      >
         <SpriteIcon icon="rename" size={14} />
       </button>
-      <button type="button" className="icon-button btn-action-icon btn-action-share" title={TEXTS.shareButton} onClick={action(handlers.openShare)} onDoubleClick={keepInside}>
+      <button
+        type="button"
+        className="icon-button btn-action-icon btn-action-share"
+        title={TEXTS.shareButton}
+        onClick={action(handlers.openShare)}
+        onDoubleClick={keepInside}
+      >
         <SpriteIcon icon="share" size={14} />
       </button>
     </>
@@ -151,7 +169,13 @@ export const FileRow = memo(function FileRow({ entry, index, selected, cut, rena
         <FileIcon name={entry.name} isdir={entry.isdir} />
       </span>
       <span className="filestation__col-name">
-        {renameText === null ? <span className="filestation__item-name"><FileName name={entry.name} /></span> : <RenameField text={renameText} handlers={handlers} />}
+        {renameText === null ? (
+          <span className="filestation__item-name">
+            <FileName name={entry.name} />
+          </span>
+        ) : (
+          <RenameField text={renameText} handlers={handlers} />
+        )}
       </span>
       <span className="filestation__col-size">{entry.isdir ? TEXTS.noValue : formatSize(entry.size)}</span>
       <span className="filestation__col-modified">{entry.mtime === null ? TEXTS.noValue : formatModified(entry.mtime)}</span>

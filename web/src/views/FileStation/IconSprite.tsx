@@ -1,19 +1,7 @@
 // The row icons drawn once per view and reused by reference: a listing has up
 // to 200 rows with four icons each, and a referenced icon costs two elements
 // instead of the whole drawing.
-import {
-  Download,
-  FileArchive,
-  FileCode,
-  FileHeadphone,
-  FileImage,
-  FilePlay,
-  FileText,
-  FolderOpen,
-  Pencil,
-  Share2,
-  type LucideIcon,
-} from 'lucide-react';
+import { Download, FileArchive, FileCode, FileHeadphone, FileImage, FilePlay, FileText, FolderOpen, Pencil, Share2, type LucideIcon } from 'lucide-react';
 import type { FileKind } from './formats';
 
 export type RowIcon = FileKind | 'download' | 'rename' | 'share';

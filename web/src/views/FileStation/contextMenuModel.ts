@@ -4,18 +4,7 @@ import type { FileEntry } from './fileEntries';
 import { archiveName } from './paths';
 import { countedTexts, TEXTS } from './texts';
 
-export type MenuAction =
-  | 'download'
-  | 'createFolder'
-  | 'compress'
-  | 'copy'
-  | 'cut'
-  | 'paste'
-  | 'delete'
-  | 'rename'
-  | 'shareLink'
-  | 'qrShare'
-  | 'properties';
+export type MenuAction = 'download' | 'createFolder' | 'compress' | 'copy' | 'cut' | 'paste' | 'delete' | 'rename' | 'shareLink' | 'qrShare' | 'properties';
 
 export interface MenuItem {
   action: MenuAction;

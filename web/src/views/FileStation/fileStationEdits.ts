@@ -138,4 +138,3 @@ export async function compress(targets: string[]): Promise<void> {
   }, COMPRESS_RELOAD_DELAY_MS);
   run.reloadTimers.add(timer);
 }
-

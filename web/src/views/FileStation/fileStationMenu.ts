@@ -74,7 +74,6 @@ export function doubleClickEntry(entry: FileEntry): void {
   if (run.clickStart === entry.path && !entry.isdir) void download(entry);
 }
 
-
 export function closeMenu(): void {
   set({ menu: null });
 }

@@ -188,7 +188,11 @@ export async function loadMore(): Promise<void> {
   await pages.run(() => askListing(path, { offset, limit: PAGE_SIZE }), {
     answer({ result }) {
       if (!result.ok) return set({ loadingMore: false, error: result.error });
-      const known = new Set(get().entries.slice(Math.max(0, offset - PAGE_SIZE)).map((entry) => entry.path));
+      const known = new Set(
+        get()
+          .entries.slice(Math.max(0, offset - PAGE_SIZE))
+          .map((entry) => entry.path),
+      );
       // An entry added on the device meanwhile moves later ones down a place:
       // one already shown is not shown twice.
       const fresh = result.entries.filter((entry) => !known.has(entry.path));

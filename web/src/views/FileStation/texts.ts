@@ -75,11 +75,7 @@ const names = (paths: readonly string[]) => paths.map((path) => path.split('/').
 const folderName = (path: string) => path.split('/').pop() || 'Shared Folders';
 
 /** What a paste that the device started did not do, by what the touched folders list afterwards. */
-export function pasteIncompleteText(
-  outcome: { notArrived: string[]; notLeft: string[]; unknown: string[] },
-  destination: string,
-  cut: boolean,
-): string {
+export function pasteIncompleteText(outcome: { notArrived: string[]; notLeft: string[]; unknown: string[] }, destination: string, cut: boolean): string {
   const parts: string[] = [];
   if (outcome.notArrived.length > 0) parts.push(`${names(outcome.notArrived)} did not arrive in ${folderName(destination)}`);
   if (outcome.notLeft.length > 0) {

@@ -118,9 +118,7 @@ function SystemLogs({ data }: { data: LogCenterData }) {
       <Caption title="System Logs" pill={`${total ?? '—'} items`} tone="indigo" />
       {total !== null && total > LOG_PAGE && (
         <nav className="log-center__pager" aria-label="Log pages">
-          <span className="log-center__pager-range">
-            {`Lines ${page.offset + 1}–${page.offset + page.entries.length} of ${total}, newest first`}
-          </span>
+          <span className="log-center__pager-range">{`Lines ${page.offset + 1}–${page.offset + page.entries.length} of ${total}, newest first`}</span>
           <button type="button" className="btn btn-ghost btn-sm" disabled={busy || newest} onClick={() => move('newest')}>
             Newest
           </button>
@@ -135,7 +133,9 @@ function SystemLogs({ data }: { data: LogCenterData }) {
           </button>
         </nav>
       )}
-      {page.state && page.state.kind !== 'loading' && <DeviceStateNotice state={page.state} what="that page of the logs" inline onRetry={() => show(page.offset)} />}
+      {page.state && page.state.kind !== 'loading' && (
+        <DeviceStateNotice state={page.state} what="that page of the logs" inline onRetry={() => show(page.offset)} />
+      )}
       {page.entries.length > 0 ? (
         <LogTable entries={page.entries} />
       ) : (

@@ -71,8 +71,7 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
   const loading = listing.loading;
   const list = (folder: string) => (folder === target ? void listing.reload() : setTarget(folder));
 
-  const toggle = (folder: string) =>
-    setSelection((chosen) => (chosen.includes(folder) ? chosen.filter((f) => f !== folder) : [...chosen, folder]));
+  const toggle = (folder: string) => setSelection((chosen) => (chosen.includes(folder) ? chosen.filter((f) => f !== folder) : [...chosen, folder]));
 
   const picker = (
     <div className="media__setup" data-testid="media-picker">
@@ -98,7 +97,9 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
             <DeviceStateNotice inline state={listing.state} what="the folders" onRetry={() => void listing.reload()} />
           )}
           {loading ? (
-            <div className="media__picker-loading"><Loader2 className="animate-spin" size={18} /></div>
+            <div className="media__picker-loading">
+              <Loader2 className="animate-spin" size={18} />
+            </div>
           ) : (
             rows.map((row) => {
               const chosen = selection.includes(row.path);
@@ -125,29 +126,38 @@ export function FolderPicker({ kind, initial, showCancel, onStart, onCancel }: F
           )}
         </div>
       </div>
-      {selection.length > 0 && (video ? (
-        <div className="media__selected-folders">
-          <span className="media__selected-label">{selection.length} folder(s) selected:</span>
-          {selection.map((folder) => (
-            <span key={folder} className="media__selected-tag">
-              {lastSegment(folder)}
-              <button type="button" aria-label={`Remove ${folder}`} onClick={() => toggle(folder)}><X size={10} /></button>
-            </span>
-          ))}
-        </div>
-      ) : (
-        <div className="media__picker-selected">
-          <div className="media__picker-selected-label">Selected ({selection.length}):</div>
-          {selection.map((folder) => (
-            <div key={folder} className="media__picker-selected-item"><Folder size={10} /> {folder}</div>
-          ))}
-        </div>
-      ))}
+      {selection.length > 0 &&
+        (video ? (
+          <div className="media__selected-folders">
+            <span className="media__selected-label">{selection.length} folder(s) selected:</span>
+            {selection.map((folder) => (
+              <span key={folder} className="media__selected-tag">
+                {lastSegment(folder)}
+                <button type="button" aria-label={`Remove ${folder}`} onClick={() => toggle(folder)}>
+                  <X size={10} />
+                </button>
+              </span>
+            ))}
+          </div>
+        ) : (
+          <div className="media__picker-selected">
+            <div className="media__picker-selected-label">Selected ({selection.length}):</div>
+            {selection.map((folder) => (
+              <div key={folder} className="media__picker-selected-item">
+                <Folder size={10} /> {folder}
+              </div>
+            ))}
+          </div>
+        ))}
       <div className="media__setup-actions">
         <button type="button" className="media__scan-btn" disabled={selection.length === 0} onClick={() => onStart(selection)}>
           <Search size={14} /> Start Scanning
         </button>
-        {showCancel && <button type="button" className="btn btn-ghost" onClick={onCancel}>Cancel</button>}
+        {showCancel && (
+          <button type="button" className="btn btn-ghost" onClick={onCancel}>
+            Cancel
+          </button>
+        )}
       </div>
     </div>
   );

@@ -153,14 +153,22 @@ export default function Media() {
   if (pickerOpen)
     return (
       <div className="media" data-view="Media">
-        <FolderPicker kind="video" initial={library.folders} showCancel={library.items.length > 0} onStart={(folders) => void scan(folders)} onCancel={() => setPickerOpen(false)} />
+        <FolderPicker
+          kind="video"
+          initial={library.folders}
+          showCancel={library.items.length > 0}
+          onStart={(folders) => void scan(folders)}
+          onCancel={() => setPickerOpen(false)}
+        />
       </div>
     );
   if (scanning)
     return (
       <div className="media" data-view="Media">
         <div className="media__scanning" data-testid="media-scanning">
-          <div className="media__scanning-spinner"><div className="media__scanning-ring" /></div>
+          <div className="media__scanning-spinner">
+            <div className="media__scanning-ring" />
+          </div>
           <h2>Scanning Media Library</h2>
           <p>{progress}</p>
         </div>
@@ -173,10 +181,22 @@ export default function Media() {
     <div className="media" data-view="Media">
       <div className="media__toolbar">
         <div className="media__tabs" role="tablist">
-          <button type="button" role="tab" aria-selected={tab === 'video'} className={tab === 'video' ? 'media__tab media__tab--active' : 'media__tab'} onClick={() => setTab('video')}>
+          <button
+            type="button"
+            role="tab"
+            aria-selected={tab === 'video'}
+            className={tab === 'video' ? 'media__tab media__tab--active' : 'media__tab'}
+            onClick={() => setTab('video')}
+          >
             <Film size={12} /> Video
           </button>
-          <button type="button" role="tab" aria-selected={tab === 'music'} className={tab === 'music' ? 'media__tab media__tab--active' : 'media__tab'} onClick={() => setTab('music')}>
+          <button
+            type="button"
+            role="tab"
+            aria-selected={tab === 'music'}
+            className={tab === 'music' ? 'media__tab media__tab--active' : 'media__tab'}
+            onClick={() => setTab('music')}
+          >
             <MusicIcon size={12} /> Music
           </button>
         </div>
@@ -186,18 +206,36 @@ export default function Media() {
             <div className="media__search">
               <Search size={12} />
               <input value={search} placeholder="Search movies..." aria-label="Search movies" onChange={(event) => setSearch(event.target.value)} />
-              {search !== '' && <button type="button" aria-label="Clear search" onClick={() => setSearch('')}><X size={12} /></button>}
+              {search !== '' && (
+                <button type="button" aria-label="Clear search" onClick={() => setSearch('')}>
+                  <X size={12} />
+                </button>
+              )}
             </div>
-            <button type="button" className="btn btn-ghost btn-sm" title="Rescan" onClick={() => void scan(library.folders)}><RefreshCw size={14} /></button>
-            <button type="button" className="btn btn-ghost btn-sm" title="Settings" onClick={() => setPickerOpen(true)}><Settings size={14} /></button>
+            <button type="button" className="btn btn-ghost btn-sm" title="Rescan" onClick={() => void scan(library.folders)}>
+              <RefreshCw size={14} />
+            </button>
+            <button type="button" className="btn btn-ghost btn-sm" title="Settings" onClick={() => setPickerOpen(true)}>
+              <Settings size={14} />
+            </button>
           </>
         )}
       </div>
-      {notice && <div className="media__notice" role="status">{notice}</div>}
-      {unread && tab === 'video' && <div className="media__notice" role="status">{unread}</div>}
+      {notice && (
+        <div className="media__notice" role="status">
+          {notice}
+        </div>
+      )}
+      {unread && tab === 'video' && (
+        <div className="media__notice" role="status">
+          {unread}
+        </div>
+      )}
       {failure && tab === 'video' && <DeviceStateNotice inline state={failure} what="the video folders" />}
       {tab === 'music' ? (
-        <div className="media__content media__content--music"><Music /></div>
+        <div className="media__content media__content--music">
+          <Music />
+        </div>
       ) : (
         <div className="media__content">
           {library.items.length === 0 ? (
@@ -205,7 +243,9 @@ export default function Media() {
               <Film size={48} />
               <h3>No media found</h3>
               <p>Configure your media folders to get started</p>
-              <button type="button" className="btn btn-primary" onClick={() => setPickerOpen(true)}>Setup Library</button>
+              <button type="button" className="btn btn-primary" onClick={() => setPickerOpen(true)}>
+                Setup Library
+              </button>
             </div>
           ) : (
             <>
@@ -215,12 +255,16 @@ export default function Media() {
                     <h2 className="media__hero-title">{videoTitle(featured)}</h2>
                     {featured.year && <span className="media__hero-year">{featured.year}</span>}
                     {featured.rating !== undefined && featured.rating !== 0 && (
-                      <span className="media__hero-rating"><Star size={11} /> {featured.rating.toFixed(1)}</span>
+                      <span className="media__hero-rating">
+                        <Star size={11} /> {featured.rating.toFixed(1)}
+                      </span>
                     )}
                     {featured.overview && (
                       <p className="media__hero-overview">{featured.overview.length > 150 ? `${featured.overview.slice(0, 150)}...` : featured.overview}</p>
                     )}
-                    <button type="button" className="media__hero-play" onClick={() => play(featured)}><Play size={14} /> Play Now</button>
+                    <button type="button" className="media__hero-play" onClick={() => play(featured)}>
+                      <Play size={14} /> Play Now
+                    </button>
                   </div>
                 </div>
               )}

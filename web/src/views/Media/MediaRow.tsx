@@ -16,9 +16,13 @@ function MediaCard({ item, onPlay }: { item: MediaItem; onPlay(item: MediaItem):
           <Film size={28} />
           <span className="media-card__no-poster-name">{title}</span>
         </div>
-        <div className="media-card__overlay"><Play className="media-card__play-icon" size={28} /></div>
+        <div className="media-card__overlay">
+          <Play className="media-card__play-icon" size={28} />
+        </div>
         {item.rating !== undefined && item.rating > 0 && (
-          <span className="media-card__rating"><Star size={9} /> {item.rating.toFixed(1)}</span>
+          <span className="media-card__rating">
+            <Star size={9} /> {item.rating.toFixed(1)}
+          </span>
         )}
       </div>
       <div className="media-card__info">
@@ -51,10 +55,11 @@ function useSidewaysRow(count: number) {
   useEffect(() => {
     const element = scroller.current;
     if (!element) return undefined;
-    const measure = () => setRoom((before) => {
-      const next = roomOf(element);
-      return (before.back > EDGE) === (next.back > EDGE) && (before.ahead > EDGE) === (next.ahead > EDGE) ? before : next;
-    });
+    const measure = () =>
+      setRoom((before) => {
+        const next = roomOf(element);
+        return before.back > EDGE === next.back > EDGE && before.ahead > EDGE === next.ahead > EDGE ? before : next;
+      });
     const onWheel = (event: WheelEvent) => {
       if (event.ctrlKey || Math.abs(event.deltaY) <= Math.abs(event.deltaX)) return;
       const delta = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? event.deltaY * 16 : event.deltaY;
@@ -100,7 +105,9 @@ export function MediaRow({ title, icon, items, onPlay }: { title: string; icon: 
         )}
       </div>
       <div ref={scroller} className="media-row__scroll">
-        {items.map((item) => <MediaCard key={item.id} item={item} onPlay={onPlay} />)}
+        {items.map((item) => (
+          <MediaCard key={item.id} item={item} onPlay={onPlay} />
+        ))}
       </div>
     </section>
   );

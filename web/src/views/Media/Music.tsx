@@ -22,7 +22,10 @@ interface SongRowProps {
 function Equalizer() {
   return (
     <span className="music__song-equalizer" aria-label="Playing">
-      <span /><span /><span /><span />
+      <span />
+      <span />
+      <span />
+      <span />
     </span>
   );
 }
@@ -72,13 +75,30 @@ function TrackGroup({ kind, name, tracks, currentTrackId, isPlaying, bookmarks, 
           <div className="music__group-name">{name}</div>
           <div className="music__group-count">{tracks.length} tracks</div>
         </div>
-        <button type="button" className="music__group-play" aria-label={`Play ${name}`} onClick={(event) => { event.stopPropagation(); onPlayAll(); }}>
+        <button
+          type="button"
+          className="music__group-play"
+          aria-label={`Play ${name}`}
+          onClick={(event) => {
+            event.stopPropagation();
+            onPlayAll();
+          }}
+        >
           <Play size={12} />
         </button>
       </div>
-      {open && tracks.map((track, i) => (
-        <SongRow key={track.id} track={track} index={i + 1} isPlaying={isPlaying} isCurrent={track.id === currentTrackId} hasBookmark={track.id in bookmarks} onPlay={() => onPlayTrack(track)} />
-      ))}
+      {open &&
+        tracks.map((track, i) => (
+          <SongRow
+            key={track.id}
+            track={track}
+            index={i + 1}
+            isPlaying={isPlaying}
+            isCurrent={track.id === currentTrackId}
+            hasBookmark={track.id in bookmarks}
+            onPlay={() => onPlayTrack(track)}
+          />
+        ))}
     </div>
   );
 }
@@ -146,21 +166,42 @@ export function Music() {
       </div>
     );
   if (pickerOpen)
-    return <FolderPicker kind="music" initial={folders} showCancel={tracks.length > 0} onStart={(chosen) => void scan(chosen)} onCancel={() => setPickerOpen(false)} />;
+    return (
+      <FolderPicker
+        kind="music"
+        initial={folders}
+        showCancel={tracks.length > 0}
+        onStart={(chosen) => void scan(chosen)}
+        onCancel={() => setPickerOpen(false)}
+      />
+    );
 
   const shown = filterTracks(tracks, search);
   const groups = musicView === 'artists' ? artistGroups(shown) : musicView === 'albums' ? albumGroups(shown) : [];
-  const views: [typeof musicView, string][] = [['all', '♫ All'], ['artists', '👤 Artists'], ['albums', '💿 Albums']];
+  const views: [typeof musicView, string][] = [
+    ['all', '♫ All'],
+    ['artists', '👤 Artists'],
+    ['albums', '💿 Albums'],
+  ];
   const count = musicView === 'all' ? `${shown.length} tracks` : musicView === 'artists' ? `${groups.length} artists` : `${groups.length} albums`;
 
   return (
     <div className="music" data-testid="music">
       <div className="music__header">
         <div className="music__header-left">
-          <span className="music__title"><MusicIcon size={14} /> Music</span>
+          <span className="music__title">
+            <MusicIcon size={14} /> Music
+          </span>
           <div className="music__view-toggle">
             {views.map(([view, label]) => (
-              <button key={view} type="button" className={musicView === view ? 'music__view-btn music__view-btn--active' : 'music__view-btn'} onClick={() => store().setMusicView(view)}>{label}</button>
+              <button
+                key={view}
+                type="button"
+                className={musicView === view ? 'music__view-btn music__view-btn--active' : 'music__view-btn'}
+                onClick={() => store().setMusicView(view)}
+              >
+                {label}
+              </button>
             ))}
           </div>
         </div>
@@ -169,16 +210,28 @@ export function Music() {
             <Search size={11} />
             <input value={search} placeholder="Search music..." onChange={(event) => setSearch(event.target.value)} />
           </label>
-          <button type="button" className="btn btn-ghost btn-sm" title="Configure folders" onClick={() => setPickerOpen(true)}><RefreshCw size={13} /></button>
+          <button type="button" className="btn btn-ghost btn-sm" title="Configure folders" onClick={() => setPickerOpen(true)}>
+            <RefreshCw size={13} />
+          </button>
         </div>
       </div>
-      {storageNotice && <div className="media__notice" role="status">{storageNotice}</div>}
-      {unread && <div className="media__notice" role="status">{unread}</div>}
+      {storageNotice && (
+        <div className="media__notice" role="status">
+          {storageNotice}
+        </div>
+      )}
+      {unread && (
+        <div className="media__notice" role="status">
+          {unread}
+        </div>
+      )}
       {failure && <DeviceStateNotice inline state={failure} what="the music folders" />}
       <div className="music__stats">
         <span>{count}</span>
         {shown.length > 0 && (
-          <button type="button" className="music__play-all" onClick={() => store().playAll(shown)}><Play size={10} /> Play All</button>
+          <button type="button" className="music__play-all" onClick={() => store().playAll(shown)}>
+            <Play size={10} /> Play All
+          </button>
         )}
       </div>
       <div className="music__table">
@@ -190,18 +243,38 @@ export function Music() {
         ) : musicView === 'all' ? (
           <>
             <div className="music__table-header">
-              <span>#</span><span>Title</span><span>Artist</span><span>Album</span><span style={{ textAlign: 'right' }}>Format</span>
+              <span>#</span>
+              <span>Title</span>
+              <span>Artist</span>
+              <span>Album</span>
+              <span style={{ textAlign: 'right' }}>Format</span>
             </div>
             {shown.map((track, i) => (
-              <SongRow key={track.id} track={track} index={i + 1} isPlaying={isPlaying} isCurrent={track.id === currentTrackId} hasBookmark={track.id in bookmarks} onPlay={() => store().playTrack(track, shown)} />
+              <SongRow
+                key={track.id}
+                track={track}
+                index={i + 1}
+                isPlaying={isPlaying}
+                isCurrent={track.id === currentTrackId}
+                hasBookmark={track.id in bookmarks}
+                onPlay={() => store().playTrack(track, shown)}
+              />
             ))}
           </>
         ) : (
           groups.map((group) => {
             const Group = musicView === 'artists' ? ArtistGroup : AlbumGroup;
             return (
-              <Group key={group.name} name={group.name} tracks={group.tracks} currentTrackId={currentTrackId} isPlaying={isPlaying} bookmarks={bookmarks}
-                onPlayAll={() => store().playAll(group.tracks)} onPlayTrack={(track) => store().playTrack(track, group.tracks)} />
+              <Group
+                key={group.name}
+                name={group.name}
+                tracks={group.tracks}
+                currentTrackId={currentTrackId}
+                isPlaying={isPlaying}
+                bookmarks={bookmarks}
+                onPlayAll={() => store().playAll(group.tracks)}
+                onPlayTrack={(track) => store().playTrack(track, group.tracks)}
+              />
             );
           })
         )}

@@ -121,7 +121,9 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
     // the first such failure before playback tears this player down at once and plays
     // the stream again on a fresh element; a second one is shown.
     let began = false;
-    const start = () => { began = true; };
+    const start = () => {
+      began = true;
+    };
     const failedEarly = () => {
       if (began || attempt > 0) return;
       tearDown(player);
@@ -141,8 +143,7 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
     };
   }, [mode, url, attempt, onFallBackToNative]);
 
-  const onVideoError = (event: SyntheticEvent<HTMLVideoElement>) =>
-    setFailure({ key: videoKey, text: elementFailure(event.currentTarget) });
+  const onVideoError = (event: SyntheticEvent<HTMLVideoElement>) => setFailure({ key: videoKey, text: elementFailure(event.currentTarget) });
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     const element = video.current;
@@ -165,23 +166,63 @@ export function PlayerOverlay({ item, url, mode, onFallBackToNative, onClose }: 
   // what it holds, which would keep the overlay under the title bar and mini player.
   return createPortal(
     <div className="media__player-overlay" data-testid="media-player" onClick={onClose}>
-      <div ref={panel} className="media__player" role="dialog" aria-modal="true" aria-label={videoTitle(item)} onClick={(event) => event.stopPropagation()} onKeyDownCapture={onKeyDown} onKeyUpCapture={onKeyUp}>
+      <div
+        ref={panel}
+        className="media__player"
+        role="dialog"
+        aria-modal="true"
+        aria-label={videoTitle(item)}
+        onClick={(event) => event.stopPropagation()}
+        onKeyDownCapture={onKeyDown}
+        onKeyUpCapture={onKeyUp}
+      >
         <div className="media__player-header">
-          <span className="media__player-title">{videoTitle(item)}{item.year ? ` (${item.year})` : ''}</span>
+          <span className="media__player-title">
+            {videoTitle(item)}
+            {item.year ? ` (${item.year})` : ''}
+          </span>
           <div className="media__player-header-right">
             <span className="media__player-badge">{badge}</span>
-            <button type="button" className="media__player-close" aria-label="Close player" onClick={onClose}><X size={16} /></button>
+            <button type="button" className="media__player-close" aria-label="Close player" onClick={onClose}>
+              <X size={16} />
+            </button>
           </div>
         </div>
         <div className="media__player-screen">
-          {mode === 'native'
-            ? <video key={videoKey} ref={video} className="media__player-video" src={url} controls autoPlay tabIndex={0} aria-keyshortcuts="Space K ArrowLeft ArrowRight ArrowUp ArrowDown M F" onError={onVideoError} />
-            : <video key={videoKey} ref={video} className="media__player-video" controls tabIndex={0} aria-keyshortcuts="Space K ArrowLeft ArrowRight ArrowUp ArrowDown M F" onError={onVideoError} />}
-          {failed && <p className="media__player-failure" role="alert">{failed}</p>}
+          {mode === 'native' ? (
+            <video
+              key={videoKey}
+              ref={video}
+              className="media__player-video"
+              src={url}
+              controls
+              autoPlay
+              tabIndex={0}
+              aria-keyshortcuts="Space K ArrowLeft ArrowRight ArrowUp ArrowDown M F"
+              onError={onVideoError}
+            />
+          ) : (
+            <video
+              key={videoKey}
+              ref={video}
+              className="media__player-video"
+              controls
+              tabIndex={0}
+              aria-keyshortcuts="Space K ArrowLeft ArrowRight ArrowUp ArrowDown M F"
+              onError={onVideoError}
+            />
+          )}
+          {failed && (
+            <p className="media__player-failure" role="alert">
+              {failed}
+            </p>
+          )}
         </div>
         <div className="media__player-foot">
           <div className="media__player-info">
-            {formatMediaSize(item.size)}{item.size > 0 ? ' · ' : ''}{item.name}
+            {formatMediaSize(item.size)}
+            {item.size > 0 ? ' · ' : ''}
+            {item.name}
           </div>
           <span className="media__player-keys">{PLAYER_KEYS_HINT}</span>
         </div>

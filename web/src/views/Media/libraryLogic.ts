@@ -68,9 +68,7 @@ export function formatMediaSize(bytes: number): string {
 export function filterTracks(tracks: readonly AudioTrack[], search: string): AudioTrack[] {
   if (search === '') return [...tracks];
   const needle = search.toLowerCase();
-  return tracks.filter(
-    (t) => contains(t.title, needle) || contains(t.artist, needle) || contains(t.album, needle) || contains(t.name, needle),
-  );
+  return tracks.filter((t) => contains(t.title, needle) || contains(t.artist, needle) || contains(t.album, needle) || contains(t.name, needle));
 }
 
 export interface TrackGroup {
@@ -86,9 +84,7 @@ function groupBy(tracks: readonly AudioTrack[], key: (t: AudioTrack) => string):
     if (group) group.push(track);
     else groups.set(name, [track]);
   }
-  return [...groups]
-    .map(([name, groupTracks]) => ({ name, tracks: groupTracks }))
-    .sort((a, b) => a.name.localeCompare(b.name));
+  return [...groups].map(([name, groupTracks]) => ({ name, tracks: groupTracks })).sort((a, b) => a.name.localeCompare(b.name));
 }
 
 export const artistGroups = (tracks: readonly AudioTrack[]) => groupBy(tracks, (t) => t.artist);

@@ -94,8 +94,7 @@ export function artistFolder(folder: string): string {
 /** "S01E02" for an episode's file name ("Night.Shift.S01E02.720p.mp4", "Show Season 1
  *  Episode 2.mkv"), else undefined. */
 export function episodeOf(name: string): string | undefined {
-  const found = /(?:^|[.\s_-])S(\d{1,2})[.\s]?EP?(\d{1,3})(?![0-9])/i.exec(name)
-    ?? /(?:Season|Series)\s*(\d{1,2})\s*(?:Episode|Ep)\s*(\d{1,3})/i.exec(name);
+  const found = /(?:^|[.\s_-])S(\d{1,2})[.\s]?EP?(\d{1,3})(?![0-9])/i.exec(name) ?? /(?:Season|Series)\s*(\d{1,2})\s*(?:Episode|Ep)\s*(\d{1,3})/i.exec(name);
   if (!found) return undefined;
   const pad = (digits: string) => digits.padStart(2, '0');
   return `S${pad(found[1])}E${pad(found[2])}`;

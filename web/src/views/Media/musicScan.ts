@@ -22,7 +22,18 @@ export function trackOf(record: AudioRecord, scannedRoot: string): AudioTrack {
   const name = text(record.name);
   const { title, artist, album } = parseTrackName(name);
   const folder = typeof record.folder === 'string' ? record.folder : scannedRoot;
-  const track: AudioTrack = { id: `audio-${path}`, path, name, title, artist, album, ext: text(record.ext), size: number(record.size), mtime: number(record.mtime), folder };
+  const track: AudioTrack = {
+    id: `audio-${path}`,
+    path,
+    name,
+    title,
+    artist,
+    album,
+    ext: text(record.ext),
+    size: number(record.size),
+    mtime: number(record.mtime),
+    folder,
+  };
   // A name without an artist takes it from the folders: Artist/Album/track.
   if (track.artist === UNKNOWN_ARTIST) track.artist = artistFolder(folder) || UNKNOWN_ARTIST;
   if (track.album === UNKNOWN_ALBUM) {

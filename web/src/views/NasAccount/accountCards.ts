@@ -22,10 +22,7 @@ export interface AccountCard {
   rows: AccountRow[];
 }
 
-type AccountFields = Pick<
-  NasConnection,
-  'status' | 'host' | 'port' | 'protocol' | 'name' | 'username' | 'is_admin' | 'model' | 'dsm_version' | 'serial'
-> &
+type AccountFields = Pick<NasConnection, 'status' | 'host' | 'port' | 'protocol' | 'name' | 'username' | 'is_admin' | 'model' | 'dsm_version' | 'serial'> &
   Partial<Pick<NasConnection, 'certificate_sha256'>>;
 
 /** The certificate the device is held to: its fingerprint, or why there is none. */
@@ -80,20 +77,12 @@ export function accountCards(nas: AccountFields, savedConnections: number): Acco
     {
       title: 'Device',
       icon: 'server',
-      rows: [
-        plain('Model', orMissing(nas.model)),
-        plain('DSM Version', orMissing(nas.dsm_version)),
-        plain('Serial', orMissing(nas.serial), 'mono'),
-      ],
+      rows: [plain('Model', orMissing(nas.model)), plain('DSM Version', orMissing(nas.dsm_version)), plain('Serial', orMissing(nas.serial), 'mono')],
     },
     {
       title: 'Overview',
       icon: 'hard-drive',
-      rows: [
-        plain('Total NAS Devices', String(savedConnections)),
-        plain('App Version', VERSION_LABEL, 'accent'),
-        plain('Platform', PLATFORM_TEXT),
-      ],
+      rows: [plain('Total NAS Devices', String(savedConnections)), plain('App Version', VERSION_LABEL, 'accent'), plain('Platform', PLATFORM_TEXT)],
     },
   ];
 }

@@ -1,17 +1,6 @@
 import { RunBadge } from '../../components/RunBadge';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import {
-  CircleCheckBig,
-  CirclePlay,
-  CircleStop,
-  Download,
-  Grid3x3,
-  LoaderCircle,
-  Package,
-  RefreshCw,
-  Search,
-  Trash2,
-} from 'lucide-react';
+import { CircleCheckBig, CirclePlay, CircleStop, Download, Grid3x3, LoaderCircle, Package, RefreshCw, Search, Trash2 } from 'lucide-react';
 import { call } from '../../commands';
 import { DeviceStateNotice } from '../../components/DeviceStateNotice';
 import { StatBox } from '../../components/StatBox';
@@ -185,8 +174,7 @@ export default function Packages() {
     void reloadInstalled();
   }, [installedCount, reloadInstalled]);
 
-  const failure = (title: string, message: string) =>
-    showDialog({ title, message, variant: 'danger', showCancel: false, confirmText: 'OK' });
+  const failure = (title: string, message: string) => showDialog({ title, message, variant: 'danger', showCancel: false, confirmText: 'OK' });
 
   // The list is asked afresh once the action's reply is back: the device has then done it or refused.
   const startStop = async (pkg: InstalledPackage) => {
@@ -285,18 +273,10 @@ export default function Packages() {
     <section className="packages" data-view="Packages">
       <header className="packages__header">
         <div className="packages__tabs">
-          <button
-            type="button"
-            className={`packages__tab${tab === 'installed' ? ' packages__tab--active' : ''}`}
-            onClick={() => setTab('installed')}
-          >
+          <button type="button" className={`packages__tab${tab === 'installed' ? ' packages__tab--active' : ''}`} onClick={() => setTab('installed')}>
             <Package size={13} /> Installed <span className="packages__tab-count">{installedRead ? installed.length : '—'}</span>
           </button>
-          <button
-            type="button"
-            className={`packages__tab${tab === 'available' ? ' packages__tab--active' : ''}`}
-            onClick={() => setTab('available')}
-          >
+          <button type="button" className={`packages__tab${tab === 'available' ? ' packages__tab--active' : ''}`} onClick={() => setTab('available')}>
             <Grid3x3 size={13} /> All Packages <span className="packages__tab-count">{offeredRead ? offered.length : '—'}</span>
           </button>
         </div>

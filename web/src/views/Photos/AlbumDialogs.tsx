@@ -7,7 +7,11 @@ import type { AlbumDialog } from './albumsStore';
 
 /** The failure of what was asked in this dialog: the dialog lies over the view's banner, so it says it itself. */
 function DialogError({ error }: { error: string | null }) {
-  return error ? <p className="photos__modal-error" role="alert">{error}</p> : null;
+  return error ? (
+    <p className="photos__modal-error" role="alert">
+      {error}
+    </p>
+  ) : null;
 }
 
 interface PickerProps {

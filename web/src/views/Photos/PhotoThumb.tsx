@@ -83,9 +83,5 @@ export const PhotoThumb = memo(function PhotoThumb({ id, cacheKey, shared, size 
         <ImageIcon size={size === 'xl' ? 42 : 24} />
       </div>
     );
-  return (
-    <div className={classes('photos__thumb-loading')}>
-      {slow === key && <LoaderCircle size={size === 'xl' ? 30 : 18} className="spin" />}
-    </div>
-  );
+  return <div className={classes('photos__thumb-loading')}>{slow === key && <LoaderCircle size={size === 'xl' ? 30 : 18} className="spin" />}</div>;
 });

@@ -64,20 +64,41 @@ export function PhotoViewer(props: PhotoViewerProps) {
           <X size={20} />
         </button>
         <div className="photos__viewer-title">
-          <strong><FileName name={item.filename} /></strong>
+          <strong>
+            <FileName name={item.filename} />
+          </strong>
           <span>{formatPhotoDate(item.time)}</span>
         </div>
         <div className="photos__viewer-actions">
-          <button type="button" className={favorite ? 'photos__viewer-button favorite' : 'photos__viewer-button'} title={TEXTS.favorite} aria-label={TEXTS.favorite} aria-pressed={favorite} onClick={props.onFavorite}>
+          <button
+            type="button"
+            className={favorite ? 'photos__viewer-button favorite' : 'photos__viewer-button'}
+            title={TEXTS.favorite}
+            aria-label={TEXTS.favorite}
+            aria-pressed={favorite}
+            onClick={props.onFavorite}
+          >
             <Star size={18} fill={favorite ? 'currentColor' : 'none'} />
           </button>
-          <button type="button" className={infoOpen ? 'photos__viewer-button active' : 'photos__viewer-button'} title={TEXTS.information} aria-label={TEXTS.information} onClick={props.onToggleInfo}>
+          <button
+            type="button"
+            className={infoOpen ? 'photos__viewer-button active' : 'photos__viewer-button'}
+            title={TEXTS.information}
+            aria-label={TEXTS.information}
+            onClick={props.onToggleInfo}
+          >
             <Info size={18} />
           </button>
           <button type="button" className="photos__viewer-button" title={TEXTS.shareAction} aria-label={TEXTS.shareAction} onClick={props.onShare}>
             <Share2 size={18} />
           </button>
-          <button type="button" className="photos__viewer-button" title={video ? TEXTS.openVideo : TEXTS.downloadAction} aria-label={video ? TEXTS.openVideo : TEXTS.downloadAction} onClick={props.onDownload}>
+          <button
+            type="button"
+            className="photos__viewer-button"
+            title={video ? TEXTS.openVideo : TEXTS.downloadAction}
+            aria-label={video ? TEXTS.openVideo : TEXTS.downloadAction}
+            onClick={props.onDownload}
+          >
             {video ? <Play size={18} /> : <Download size={18} />}
           </button>
           <button type="button" className="photos__viewer-button danger" title={TEXTS.deleteAction} aria-label={TEXTS.deleteAction} onClick={props.onDelete}>
@@ -94,18 +115,37 @@ export function PhotoViewer(props: PhotoViewerProps) {
           </button>
         </div>
       )}
-      <button type="button" className="photos__viewer-nav photos__viewer-nav--previous" aria-label={TEXTS.previous} disabled={index <= 0} onClick={() => props.onStep(-1)}>
+      <button
+        type="button"
+        className="photos__viewer-nav photos__viewer-nav--previous"
+        aria-label={TEXTS.previous}
+        disabled={index <= 0}
+        onClick={() => props.onStep(-1)}
+      >
         <ChevronLeft size={30} />
       </button>
       <div className="photos__viewer-stage">
-        <PhotoThumb id={item.id} cacheKey={item.thumbXl ?? item.thumbM ?? item.thumbSm} shared={shared} size="xl" alt={item.filename} className="photos__viewer-image" />
+        <PhotoThumb
+          id={item.id}
+          cacheKey={item.thumbXl ?? item.thumbM ?? item.thumbSm}
+          shared={shared}
+          size="xl"
+          alt={item.filename}
+          className="photos__viewer-image"
+        />
         {video && (
           <button type="button" className="photos__viewer-play" onClick={props.onDownload}>
             <Play size={16} fill="currentColor" /> {TEXTS.openVideo}
           </button>
         )}
       </div>
-      <button type="button" className="photos__viewer-nav photos__viewer-nav--next" aria-label={TEXTS.next} disabled={index < 0 || index >= count - 1} onClick={() => props.onStep(1)}>
+      <button
+        type="button"
+        className="photos__viewer-nav photos__viewer-nav--next"
+        aria-label={TEXTS.next}
+        disabled={index < 0 || index >= count - 1}
+        onClick={() => props.onStep(1)}
+      >
         <ChevronRight size={30} />
       </button>
       {infoOpen && (

@@ -19,18 +19,7 @@ import { deleteItems, download, share, toggleFavorite } from './itemActions';
 import { useItemsStore } from './itemsStore';
 import { setError, useNoticeStore, type Confirm } from './noticeStore';
 import { formatCount, visibleItems, type PhotoFilter } from './photoModel';
-import {
-  activateTile,
-  clearSearch,
-  closeAlbum,
-  loadMore,
-  refresh,
-  setFilter,
-  setSearchInput,
-  showAlbums,
-  showTimeline,
-  switchSpace,
-} from './photosNavigation';
+import { activateTile, clearSearch, closeAlbum, loadMore, refresh, setFilter, setSearchInput, showAlbums, showTimeline, switchSpace } from './photosNavigation';
 import { PhotoDeviceContext } from './PhotoThumb';
 import { PhotoViewer } from './PhotoViewer';
 import { SelectionBar } from './SelectionBar';
@@ -62,11 +51,14 @@ function useNextPageOnSight(scrollRef: RefObject<HTMLDivElement | null>, loading
   useEffect(() => {
     const root = scrollRef.current;
     if (!button || !root || loadingMore) return undefined;
-    const observer = new IntersectionObserver((seen) => {
-      // Only a timeline scrolled to its end: one that fits its area, or is not
-      // laid out yet, leaves the next page to the button.
-      if (root.scrollTop > 0 && seen.some((entry) => entry.isIntersecting)) loadMore();
-    }, { root, rootMargin: `0px 0px ${NEXT_PAGE_MARGIN} 0px` });
+    const observer = new IntersectionObserver(
+      (seen) => {
+        // Only a timeline scrolled to its end: one that fits its area, or is not
+        // laid out yet, leaves the next page to the button.
+        if (root.scrollTop > 0 && seen.some((entry) => entry.isIntersecting)) loadMore();
+      },
+      { root, rootMargin: `0px 0px ${NEXT_PAGE_MARGIN} 0px` },
+    );
     observer.observe(button);
     return () => observer.disconnect();
   }, [button, scrollRef, loadingMore]);
@@ -95,7 +87,15 @@ function TimelineView({ scrollRef }: { scrollRef: RefObject<HTMLDivElement | nul
     );
   return (
     <>
-      <Timeline items={visible} selection={selection} shared={shared} scrollRef={scrollRef} onActivate={activateTile} onOpen={showItem} onToggle={toggleSelected} />
+      <Timeline
+        items={visible}
+        selection={selection}
+        shared={shared}
+        scrollRef={scrollRef}
+        onActivate={activateTile}
+        onOpen={showItem}
+        onToggle={toggleSelected}
+      />
       {hasMore && (
         <button ref={nearEnd} type="button" className="photos__load-more" disabled={loadingMore} onClick={loadMore}>
           {loadingMore ? (
@@ -122,62 +122,67 @@ function Layers({ confirm }: { confirm: Confirm }) {
   const { toast, busy, error } = useNoticeStore();
   const selectedCount = useSelectionStore((state) => state.selection.size);
   const visible = useMemo(() => visibleItems(items, filter), [items, filter]);
-  const viewerItem = useMemo(() => (viewerItemId === null ? null : items.find((item) => item.id === viewerItemId) ?? null), [items, viewerItemId]);
+  const viewerItem = useMemo(() => (viewerItemId === null ? null : (items.find((item) => item.id === viewerItemId) ?? null)), [items, viewerItemId]);
   const viewerIndex = viewerItemId === null ? -1 : visible.findIndex((item) => item.id === viewerItemId);
   return (
     <>
-      {viewerItem && overWindow(
-        <PhotoViewer
-          item={viewerItem}
-          index={viewerIndex}
-          count={visible.length}
-          shared={shared}
-          detail={viewerDetail}
-          infoOpen={infoOpen}
-          onClose={closeViewer}
-          onStep={step}
-          onToggleInfo={() => setInfoOpen(!infoOpen)}
-          onFavorite={() => void toggleFavorite(viewerItem)}
-          onShare={() => void share([viewerItem.id])}
-          onDownload={() => void download([viewerItem.id])}
-          onDelete={() => void deleteItems(confirm, [viewerItem.id])}
-          error={error}
-          onDismissError={() => setError(null)}
-        />
-      )}
-      {albumPickerOpen && overWindow(
-        <AlbumPicker
-          albums={albums}
-          count={selectedCount}
-          busy={busy}
-          error={error}
-          onPick={(album) => void addToAlbum(album)}
-          onCreate={openCreateDialog}
-          onClose={() => setAlbumPickerOpen(false)}
-        />
-      )}
-      {albumDialog && overWindow(
-        <AlbumNameDialog
-          dialog={albumDialog}
-          name={albumName}
-          busy={busy}
-          error={error}
-          onName={setAlbumName}
-          onSubmit={() => void submitAlbumDialog()}
-          onClose={closeAlbumDialog}
-        />
-      )}
-      {toast && overWindow(
-        <div className="photos__toast" role="status">
-          <Check size={16} />
-          <span>{toast.text}</span>
-        </div>
-      )}
-      {busy && overWindow(
-        <div className="photos__busy" aria-label="Working">
-          <LoaderCircle size={18} className="spin" />
-        </div>
-      )}
+      {viewerItem &&
+        overWindow(
+          <PhotoViewer
+            item={viewerItem}
+            index={viewerIndex}
+            count={visible.length}
+            shared={shared}
+            detail={viewerDetail}
+            infoOpen={infoOpen}
+            onClose={closeViewer}
+            onStep={step}
+            onToggleInfo={() => setInfoOpen(!infoOpen)}
+            onFavorite={() => void toggleFavorite(viewerItem)}
+            onShare={() => void share([viewerItem.id])}
+            onDownload={() => void download([viewerItem.id])}
+            onDelete={() => void deleteItems(confirm, [viewerItem.id])}
+            error={error}
+            onDismissError={() => setError(null)}
+          />,
+        )}
+      {albumPickerOpen &&
+        overWindow(
+          <AlbumPicker
+            albums={albums}
+            count={selectedCount}
+            busy={busy}
+            error={error}
+            onPick={(album) => void addToAlbum(album)}
+            onCreate={openCreateDialog}
+            onClose={() => setAlbumPickerOpen(false)}
+          />,
+        )}
+      {albumDialog &&
+        overWindow(
+          <AlbumNameDialog
+            dialog={albumDialog}
+            name={albumName}
+            busy={busy}
+            error={error}
+            onName={setAlbumName}
+            onSubmit={() => void submitAlbumDialog()}
+            onClose={closeAlbumDialog}
+          />,
+        )}
+      {toast &&
+        overWindow(
+          <div className="photos__toast" role="status">
+            <Check size={16} />
+            <span>{toast.text}</span>
+          </div>,
+        )}
+      {busy &&
+        overWindow(
+          <div className="photos__busy" aria-label="Working">
+            <LoaderCircle size={18} className="spin" />
+          </div>,
+        )}
     </>
   );
 }

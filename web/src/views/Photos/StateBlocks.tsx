@@ -20,4 +20,3 @@ export function Loading({ text }: { text: string }) {
     </div>
   );
 }
-

@@ -52,7 +52,9 @@ const Tile = memo(function Tile({ item, selected, shared, size, tabbable, onActi
           </span>
         )}
         {item.rating > 0 && <Star size={14} fill="currentColor" className="photos__favorite-badge" />}
-        <span className="photos__tile-name"><FileName name={item.filename} /></span>
+        <span className="photos__tile-name">
+          <FileName name={item.filename} />
+        </span>
       </button>
       <button
         type="button"
@@ -179,9 +181,22 @@ export function Timeline({ items, selection, shared, scrollRef, onActivate, onOp
             <span className="photos__group-count">{row.count}</span>
           </h3>
         ) : (
-          <div key={row.key} className="photos__grid" style={{ top: row.top, height: row.height, gridTemplateColumns: `repeat(${layout.columns}, ${layout.tile}px)` }}>
+          <div
+            key={row.key}
+            className="photos__grid"
+            style={{ top: row.top, height: row.height, gridTemplateColumns: `repeat(${layout.columns}, ${layout.tile}px)` }}
+          >
             {row.items.map((item) => (
-              <Tile key={item.id} item={item} selected={selection.has(item.id)} shared={shared} size={layout.tile} tabbable={item.id === tabbable} onActivate={onActivate} onToggle={onToggle} />
+              <Tile
+                key={item.id}
+                item={item}
+                selected={selection.has(item.id)}
+                shared={shared}
+                size={layout.tile}
+                tabbable={item.id === tabbable}
+                onActivate={onActivate}
+                onToggle={onToggle}
+              />
             ))}
           </div>
         ),
@@ -189,4 +204,3 @@ export function Timeline({ items, selection, shared, scrollRef, onActivate, onOp
     </div>
   );
 }
-

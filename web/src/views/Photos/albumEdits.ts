@@ -25,24 +25,28 @@ export async function removeFromAlbum(confirm: Confirm): Promise<void> {
   const { currentAlbum: album, space } = browse();
   const ids = selectedIds();
   if (!album || ids.length === 0 || space !== 'personal') return;
-  await attemptConfirmed(confirm, {
-    title: TEXTS.dialogs.removeTitle,
-    message: TEXTS.dialogs.removeMessage(ids.length, album.name),
-    variant: 'warning',
-    confirmText: TEXTS.dialogs.removeConfirm,
-  }, async () => {
-    const key = sourceKey();
-    checkPhotoResult(await call('photo_remove_from_album', { request: { album_id: album.id, item_ids: ids } }), TEXTS.labels.removeItems);
-    if (sourceKey() === key) {
-      removeItems(ids);
-      clearSelection();
-      // The banner counts what is left at once; the album list read next confirms it.
-      const open = browse().currentAlbum;
-      if (open) setBrowse({ currentAlbum: { ...open, itemCount: Math.max(0, open.itemCount - ids.length) } });
-    }
-    showToast(TEXTS.toasts.removed);
-    void loadAlbums();
-  });
+  await attemptConfirmed(
+    confirm,
+    {
+      title: TEXTS.dialogs.removeTitle,
+      message: TEXTS.dialogs.removeMessage(ids.length, album.name),
+      variant: 'warning',
+      confirmText: TEXTS.dialogs.removeConfirm,
+    },
+    async () => {
+      const key = sourceKey();
+      checkPhotoResult(await call('photo_remove_from_album', { request: { album_id: album.id, item_ids: ids } }), TEXTS.labels.removeItems);
+      if (sourceKey() === key) {
+        removeItems(ids);
+        clearSelection();
+        // The banner counts what is left at once; the album list read next confirms it.
+        const open = browse().currentAlbum;
+        if (open) setBrowse({ currentAlbum: { ...open, itemCount: Math.max(0, open.itemCount - ids.length) } });
+      }
+      showToast(TEXTS.toasts.removed);
+      void loadAlbums();
+    },
+  );
 }
 
 export async function submitAlbumDialog(): Promise<void> {
@@ -62,14 +66,18 @@ export async function submitAlbumDialog(): Promise<void> {
 }
 
 export async function deleteAlbum(confirm: Confirm, album: PhotoAlbum): Promise<void> {
-  await attemptConfirmed(confirm, {
-    title: TEXTS.dialogs.deleteAlbumTitle(album.name),
-    message: TEXTS.dialogs.deleteAlbumMessage,
-    variant: 'danger',
-    confirmText: TEXTS.dialogs.deleteAlbumConfirm,
-  }, async () => {
-    checkPhotoResult(await call('photo_delete_album', { id: album.id }), TEXTS.labels.deleteAlbum);
-    dropAlbum(album.id);
-    showToast(TEXTS.toasts.albumDeleted);
-  });
+  await attemptConfirmed(
+    confirm,
+    {
+      title: TEXTS.dialogs.deleteAlbumTitle(album.name),
+      message: TEXTS.dialogs.deleteAlbumMessage,
+      variant: 'danger',
+      confirmText: TEXTS.dialogs.deleteAlbumConfirm,
+    },
+    async () => {
+      checkPhotoResult(await call('photo_delete_album', { id: album.id }), TEXTS.labels.deleteAlbum);
+      dropAlbum(album.id);
+      showToast(TEXTS.toasts.albumDeleted);
+    },
+  );
 }

@@ -51,23 +51,27 @@ export async function toggleFavorite(item: PhotoItem): Promise<void> {
 
 export async function deleteItems(confirm: Confirm, ids: number[]): Promise<void> {
   if (ids.length === 0) return;
-  await attemptConfirmed(confirm, {
-    title: TEXTS.dialogs.deleteTitle(ids.map((id) => useItemsStore.getState().items.find((item) => item.id === id)?.filename)),
-    message: TEXTS.dialogs.deleteMessage,
-    variant: 'danger',
-    confirmText: TEXTS.dialogs.deleteConfirm,
-  }, async () => {
-    const forSpace = browse().space;
-    const reply = await call('photo_delete_items', { request: { ids, shared: forSpace === 'shared' } });
-    checkPhotoResult(reply, TEXTS.labels.deleteItems);
-    if (browse().space === forSpace) {
-      removeItems(ids, true);
-      clearSelection();
-      const open = useViewerStore.getState().viewerItemId;
-      if (open !== null && ids.includes(open)) showItem(null);
-    }
-    showToast(TEXTS.toasts.deleted(ids.length));
-  });
+  await attemptConfirmed(
+    confirm,
+    {
+      title: TEXTS.dialogs.deleteTitle(ids.map((id) => useItemsStore.getState().items.find((item) => item.id === id)?.filename)),
+      message: TEXTS.dialogs.deleteMessage,
+      variant: 'danger',
+      confirmText: TEXTS.dialogs.deleteConfirm,
+    },
+    async () => {
+      const forSpace = browse().space;
+      const reply = await call('photo_delete_items', { request: { ids, shared: forSpace === 'shared' } });
+      checkPhotoResult(reply, TEXTS.labels.deleteItems);
+      if (browse().space === forSpace) {
+        removeItems(ids, true);
+        clearSelection();
+        const open = useViewerStore.getState().viewerItemId;
+        if (open !== null && ids.includes(open)) showItem(null);
+      }
+      showToast(TEXTS.toasts.deleted(ids.length));
+    },
+  );
 }
 
 export async function download(ids: number[]): Promise<void> {

@@ -104,8 +104,7 @@ export function normalizePhotoAlbum(element: unknown): PhotoAlbum {
   const cover = objectOf(a.cover_item);
   const coverThumb = objectOf(cover.additional).thumbnail;
   const ownThumb = a.thumbnail;
-  const coverCacheKey =
-    thumbnailKey(coverThumb, 'm') ?? thumbnailKey(coverThumb, 'sm') ?? thumbnailKey(ownThumb, 'm') ?? thumbnailKey(ownThumb, 'sm');
+  const coverCacheKey = thumbnailKey(coverThumb, 'm') ?? thumbnailKey(coverThumb, 'sm') ?? thumbnailKey(ownThumb, 'm') ?? thumbnailKey(ownThumb, 'sm');
   // The album's own thumbnail names the item it shows as `unit_id`.
   const coverItemId = optionalNumber(cover.id) ?? optionalNumber(objectOf(ownThumb).unit_id);
   return {

@@ -89,12 +89,19 @@ export function tileMove(rows: TimelineRow[], id: number, key: string): number |
   const column = tileRows[rowIndex].items.findIndex((item) => item.id === id);
   const inRow = (other: TileRow | undefined) => (other ? other.items[Math.min(column, other.items.length - 1)].id : null);
   switch (key) {
-    case 'ArrowLeft': return index > 0 ? flat[index - 1] : null;
-    case 'ArrowRight': return index < flat.length - 1 ? flat[index + 1] : null;
-    case 'ArrowUp': return inRow(tileRows[rowIndex - 1]);
-    case 'ArrowDown': return inRow(tileRows[rowIndex + 1]);
-    case 'Home': return flat[0] === id ? null : flat[0];
-    case 'End': return flat[flat.length - 1] === id ? null : flat[flat.length - 1];
-    default: return null;
+    case 'ArrowLeft':
+      return index > 0 ? flat[index - 1] : null;
+    case 'ArrowRight':
+      return index < flat.length - 1 ? flat[index + 1] : null;
+    case 'ArrowUp':
+      return inRow(tileRows[rowIndex - 1]);
+    case 'ArrowDown':
+      return inRow(tileRows[rowIndex + 1]);
+    case 'Home':
+      return flat[0] === id ? null : flat[0];
+    case 'End':
+      return flat[flat.length - 1] === id ? null : flat[flat.length - 1];
+    default:
+      return null;
   }
 }

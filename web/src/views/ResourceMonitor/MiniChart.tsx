@@ -32,14 +32,7 @@ export function MiniChart({ title, values, color, suffix = '', max = 100 }: Mini
         {points.length > 0 && (
           <>
             <path className="mini-chart__area" d={areaPath(points)} fill={`url(#${gradientId})`} />
-            <polyline
-              className="mini-chart__line"
-              points={linePoints(points)}
-              fill="none"
-              style={{ stroke: color }}
-              strokeWidth="1.5"
-              strokeLinejoin="round"
-            />
+            <polyline className="mini-chart__line" points={linePoints(points)} fill="none" style={{ stroke: color }} strokeWidth="1.5" strokeLinejoin="round" />
           </>
         )}
       </svg>

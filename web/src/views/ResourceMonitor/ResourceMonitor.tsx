@@ -146,7 +146,9 @@ export default function ResourceMonitor() {
             <div className="resmon__list resmon__list--net">
               {interfaces.map((row, index) => (
                 <div key={`${index}:${row.name}`} className="resmon__net-card">
-                  <span className="resmon__net-name" title={row.name}>{row.name}</span>
+                  <span className="resmon__net-name" title={row.name}>
+                    {row.name}
+                  </span>
                   <span className="resmon__net-rates">
                     <span className="resmon__net-rx">
                       RX <ArrowDown size={11} /> {formatMonitorRate(row.rx)}
@@ -219,20 +221,12 @@ export default function ResourceMonitor() {
                 <div className="resmon__phys-details">
                   {disk.size !== null && <span className="resmon__phys-size">{formatMonitorSize(disk.size)}</span>}
                   {disk.temperature !== null && (
-                    <span
-                      className={
-                        disk.temperature > HOT_DISK_TEMPERATURE ? 'resmon__phys-temp resmon__phys-temp--hot' : 'resmon__phys-temp'
-                      }
-                    >
+                    <span className={disk.temperature > HOT_DISK_TEMPERATURE ? 'resmon__phys-temp resmon__phys-temp--hot' : 'resmon__phys-temp'}>
                       <Thermometer size={11} /> {disk.temperature}°C
                     </span>
                   )}
                   {disk.smart !== null && (
-                    <span
-                      className={
-                        disk.smart === 'normal' ? 'resmon__phys-smart resmon__phys-smart--ok' : 'resmon__phys-smart resmon__phys-smart--warn'
-                      }
-                    >
+                    <span className={disk.smart === 'normal' ? 'resmon__phys-smart resmon__phys-smart--ok' : 'resmon__phys-smart resmon__phys-smart--warn'}>
                       S.M.A.R.T. {disk.smart}
                     </span>
                   )}

@@ -1,14 +1,6 @@
 // What the Resource Monitor's detail sections show of one reply.
 import { toByteCount } from '../../lib/format';
-import {
-  asList,
-  asObject,
-  diskActivityEntries,
-  networkEntries,
-  numberOf,
-  textOf,
-  type JsonObject,
-} from '../../lib/formatSystemInfo';
+import { asList, asObject, diskActivityEntries, networkEntries, numberOf, textOf, type JsonObject } from '../../lib/formatSystemInfo';
 
 export interface InterfaceRow {
   name: string;

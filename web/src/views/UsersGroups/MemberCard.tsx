@@ -58,7 +58,9 @@ export const MemberCard = memo(function MemberCard({ user, variant, disabled, is
         {getInitials(user.name)}
       </div>
       <div className="mc__text">
-        <div className="mc__name" title={user.name}>{user.name}</div>
+        <div className="mc__name" title={user.name}>
+          {user.name}
+        </div>
         {(user.description || user.email) && <div className="mc__desc">{user.description || user.email}</div>}
       </div>
       <button type="button" className="mc__more" title="Actions" onClick={onMore}>

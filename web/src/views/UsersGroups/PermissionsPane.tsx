@@ -179,13 +179,7 @@ export function PermissionsPane(props: PaneProps) {
                 props.onSetQuota();
               }}
             >
-              <input
-                ref={field}
-                type="number"
-                placeholder="MB (0=unlimited)"
-                value={editor.mb}
-                onChange={(event) => props.onEditorText(event.target.value)}
-              />
+              <input ref={field} type="number" placeholder="MB (0=unlimited)" value={editor.mb} onChange={(event) => props.onEditorText(event.target.value)} />
               <span>MB</span>
               <button type="submit" className="ug__btn-primary">
                 <Check size={12} /> Set

@@ -67,8 +67,14 @@ export function ProfilePanel({ confirm }: { confirm: Confirm }) {
             <div className="ug__profile-avatar" style={avatarStyle(profile.name)}>
               {getInitials(profile.name)}
             </div>
-            <div className="ug__profile-name" title={profile.name}>{profile.name}</div>
-            {profile.description && <div className="ug__profile-desc" title={profile.description}>{profile.description}</div>}
+            <div className="ug__profile-name" title={profile.name}>
+              {profile.name}
+            </div>
+            {profile.description && (
+              <div className="ug__profile-desc" title={profile.description}>
+                {profile.description}
+              </div>
+            )}
             <div className="ug__profile-chips">
               {profileDisabled && <span className="ug__profile-status--disabled">Disabled</span>}
               {isAdministrator && <span className="ug__profile-status--admin">Admin</span>}
@@ -79,11 +85,17 @@ export function ProfilePanel({ confirm }: { confirm: Confirm }) {
               <div className="ug__profile-section">
                 <div className="ug__profile-section-title">Account</div>
                 <div className="ug__profile-row">
-                  <User size={12} /> <span className="ug__profile-label">Username</span> <span className="ug__profile-value" title={profile.name}>{profile.name}</span>
+                  <User size={12} /> <span className="ug__profile-label">Username</span>{' '}
+                  <span className="ug__profile-value" title={profile.name}>
+                    {profile.name}
+                  </span>
                 </div>
                 {profile.email && (
                   <div className="ug__profile-row">
-                    <Mail size={12} /> <span className="ug__profile-label">Email</span> <span className="ug__profile-value" title={profile.email}>{profile.email}</span>
+                    <Mail size={12} /> <span className="ug__profile-label">Email</span>{' '}
+                    <span className="ug__profile-value" title={profile.email}>
+                      {profile.email}
+                    </span>
                   </div>
                 )}
                 {profile.uid !== undefined && (
@@ -93,8 +105,7 @@ export function ProfilePanel({ confirm }: { confirm: Confirm }) {
                 )}
                 {profile.password_last_change !== undefined && (
                   <div className="ug__profile-row">
-                    <Clock size={12} /> <span className="ug__profile-label">Password Changed</span>{' '}
-                    {formatPasswordDate(profile.password_last_change)}
+                    <Clock size={12} /> <span className="ug__profile-label">Password Changed</span> {formatPasswordDate(profile.password_last_change)}
                   </div>
                 )}
               </div>

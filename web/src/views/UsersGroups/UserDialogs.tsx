@@ -42,7 +42,15 @@ function UserForm({ title, subject, Icon, busy, blocked, busyText, submitText, o
   };
   return createPortal(
     <div className="ug__modal-overlay" onClick={onClose}>
-      <form ref={form} className="ug__modal" role="dialog" aria-label={subject === undefined ? title : `${title} — ${subject}`} noValidate onClick={(event) => event.stopPropagation()} onSubmit={submit}>
+      <form
+        ref={form}
+        className="ug__modal"
+        role="dialog"
+        aria-label={subject === undefined ? title : `${title} — ${subject}`}
+        noValidate
+        onClick={(event) => event.stopPropagation()}
+        onSubmit={submit}
+      >
         <div className="ug__modal-header">
           <h3>
             <Icon size={15} /> {title}
@@ -109,15 +117,19 @@ export function CreateUserDialog({ fields, creating, onChange, onClose, onSubmit
     onSubmit();
   };
   return (
-    <UserForm title="Create New User" Icon={UserPlus} busy={creating} blocked={blocked} busyText="Creating..." submitText="Create User" onClose={onClose} onSubmit={submit}>
+    <UserForm
+      title="Create New User"
+      Icon={UserPlus}
+      busy={creating}
+      blocked={blocked}
+      busyText="Creating..."
+      submitText="Create User"
+      onClose={onClose}
+      onSubmit={submit}
+    >
       <label className="ug__field">
         <span>Username *</span>
-        <input
-          required
-          placeholder="username"
-          value={fields.name}
-          onChange={(event) => onChange({ ...fields, name: event.target.value })}
-        />
+        <input required placeholder="username" value={fields.name} onChange={(event) => onChange({ ...fields, name: event.target.value })} />
       </label>
       <label className="ug__field">
         <span>Password *</span>
@@ -175,7 +187,17 @@ export function EditUserDialog({ name, email, description, saving, onChange, onC
     if (!saving) onSave();
   };
   return (
-    <UserForm title="Edit" subject={name} Icon={PenLine} busy={saving} blocked={saving} busyText="Saving..." submitText="Save Changes" onClose={onClose} onSubmit={submit}>
+    <UserForm
+      title="Edit"
+      subject={name}
+      Icon={PenLine}
+      busy={saving}
+      blocked={saving}
+      busyText="Saving..."
+      submitText="Save Changes"
+      onClose={onClose}
+      onSubmit={submit}
+    >
       <label className="ug__field">
         <span>Email</span>
         <input type="email" placeholder="user@example.com" value={email} onChange={(event) => onChange(event.target.value, description)} />

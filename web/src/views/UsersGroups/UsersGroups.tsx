@@ -12,18 +12,7 @@ import { leavePane } from './permissionsStore';
 import { ProfilePanel } from './ProfilePanel';
 import { leaveProfile, selectUser, useProfileStore } from './profileStore';
 import { CreateUserDialog, EditUserDialog } from './UserDialogs';
-import {
-  closeCreate,
-  closeEdit,
-  createUser,
-  leaveEdits,
-  openCreate,
-  saveEdit,
-  setCreateFields,
-  setEditFields,
-  useEditsStore,
-  type Confirm,
-} from './userEdits';
+import { closeCreate, closeEdit, createUser, leaveEdits, openCreate, saveEdit, setCreateFields, setEditFields, useEditsStore, type Confirm } from './userEdits';
 import { UserMenu, type UserMenuPlace } from './UserMenu';
 import { enter, leave, load, setAccount, setError, setSearch, useUsersStore } from './usersStore';
 import { filterUsers, isDisabled, userCounters, type UserRecord } from './usersValues';

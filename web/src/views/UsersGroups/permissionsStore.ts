@@ -42,7 +42,7 @@ const { getState: get, setState: set } = usePermissionsStore;
 const line = new RequestLine();
 let opening: Ticket = line.begin();
 
-const settle = <T,>(pending: Promise<T>): Promise<T | undefined> => pending.catch(() => undefined);
+const settle = <T>(pending: Promise<T>): Promise<T | undefined> => pending.catch(() => undefined);
 const rulesOf = (reply: unknown) => ((reply as { data?: Record<string, Rule[]> }).data ?? {}) as Record<string, Rule[]>;
 
 export function closePane(): void {

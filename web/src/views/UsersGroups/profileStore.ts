@@ -22,7 +22,7 @@ const { getState: get, setState: set } = useProfileStore;
 
 const line = new RequestLine();
 
-const settle = <T,>(pending: Promise<T>): Promise<T | undefined> => pending.catch(() => undefined);
+const settle = <T>(pending: Promise<T>): Promise<T | undefined> => pending.catch(() => undefined);
 
 export async function selectUser(name: string): Promise<void> {
   if (name !== get().selected) closePane();

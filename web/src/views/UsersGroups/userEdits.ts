@@ -39,8 +39,7 @@ export const closeEdit = (): void => set({ editTarget: null });
 export const setEditFields = (email: string, description: string): void =>
   set((now) => (now.editTarget ? { editTarget: { ...now.editTarget, email, description } } : now));
 
-const failed = (confirm: Confirm, title: string, message: string) =>
-  confirm({ title, message, variant: 'danger', showCancel: false, confirmText: 'OK' });
+const failed = (confirm: Confirm, title: string, message: string) => confirm({ title, message, variant: 'danger', showCancel: false, confirmText: 'OK' });
 
 export async function toggleEnabled(confirm: Confirm, name: string): Promise<void> {
   const user = userNamed(name);

@@ -83,9 +83,7 @@ export function isDisabled(user: { expired?: unknown } | undefined): boolean {
 
 export function filterUsers(users: UserRecord[], search: string): UserRecord[] {
   const needle = search.toLowerCase();
-  return users.filter((user) =>
-    [user.name, user.email, user.description].some((field) => (field ?? '').toLowerCase().includes(needle)),
-  );
+  return users.filter((user) => [user.name, user.email, user.description].some((field) => (field ?? '').toLowerCase().includes(needle)));
 }
 
 export function userCounters(users: UserRecord[]) {
@@ -140,8 +138,21 @@ export function accountQuotaText(entry: AccountQuota): string {
 }
 
 const PALETTE = [
-  '#4ade80', '#38bdf8', '#a78bfa', '#f472b6', '#fbbf24', '#34d399', '#22d3ee', '#818cf8',
-  '#fb923c', '#e879f9', '#2dd4bf', '#60a5fa', '#c084fc', '#f87171', '#a3e635',
+  '#4ade80',
+  '#38bdf8',
+  '#a78bfa',
+  '#f472b6',
+  '#fbbf24',
+  '#34d399',
+  '#22d3ee',
+  '#818cf8',
+  '#fb923c',
+  '#e879f9',
+  '#2dd4bf',
+  '#60a5fa',
+  '#c084fc',
+  '#f87171',
+  '#a3e635',
 ];
 
 export function getAvatarColor(name: string): string {
@@ -260,4 +271,3 @@ export function editFailureMessage(reply: unknown): string {
   const error = asObject(reply)?.error;
   return error === undefined ? 'Unknown' : JSON.stringify(error);
 }
-

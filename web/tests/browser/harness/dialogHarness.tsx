@@ -24,7 +24,9 @@ function DialogHost() {
   }, [showDialog]);
   return (
     <div>
-      <button type="button" id="outside">outside</button>
+      <button type="button" id="outside">
+        outside
+      </button>
       {DialogComponent}
     </div>
   );

@@ -83,9 +83,20 @@ export function storeState(page) {
 export function loginOk(fields = {}) {
   return {
     ok: {
-      success: true, error: null, error_code: null, host: '127.0.0.1', port: 5001, use_https: true,
-      model: 'DS923+', dsm_version: 'DSM 7.2.2-72806', serial: '2260NEW', hostname: 'fresh-nas', is_admin: true,
-      did: null, certificate_sha256: null, ...fields,
+      success: true,
+      error: null,
+      error_code: null,
+      host: '127.0.0.1',
+      port: 5001,
+      use_https: true,
+      model: 'DS923+',
+      dsm_version: 'DSM 7.2.2-72806',
+      serial: '2260NEW',
+      hostname: 'fresh-nas',
+      is_admin: true,
+      did: null,
+      certificate_sha256: null,
+      ...fields,
     },
   };
 }
@@ -93,8 +104,19 @@ export function loginOk(fields = {}) {
 export function loginRefused(error, code) {
   return {
     ok: {
-      success: false, error, error_code: code ?? null, host: null, port: null, use_https: null,
-      model: null, dsm_version: null, serial: null, hostname: null, is_admin: null, did: null, certificate_sha256: null,
+      success: false,
+      error,
+      error_code: code ?? null,
+      host: null,
+      port: null,
+      use_https: null,
+      model: null,
+      dsm_version: null,
+      serial: null,
+      hostname: null,
+      is_admin: null,
+      did: null,
+      certificate_sha256: null,
     },
   };
 }

@@ -23,7 +23,10 @@ export function auditContrast(options = []) {
   const parseAll = (text) => {
     const colours = [];
     for (const match of text.matchAll(/rgba?\(([^)]+)\)|color\(srgb ([^)]+)\)/g)) {
-      const parts = (match[1] ?? match[2]).split(/[ ,/]+/).filter(Boolean).map(Number);
+      const parts = (match[1] ?? match[2])
+        .split(/[ ,/]+/)
+        .filter(Boolean)
+        .map(Number);
       const scale = match[1] ? 1 : 255;
       colours.push({ r: parts[0] * scale, g: parts[1] * scale, b: parts[2] * scale, a: parts.length > 3 ? parts[3] : 1 });
     }

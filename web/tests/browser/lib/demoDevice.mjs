@@ -74,7 +74,9 @@ export const DEMO_DEVICE = {
   docker_get_resource: ok({ resources: [{ name: 'web', cpu: 1.5, memory: 64 * 1024 ** 2 }] }),
 
   // Packages
-  package_list_installed: ok({ packages: [{ id: 'FileStation', name: 'File Station', version: '1.4', additional: { status: 'running', install_type: 'system', startable: false } }] }),
+  package_list_installed: ok({
+    packages: [{ id: 'FileStation', name: 'File Station', version: '1.4', additional: { status: 'running', install_type: 'system', startable: false } }],
+  }),
   package_list_server: ok({ packages: [] }),
 
   // Users & Groups

@@ -125,16 +125,17 @@ export const test = base.extend({
         await page.mouse.move(0, 0);
         // The device as the page saved it (its id keys what the page keeps per device).
         let saved;
-        await expect.poll(async () => {
-          const last = (await bridge.calls((cmd) => cmd === 'secure_save')).at(-1);
-          saved = last && JSON.parse(last.args.data).find((entry) => entry.username === typed.username);
-          return saved !== undefined;
-        }).toBe(true);
+        await expect
+          .poll(async () => {
+            const last = (await bridge.calls((cmd) => cmd === 'secure_save')).at(-1);
+            saved = last && JSON.parse(last.args.data).find((entry) => entry.username === typed.username);
+            return saved !== undefined;
+          })
+          .toBe(true);
         return saved;
       },
       pathname: () => page.evaluate(() => location.pathname),
-      setStore: (patch) =>
-        page.evaluate((values) => window.__TARVELO_STORES__.connection.setState(values), patch),
+      setStore: (patch) => page.evaluate((values) => window.__TARVELO_STORES__.connection.setState(values), patch),
     };
     await use(app);
   },

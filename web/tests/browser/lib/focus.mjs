@@ -2,8 +2,7 @@
 import { expect } from '@playwright/test';
 
 /** Whether focus is inside the element the selector finds. */
-export const focusInside = (page, selector) =>
-  page.evaluate((root) => !!document.querySelector(root)?.contains(document.activeElement), selector);
+export const focusInside = (page, selector) => page.evaluate((root) => !!document.querySelector(root)?.contains(document.activeElement), selector);
 
 /** Presses Tab, then Shift+Tab, `presses` times each, and checks that focus never leaves the element. */
 export async function expectTabStaysInside(page, selector, presses = 14) {

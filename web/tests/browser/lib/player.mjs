@@ -2,7 +2,18 @@
 // tab plays it, and the page then goes to the view under test without a reload.
 import { expect } from '@playwright/test';
 
-export const TRACK = { id: 'audio-/music/a.mp3', path: '/music/a.mp3', name: 'a.mp3', title: 'Paper Boats', artist: 'Ada Vale', album: 'Singles', ext: 'mp3', size: 10, mtime: 1, folder: '/music' };
+export const TRACK = {
+  id: 'audio-/music/a.mp3',
+  path: '/music/a.mp3',
+  name: 'a.mp3',
+  title: 'Paper Boats',
+  artist: 'Ada Vale',
+  album: 'Singles',
+  ext: 'mp3',
+  size: 10,
+  mtime: 1,
+  folder: '/music',
+};
 
 function storeLibraries({ nasId, track }) {
   localStorage.setItem(`tarvelos_media_library_${nasId}`, JSON.stringify({ folders: ['/video'], items: [], lastScan: 1 }));
