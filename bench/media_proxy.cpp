@@ -492,6 +492,7 @@ void give_device_and_host_cores_of_their_own()
     std::fprintf(stderr, "fake device on processor %d, the rest on %d other(s)\n", device_cpu, CPU_COUNT(&allowed));
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a benchmark that throws ends with the exception's report
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);

@@ -79,7 +79,7 @@ void install_hold(benchmark::State& state)
         for (int i = 0; i < queued; ++i) {
             readers.emplace_back([&app, i] { (void)run("docker_get_container", { { "name", "poll-" + std::to_string(i) } }, app); });
             // The next read asks only once this one waits in the lock's queue.
-            while (app.session->queue_length() < static_cast<std::uint64_t>(2 + i))
+            while (app.session->queue_length() < static_cast<std::uint64_t>(i) + 2)
                 std::this_thread::sleep_for(100us);
         }
         installer.join();

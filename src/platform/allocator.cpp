@@ -6,8 +6,8 @@ namespace tarvelo {
 
 void keep_large_blocks_for_reuse()
 {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
 }
 
 void bound_heap_arenas() { mallopt(M_ARENA_MAX, 2); }

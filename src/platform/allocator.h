@@ -3,12 +3,14 @@
 
 namespace tarvelo {
 
-// Blocks of up to 32 MiB (a large listing's reply, its answer text and the buffers in
-// between, up to some 80,000 entries) come from the heap and are reused, and up to
-// 64 MiB freed at a heap's top stay mapped until the worker pool goes idle after work
-// (`give_back_free_memory`). Left alone, glibc maps each such block afresh and unmaps
-// it on free, so every large reply paid its size again in page faults and unmapping:
-// more than the time its JSON takes, and growing faster than the reply.
+// Blocks of up to 4 MiB (a large listing's reply, its answer text and the buffers in
+// between) come from the heap and are reused, and up to 8 MiB freed at a heap's top
+// stay mapped until the worker pool goes idle after work (`give_back_free_memory`).
+// Left alone, glibc maps each such block afresh and returns it on free,
+// so every large reply paid its size again in page faults. Larger blocks stay mapped
+// on their own: a reply growing towards its bound then grows in place (mremap)
+// instead of copying itself from a heap block, so a refused reply costs no more than
+// its bound.
 void keep_large_blocks_for_reuse();
 
 // At most two heaps ("arenas") for the whole process, set before its threads start.

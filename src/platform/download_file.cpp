@@ -167,7 +167,7 @@ ErrorOr<std::filesystem::path> PartialFile::keep()
     // takes the place of what is there: a taken name answers EEXIST and the next number
     // is tried.
     for (int number = 1; number < 10000; ++number) {
-        auto const target = m_folder / (number == 1 ? m_name : numbered(m_name, number));
+        auto target = m_folder / (number == 1 ? m_name : numbered(m_name, number));
         if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             m_temporary.clear();
             return target;

@@ -343,8 +343,8 @@ struct Client::Impl {
     std::vector<CURL*> idle;
     std::vector<Opener> idle_openers;
 
-    explicit Impl(ClientOptions const& given)
-        : options(given)
+    explicit Impl(ClientOptions given)
+        : options(std::move(given))
     {
         trust.pin = options.certificate_pin;
         initialise_curl_once();
@@ -778,7 +778,7 @@ std::string Response::header(std::string_view name) const
 }
 
 Client::Client(ClientOptions options)
-    : m_impl(std::make_shared<Impl>(options))
+    : m_impl(std::make_shared<Impl>(std::move(options)))
 {
 }
 

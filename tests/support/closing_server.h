@@ -102,8 +102,8 @@ private:
         std::size_t head_end = std::string::npos;
         std::size_t wanted = 0;
         for (;;) {
-            if (head_end == std::string::npos && (head_end = request.find("\r\n\r\n")) != std::string::npos) {
-                head_end += 4;
+            if (auto const end = request.find("\r\n\r\n"); head_end == std::string::npos && end != std::string::npos) {
+                head_end = end + 4;
                 wanted = head_end + content_length(std::string_view(request).substr(0, head_end));
             }
             if (head_end != std::string::npos && request.size() >= wanted)

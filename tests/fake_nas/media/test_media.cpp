@@ -72,7 +72,7 @@ void add_demo_media(NasState& state)
         auto bytes = test_media(file.media);
         if (!bytes)
             continue;
-        state.file_station.files.add_file(file.path, 0, *bytes);
+        state.file_station.files.add_file(file.path, 0, bytes);
         if (thumbnail && std::string_view(file.path).starts_with("/video/"))
             state.media.thumbnails[file.path] = Thumbnail { *thumbnail, "image/jpeg" };
     }

@@ -95,7 +95,7 @@ Library demo_library()
         { "Apple", "iPhone 15 Pro" }, { "Canon", "EOS R6" } } };
     std::int64_t time = now - 86'400;
     for (int i = 0; i < 64; ++i) {
-        auto id = static_cast<std::int64_t>(1001 + i);
+        auto id = 1001 + static_cast<std::int64_t>(i);
         bool video = i % 9 == 4;
         auto name = std::string(places[i % places.size()]) + "-" + std::to_string(2026 - i / 32) + "-" + std::to_string(100 + i);
         auto item = make_item(id, name + (video ? ".mp4" : ".jpg"), time, video ? "video" : "photo");
@@ -128,7 +128,7 @@ Library demo_library()
     time = now - 4 * 86'400;
     static constexpr std::array<char const*, 6> family { "family-dinner", "garden", "birthday", "picnic", "snow-day", "beach" };
     for (int i = 0; i < 14; ++i) {
-        auto id = static_cast<std::int64_t>(5001 + i);
+        auto id = 5001 + static_cast<std::int64_t>(i);
         bool video = i % 5 == 2;
         auto item = make_item(id, std::string(family[i % family.size()]) + "-" + std::to_string(i + 1) + (video ? ".mp4" : ".jpg"), time,
             video ? "video" : "photo");

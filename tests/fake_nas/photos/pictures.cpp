@@ -112,6 +112,7 @@ Rgb pixel(Scene const& scene, double x, double y, double aspect, bool video)
     for (auto const& ridge : scene.ridges) {
         auto top = ridge.base;
         for (int k = 0; k < 3; ++k)
+            // NOLINTNEXTLINE(modernize-use-std-numbers): the pictures were drawn with this value; pi would change their bytes
             top -= ridge.amplitude[k] * std::sin(x * ridge.frequency[k] * 3.1416 + ridge.phase[k]);
         if (y >= top)
             colour = mix(ridge.colour, Rgb { 0.05, 0.08, 0.06 }, (y - top) * 0.6);
@@ -156,9 +157,9 @@ std::string encode(PictureSpec const& spec)
         auto y = (info.next_scanline + 0.5) / height;
         for (int x = 0; x < width; ++x) {
             auto colour = pixel(scene, (x + 0.5) / width, y, aspect, spec.video);
-            row[x * 3 + 0] = static_cast<unsigned char>(std::clamp(colour.r, 0.0, 1.0) * 255.0 + 0.5);
-            row[x * 3 + 1] = static_cast<unsigned char>(std::clamp(colour.g, 0.0, 1.0) * 255.0 + 0.5);
-            row[x * 3 + 2] = static_cast<unsigned char>(std::clamp(colour.b, 0.0, 1.0) * 255.0 + 0.5);
+            row[x * 3 + 0] = static_cast<unsigned char>(std::clamp(colour.r, 0.0, 1.0) * 255.0 + 0.5); // NOLINT(bugprone-incorrect-roundings): never negative
+            row[x * 3 + 1] = static_cast<unsigned char>(std::clamp(colour.g, 0.0, 1.0) * 255.0 + 0.5); // NOLINT(bugprone-incorrect-roundings): never negative
+            row[x * 3 + 2] = static_cast<unsigned char>(std::clamp(colour.b, 0.0, 1.0) * 255.0 + 0.5); // NOLINT(bugprone-incorrect-roundings): never negative
         }
         JSAMPROW rows[1] = { row.data() };
         jpeg_write_scanlines(&info, rows, 1);

@@ -120,7 +120,7 @@ private:
 // took the connection and hung.
 class SilentListener {
 public:
-    explicit SilentListener(std::string address = "127.0.0.1", std::uint16_t port = 0);
+    explicit SilentListener(std::string const& address = "127.0.0.1", std::uint16_t port = 0);
     ~SilentListener();
     SilentListener(SilentListener const&) = delete;
     SilentListener& operator=(SilentListener const&) = delete;

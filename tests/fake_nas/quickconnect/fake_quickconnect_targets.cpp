@@ -140,7 +140,7 @@ struct SilentListener::Impl {
     }
 };
 
-SilentListener::SilentListener(std::string address, std::uint16_t port)
+SilentListener::SilentListener(std::string const& address, std::uint16_t port)
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->listener = listening_socket(address, port, m_impl->port);

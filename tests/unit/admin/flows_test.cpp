@@ -11,7 +11,7 @@ namespace {
 using testing_support::SignedInDevice;
 
 // Answers every compound request with `reply`.
-void answer_compound(SignedInDevice& device, Json reply)
+void answer_compound(SignedInDevice& device, Json const& reply)
 {
     device.nas.handle("SYNO.Entry.Request", "request", [reply](fake::Call&) { return reply; });
 }

@@ -134,7 +134,7 @@ struct Case {
     std::string outcome;   // the summary of the value read, or the full rejection text
 };
 
-std::string rejected(std::string const& key, std::string command, std::string reason)
+std::string rejected(std::string const& key, std::string const& command, std::string const& reason)
 {
     return "invalid args `" + key + "` for command `" + command + "`: " + reason;
 }

@@ -131,7 +131,7 @@ TEST(NasLogin, SignsInStoresTheSessionAndPointsTheProxyAtIt)
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->sid);
     EXPECT_EQ(session->session_name, "Core");
-    EXPECT_EQ(proxy_target(state), (ProxySession { "127.0.0.1", nas.https_port(), true, *session->sid, nas.certificate_sha256() }));
+    EXPECT_EQ(proxy_target(state), (ProxySession { "127.0.0.1", nas.https_port(), true, session->sid, nas.certificate_sha256() }));
     EXPECT_EQ(outcome.diagnostics, "[Tarvelo Pro] Login success (session=Core), device_token=false, syno_token=true\n");
 
     // Sign-in, the administrator probe, the device information; in that order.

@@ -145,7 +145,7 @@ TEST(CertificatePin, EveryLaterRequestOfTheSessionHoldsTheDeviceToItsCertificate
         char const* name;
         std::function<bool()> refused; // true when the request failed
     };
-    auto fails = [&](std::string_view name, Json args) { return !command(name)(args, state).has_value(); };
+    auto fails = [&](std::string_view name, Json const& args) { return !command(name)(args, state).has_value(); };
     auto proxy_refuses = [&](std::string const& route) {
         http::Client client({ .timeout = std::chrono::seconds(20), .connect_timeout = {}, .tls = http::TlsCheck::Verify });
         auto reply = client.send({ "GET", "http://127.0.0.1:" + std::to_string(*proxy_port) + route + "&token=" + std::string(32, 'a'), {}, {} });
