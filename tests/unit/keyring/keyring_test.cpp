@@ -87,8 +87,8 @@ std::string in_process(Bus bus, std::function<std::string()> const& step)
         if (bus == Bus::None)
             ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         auto outcome = step();
-        ::write(pipe_ends[1], outcome.data(), outcome.size());
-        ::_exit(0);
+        bool const sent = ::write(pipe_ends[1], outcome.data(), outcome.size()) == static_cast<ssize_t>(outcome.size());
+        ::_exit(sent ? 0 : 1);
     }
     ::close(pipe_ends[1]);
     std::string outcome;
@@ -233,21 +233,25 @@ TEST_F(KeyringTest, TwoProcessesAtOnceAgreeOnTheKey)
 {
     auto together = [](std::function<std::string(int)> const& step) {
         int start[2];
-        (void)::pipe(start);
+        if (::pipe(start) != 0)
+            return std::vector<std::string> { "pipe failed" };
         std::vector<pid_t> children;
         std::vector<int> outputs;
         for (int process = 0; process < 2; ++process) {
             int out[2];
-            (void)::pipe(out);
+            if (::pipe(out) != 0)
+                return std::vector<std::string> { "pipe failed" };
             pid_t child = ::fork();
             if (child == 0) {
                 ::close(start[1]);
                 ::close(out[0]);
                 char go;
-                (void)::read(start[0], &go, 1);
+                // The go is the parent closing its end: the read answers 0 then.
+                if (::read(start[0], &go, 1) < 0)
+                    ::_exit(1);
                 auto outcome = step(process);
-                ::write(out[1], outcome.data(), outcome.size());
-                ::_exit(0);
+                bool const sent = ::write(out[1], outcome.data(), outcome.size()) == static_cast<ssize_t>(outcome.size());
+                ::_exit(sent ? 0 : 1);
             }
             ::close(out[1]);
             children.push_back(child);

@@ -174,8 +174,9 @@ TEST(WorkerPool, TheStepAfterTheLastBurstRunsOnceItsSpacingHasPassed)
         ASSERT_TRUE(done.wait(Deadline::after(patience)));
         // The second burst comes once the first one's step has run, else one step
         // may follow both.
-        if (burst == 0)
+        if (burst == 0) {
             ASSERT_TRUE(eventually([&] { return calls.load() == 1; }));
+        }
     }
     ASSERT_TRUE(two_calls.wait(Deadline::after(patience))) << "the second burst's step never ran";
     EXPECT_EQ(calls.load(), 2);
