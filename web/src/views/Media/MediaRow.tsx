@@ -46,20 +46,38 @@ export function wheelMovesRow(room: { back: number; ahead: number }, delta: numb
   return delta > 0 ? room.ahead > EDGE : delta < 0 && room.back > EDGE;
 }
 
+/** Cards a row draws at first: well over two screens of the widest window. */
+export const FIRST_CARDS = 24;
+/** Cards added each time the row comes within a screen of its last drawn card. */
+export const MORE_CARDS = 24;
+
+/**
+ * How many of a row's `total` cards to draw, `drawn` being drawn now with `ahead` pixels
+ * of them still to the right of the row's `width`: a row draws only what lies within a
+ * screen or two of where it is scrolled, so a library of thousands of titles costs its
+ * first screens, not every card, and the rest come as the row moves toward them.
+ */
+export function cardsToDraw(total: number, drawn: number, ahead: number, width: number): number {
+  return drawn < total && ahead <= width ? Math.min(total, drawn + MORE_CARDS) : drawn;
+}
+
 // The row's cards scroll sideways: the arrow buttons move it by most of its width,
 // and a vertical wheel over it moves it while it can still go that way (past either
-// end the wheel scrolls the page as before).
+// end the wheel scrolls the page as before). Cards beyond the next screen are drawn
+// once the row comes near them.
 function useSidewaysRow(count: number) {
   const scroller = useRef<HTMLDivElement>(null);
   const [room, setRoom] = useState({ back: 0, ahead: 0 });
+  const [drawn, setDrawn] = useState(FIRST_CARDS);
   useEffect(() => {
     const element = scroller.current;
     if (!element) return undefined;
-    const measure = () =>
-      setRoom((before) => {
-        const next = roomOf(element);
-        return before.back > EDGE === next.back > EDGE && before.ahead > EDGE === next.ahead > EDGE ? before : next;
-      });
+    const measure = () => {
+      const next = roomOf(element);
+      setRoom((before) => (before.back > EDGE === next.back > EDGE && before.ahead > EDGE === next.ahead > EDGE ? before : next));
+      // A row not laid out (no width) draws no more than its first cards.
+      if (element.clientWidth > 0) setDrawn((before) => cardsToDraw(count, before, next.ahead, element.clientWidth));
+    };
     const onWheel = (event: WheelEvent) => {
       if (event.ctrlKey || Math.abs(event.deltaY) <= Math.abs(event.deltaX)) return;
       const delta = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? event.deltaY * 16 : event.deltaY;
@@ -77,16 +95,17 @@ function useSidewaysRow(count: number) {
       element.removeEventListener('wheel', onWheel);
       observer.disconnect();
     };
-  }, [count]);
+  }, [count, drawn]);
   const move = (direction: -1 | 1) => {
     const element = scroller.current;
     if (element) element.scrollBy({ left: direction * Math.max(152, element.clientWidth - 152), behavior: 'smooth' });
   };
-  return { scroller, canBack: room.back > EDGE, canAhead: room.ahead > EDGE, move };
+  const shown = Math.min(count, drawn);
+  return { scroller, canBack: room.back > EDGE, canAhead: room.ahead > EDGE || shown < count, move, shown };
 }
 
 export function MediaRow({ title, icon, items, onPlay }: { title: string; icon: ReactNode; items: MediaItem[]; onPlay(item: MediaItem): void }) {
-  const { scroller, canBack, canAhead, move } = useSidewaysRow(items.length);
+  const { scroller, canBack, canAhead, move, shown } = useSidewaysRow(items.length);
   return (
     <section className="media-row" data-testid="media-row" aria-label={title}>
       <div className="media-row__header">
@@ -105,7 +124,7 @@ export function MediaRow({ title, icon, items, onPlay }: { title: string; icon: 
         )}
       </div>
       <div ref={scroller} className="media-row__scroll">
-        {items.map((item) => (
+        {items.slice(0, shown).map((item) => (
           <MediaCard key={item.id} item={item} onPlay={onPlay} />
         ))}
       </div>
