@@ -74,6 +74,15 @@ describe('a video row', () => {
     expect(cards(host)).toBe(FIRST_CARDS + 2 * MORE_CARDS);
   });
 
+  it('draws more as focus comes near its last drawn card, so that Tab never runs out of cards', () => {
+    const host = mount(10_000);
+    const card = (index: number) => host.querySelectorAll<HTMLElement>('[data-testid="media-card"]')[index];
+    act(() => card(5).focus());
+    expect(cards(host)).toBe(FIRST_CARDS);
+    act(() => card(FIRST_CARDS - 8).focus());
+    expect(cards(host)).toBe(FIRST_CARDS + MORE_CARDS);
+  });
+
   it('draws every card of a short row', () => {
     expect(cards(mount(7))).toBe(7);
   });

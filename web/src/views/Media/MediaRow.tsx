@@ -3,13 +3,13 @@ import { ChevronLeft, ChevronRight, Film, Play, Star } from 'lucide-react';
 import type { MediaItem } from './libraryLogic';
 import { videoTitle } from './mediaNames';
 
-function MediaCard({ item, onPlay }: { item: MediaItem; onPlay(item: MediaItem): void }) {
+function MediaCard({ item, onPlay, onFocus }: { item: MediaItem; onPlay(item: MediaItem): void; onFocus(): void }) {
   const picture = item.posterUrl ?? item.thumbnailUrl;
   const [failed, setFailed] = useState(false);
   const showPicture = !!picture && !failed;
   const title = videoTitle(item);
   return (
-    <button type="button" className="media-card" data-testid="media-card" title={item.name} onClick={() => onPlay(item)}>
+    <button type="button" className="media-card" data-testid="media-card" title={item.name} onClick={() => onPlay(item)} onFocus={onFocus}>
       <div className="media-card__poster">
         {showPicture && <img src={picture} alt={title} loading="lazy" onError={() => setFailed(true)} />}
         <div className={showPicture ? 'media-card__no-poster' : 'media-card__no-poster media-card__no-poster--visible'}>
@@ -50,6 +50,8 @@ export function wheelMovesRow(room: { back: number; ahead: number }, delta: numb
 export const FIRST_CARDS = 24;
 /** Cards added each time the row comes within a screen of its last drawn card. */
 export const MORE_CARDS = 24;
+/** A card this close to the last drawn one draws more as it takes focus, so that Tab never runs out of cards. */
+const FOCUS_MARGIN = 8;
 
 /**
  * How many of a row's `total` cards to draw, `drawn` being drawn now with `ahead` pixels
@@ -101,11 +103,12 @@ function useSidewaysRow(count: number) {
     if (element) element.scrollBy({ left: direction * Math.max(152, element.clientWidth - 152), behavior: 'smooth' });
   };
   const shown = Math.min(count, drawn);
-  return { scroller, canBack: room.back > EDGE, canAhead: room.ahead > EDGE || shown < count, move, shown };
+  const focused = (index: number) => setDrawn((before) => (index >= before - FOCUS_MARGIN ? Math.min(count, before + MORE_CARDS) : before));
+  return { scroller, canBack: room.back > EDGE, canAhead: room.ahead > EDGE || shown < count, move, shown, focused };
 }
 
 export function MediaRow({ title, icon, items, onPlay }: { title: string; icon: ReactNode; items: MediaItem[]; onPlay(item: MediaItem): void }) {
-  const { scroller, canBack, canAhead, move, shown } = useSidewaysRow(items.length);
+  const { scroller, canBack, canAhead, move, shown, focused } = useSidewaysRow(items.length);
   return (
     <section className="media-row" data-testid="media-row" aria-label={title}>
       <div className="media-row__header">
@@ -124,8 +127,8 @@ export function MediaRow({ title, icon, items, onPlay }: { title: string; icon: 
         )}
       </div>
       <div ref={scroller} className="media-row__scroll">
-        {items.slice(0, shown).map((item) => (
-          <MediaCard key={item.id} item={item} onPlay={onPlay} />
+        {items.slice(0, shown).map((item, index) => (
+          <MediaCard key={item.id} item={item} onPlay={onPlay} onFocus={() => focused(index)} />
         ))}
       </div>
     </section>
