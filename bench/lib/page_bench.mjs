@@ -51,11 +51,12 @@ export const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-// Runs in the page before its script (page.addInitScript): `__timeToPaint(selector,
-// count, start)` calls `start` and answers the milliseconds from then to the first
-// frame painted after `count` elements match `selector`.
+// Runs in the page before its script (page.addInitScript): `__timeTo(check, start)`
+// calls `start` and answers the milliseconds from then to the first frame painted once
+// `check()` holds (tried on every change of the document); `__timeToPaint(selector,
+// count, start)` is the same up to the frame after `count` elements match `selector`.
 export function installPaintTimer() {
-  window.__timeToPaint = (selector, count, start) =>
+  window.__timeTo = (check, start) =>
     new Promise((resolve) => {
       let begun = 0;
       const afterPaint = () =>
@@ -65,15 +66,36 @@ export function installPaintTimer() {
           channel.port2.postMessage(null);
         });
       const observer = new MutationObserver(() => {
-        if (document.querySelectorAll(selector).length >= count) {
+        if (check()) {
           observer.disconnect();
           afterPaint();
         }
       });
-      observer.observe(document, { childList: true, subtree: true });
+      observer.observe(document, { childList: true, subtree: true, characterData: true });
       begun = performance.now();
       start();
     });
+  window.__timeToPaint = (selector, count, start) => window.__timeTo(() => document.querySelectorAll(selector).length >= count, start);
+}
+
+// A page of its own at 1280x800 with `scripts` ([function, argument] pairs) run before
+// the page's own, opened on the layout with a signed-in administrator's device active,
+// then moved to `route` as a click on the navigation would. Answers the context and
+// the page.
+export async function openView(browser, url, route, scripts) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US', timezoneId: 'UTC' });
+  const page = await context.newPage();
+  for (const [script, argument] of scripts) await page.addInitScript(script, argument);
+  await page.goto(`${url}/app/dashboard`);
+  await page.locator('.app-layout').waitFor();
+  await page.evaluate(() =>
+    window.__TARVELO_STORES__.connection.setState({ activeNas: { id: 'bench', name: 'Bench', status: 'online', is_admin: true, username: 'admin' } }),
+  );
+  await page.evaluate((to) => {
+    history.pushState({}, '', to);
+    dispatchEvent(new PopStateEvent('popstate'));
+  }, route);
+  return { context, page };
 }
 
 // The page, and the page with a plain table (`tableSource`, a module's text, may import

@@ -112,16 +112,16 @@ const VIDEOS = Array.from({ length: 14 }, (_, index) => ({
   category: index % 2 ? 'Shows' : 'Movies',
 }));
 
-async function openVideos({ page, app, bridge }) {
+async function openVideos({ page, app, bridge }, videos = VIDEOS) {
   bridge.answer('get_proxy_port', { ok: 43210 });
   await page.route('http://127.0.0.1:43210/**', servesMedia(silentWav(60)));
   await page.addInitScript(
     ([key, items]) => localStorage.setItem(key, JSON.stringify({ folders: ['/video'], items, lastScan: 1 })),
-    [`tarvelos_media_library_${NAS.id}`, VIDEOS],
+    [`tarvelos_media_library_${NAS.id}`, videos],
   );
   await app.open('/app/media');
   await app.setStore({ activeNas: NAS });
-  await expect(page.locator('[aria-label="Movies"] [data-testid="media-card"]')).toHaveCount(VIDEOS.length / 2);
+  await expect(page.locator('[aria-label="Movies"] [data-testid="media-card"]').first()).toBeVisible();
   await expect.poll(() => bridge.calls((cmd) => cmd === 'get_proxy_port')).toHaveLength(1);
 }
 
@@ -216,6 +216,27 @@ test.describe('video rows', () => {
     await left.focus();
     await page.keyboard.press('Space');
     await expect(right).toBeEnabled();
+  });
+
+  test('a row of many videos draws its first cards, and Tab along it reaches its last one', async ({ page, app, bridge }) => {
+    const count = 150;
+    const many = Array.from({ length: count }, (_, index) => ({
+      ...VIDEOS[0],
+      id: `m${index}`,
+      path: `/video/Movies/Film ${index + 1}.mp4`,
+      name: `Film ${index + 1}.mp4`,
+      cleanName: `Film ${index + 1}`,
+      mtime: index,
+    }));
+    await openVideos({ page, app, bridge }, many);
+    const row = page.locator('[aria-label="Movies"]');
+    await expect(row.locator('.media-row__count')).toHaveText(String(count));
+    const drawn = await row.locator('[data-testid="media-card"]').count();
+    expect(drawn).toBeLessThan(count);
+    await row.locator('[data-testid="media-card"]').first().focus();
+    for (let press = 1; press < count; press += 1) await page.keyboard.press('Tab');
+    await expect(page.locator(':focus')).toHaveAttribute('title', `Film ${count}.mp4`);
+    await expect(row.locator('[data-testid="media-card"]')).toHaveCount(count);
   });
 
   test('a vertical wheel over a row moves it to its end, and then scrolls the page', async ({ page, app, bridge }) => {

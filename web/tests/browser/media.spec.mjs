@@ -171,6 +171,28 @@ test.describe('Media', () => {
     await expect(page.locator('.media__empty')).toHaveText('No videos match your search');
   });
 
+  test('the scan screen counts the videos found while their titles are looked up', async ({ page, app }) => {
+    // Movie searches wait until the test lets them through.
+    await page.addInitScript(() => {
+      let inner = window.__TARVELO_INTERNALS__;
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      window.__releaseSearches = () => release();
+      const wrapper = {
+        invoke: (cmd, args) => (cmd === 'tmdb_search' ? held.then(() => ({ page: 1, results: [] })) : inner.invoke(cmd, args)),
+      };
+      Object.defineProperty(window, '__TARVELO_INTERNALS__', { configurable: true, get: () => wrapper, set: (bridge) => (inner = bridge) });
+    });
+    await open(page, app);
+    await page.getByRole('button', { name: 'Select video' }).click();
+    await page.getByRole('button', { name: 'Start Scanning' }).click();
+    const scanning = page.getByTestId('media-scanning');
+    await expect(scanning.locator('p').first()).toHaveText('Fetching movie metadata...');
+    await expect(scanning.locator('.media__scanning-found')).toHaveText('4 videos found');
+    await page.evaluate(() => window.__releaseSearches());
+    await expect(cards(page).first()).toBeVisible();
+  });
+
   test('the picker drops the listing of a folder it has left before the reply came', async ({ page, app }) => {
     const gate = await ConnectionGate.install(page);
     await open(page, app);

@@ -7,6 +7,7 @@ import {
   filterItems,
   filterTracks,
   formatMediaSize,
+  foundText,
   isSafeImagePath,
   recentlyAdded,
   scanNotice,
@@ -16,6 +17,7 @@ import {
 import { formatTime } from '../../src/lib/format';
 import { LOOKUPS_AT_ONCE, lookUpTitles, scanVideoFolders, type VideoScanSteps } from '../../src/views/Media/videoScan';
 import { scanMusicFolders, trackOf } from '../../src/views/Media/musicScan';
+import { scanFolders } from '../../src/views/Media/folderScan';
 import type { ArgsOf, CommandName } from '../../src/commands';
 import type { AudioTrack } from '../../src/stores/audioStore';
 
@@ -296,6 +298,44 @@ describe('video scan', () => {
       stillWanted: () => wanted,
     };
     expect(await scanVideoFolders(['/a', '/b'], dropped)).toBeNull();
+  });
+
+  it('tells the videos found after each folder, those kept from the library included', async () => {
+    const found: number[] = [];
+    const run = {
+      ...steps({
+        media_scan_folder: (args) => {
+          if (args.folderPath === '/b') throw 'Network error: x';
+          return {
+            success: true,
+            videos: [
+              { path: '/a/1.mkv', name: '1.mkv' },
+              { path: '/a/2.mkv', name: '2.mkv' },
+            ],
+          };
+        },
+        tmdb_search: () => ({ results: [] }),
+        media_get_thumbnail_url: () => 'data:image/jpeg;base64,AA==',
+      }),
+      previous: [item('x.mkv', { path: '/b/x.mkv' })],
+      found: (count: number) => found.push(count),
+    };
+    await scanVideoFolders(['/a', '/b'], run);
+    expect(found).toEqual([2, 3]);
+    expect(foundText(1)).toBe('1 video found');
+    expect(foundText(10_000)).toBe('10,000 videos found');
+  });
+
+  it('takes a folder of more records than a call can take as arguments', async () => {
+    const count = 300_000;
+    const records = Array.from({ length: count }, (_, index) => ({ path: `/v/${index}.mkv` }));
+    const scan = await scanFolders(['/v'], steps({ media_scan_folder: () => ({ success: true, videos: records }) }), {
+      command: 'media_scan_folder',
+      member: 'videos',
+      entryOf: (record) => ({ path: String(record.path) }),
+    });
+    expect(scan?.items).toHaveLength(count);
+    expect(scan?.items.at(-1)).toEqual({ path: `/v/${count - 1}.mkv` });
   });
 });
 

@@ -13,6 +13,7 @@ import {
   emptyMediaLibrary,
   featuredItem,
   filterItems,
+  foundText,
   isSafeImagePath,
   recentlyAdded,
   scanNotice,
@@ -67,6 +68,7 @@ export default function Media() {
   const [pickerOpen, setPickerOpen] = useState(false);
   const [scanning, setScanning] = useState(false);
   const [progress, setProgress] = useState('');
+  const [found, setFound] = useState(0);
   const [search, setSearch] = useState('');
   const [tab, setTab] = useState<'video' | 'music'>('video');
   const [playing, setPlaying] = useState<{ item: MediaItem; url: string; mode: PlayerMode } | null>(null);
@@ -104,12 +106,14 @@ export default function Media() {
     const startedFor = nasId;
     const ticket = scans.current.begin();
     setScanning(true);
+    setFound(0);
     setPickerOpen(false);
     setUnread('');
     setFailure(null);
     const outcome = await scanVideoFolders(folders, {
       call,
       progress: (text) => ticket.current() && setProgress(text),
+      found: (count) => ticket.current() && setFound(count),
       wait: sleep,
       // Commands reach the signed-in device: once another device is active, the rest
       // of this scan would read that one.
@@ -171,6 +175,7 @@ export default function Media() {
           </div>
           <h2>Scanning Media Library</h2>
           <p>{progress}</p>
+          {found > 0 && <p className="media__scanning-found">{foundText(found)}</p>}
         </div>
       </div>
     );

@@ -21,6 +21,8 @@ export type CallCommand = <Name extends CommandName>(name: Name, args: ArgsOf<Na
 export interface ScanSteps<Item> {
   call: CallCommand;
   progress(text: string): void;
+  /** The entries found so far, told after each folder (those kept from the library included). */
+  found?(count: number): void;
   /** False once the scan no longer belongs to the loaded device: it stops there. */
   stillWanted(): boolean;
   log(...parts: LogPart[]): void;
@@ -73,7 +75,8 @@ export async function scanFolders<Item extends { path: string }>(
       if (!steps.stillWanted()) return null;
       const records = reply?.[listing.member];
       if (reply?.success === true && Array.isArray(records)) {
-        items.push(...(records as Record<string, unknown>[]).map((record) => listing.entryOf(record, folder)));
+        // One at a time: spreading a large folder's records into push() overflows the call stack.
+        for (const record of records as Record<string, unknown>[]) items.push(listing.entryOf(record, folder));
         listed = true;
         if (typeof reply.stopped === 'string' && reply.stopped !== '') stopped.push({ folder, text: reply.stopped });
       } else {
@@ -92,6 +95,7 @@ export async function scanFolders<Item extends { path: string }>(
         items.push(listing.kept ? listing.kept(entry) : entry);
       }
     }
+    steps.found?.(items.length);
   }
   return { items, unread, stopped, kept, failure };
 }

@@ -57,6 +57,9 @@ export function categoryRows(items: readonly MediaItem[]): { category: string; i
   return [...rows].map(([category, rowItems]) => ({ category, items: rowItems }));
 }
 
+/** The scan screen's count of the videos its folders held so far: "1 video found", "10,000 videos found". */
+export const foundText = (count: number) => `${count.toLocaleString('en-US')} ${count === 1 ? 'video' : 'videos'} found`;
+
 /** "", "734 MB", "1.2 GB". */
 export function formatMediaSize(bytes: number): string {
   if (!(bytes > 0)) return '';
