@@ -28,10 +28,12 @@ struct LookupSlot {
     std::optional<secret_service::Lookup> answer;
 };
 
+// Never destroyed: the detached lookup thread may still fill it while the process
+// exits, after static objects are gone.
 LookupSlot& lookup_slot()
 {
-    static LookupSlot slot;
-    return slot;
+    static auto* slot = new LookupSlot;
+    return *slot;
 }
 
 void start_locked(LookupSlot& slot, std::unique_lock<std::mutex>&)

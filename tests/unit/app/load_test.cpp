@@ -119,7 +119,9 @@ protected:
                 auto const open = gate;
                 lock.unlock();
                 arrived->count_down();
-                open->wait(Deadline::after(patience));
+                // Until the round opens it (or `TearDown` does): a round of 500 calls
+                // may take longer than any fixed patience on a slow machine.
+                open->wait(Deadline::never());
             } else {
                 served.push_back(offset);
             }
