@@ -14,7 +14,7 @@ const items = (months: number[]): PhotoItem[] =>
   });
 
 /** A step of the list: pages appended, or an edit that makes a new list. */
-type Step = { append: number[] } | { remove: number[] } | { width: number };
+type Step = { append: number[] } | { remove: number[] } | { rate: number } | { width: number };
 
 const cases: [string, Step[]][] = [
   // 7 items a month, pages of 5: every page ends inside a month
@@ -25,6 +25,9 @@ const cases: [string, Step[]][] = [
   ['deletions between pages', [{ append: [11, 11, 11, 10, 10] }, { remove: [0, 3] }, { append: [10, 10, 9] }, { remove: [4] }, { append: [9, 9] }]],
   ['a deletion that empties a month', [{ append: [11, 10, 10, 9] }, { remove: [0] }, { append: [9, 8] }]],
   ['a width change between pages', [{ append: [11, 11, 11, 11, 11] }, { width: 380 }, { append: [11, 10, 10, 10] }, { width: 1000 }, { append: [10] }]],
+  // the same six columns, each tile a little wider
+  ['a width change that keeps the columns', [{ append: [11, 11, 11, 11, 11, 11, 11, 10] }, { width: 770 }, { append: [10, 10] }]],
+  ['an edit of one item between pages', [{ append: [11, 11, 10] }, { rate: 1 }, { append: [10, 9] }, { rate: 4 }]],
   ['an empty page', [{ append: [11, 11, 11] }, { append: [] }, { append: [11, 10] }]],
 ];
 
@@ -38,6 +41,7 @@ describe('a timeline built page by page', () => {
     for (const step of steps) {
       if ('append' in step) list = appendTo(list, items(step.append));
       else if ('remove' in step) list = list.filter((_, index) => !step.remove.includes(index));
+      else if ('rate' in step) list = list.map((item, index) => (index === step.rate ? { ...item, rating: 5 } : item));
       else width = step.width;
       const layout = builder.layout(list, width, 122);
       const whole = layoutTimeline(monthGroups(list), width, 122);
