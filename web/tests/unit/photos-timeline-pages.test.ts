@@ -85,7 +85,12 @@ describe('lists that grow by appends', () => {
     expect(appendedFrom(appendTo(third, []), branch)).toBe(-1);
     // An edited list is no append.
     expect(appendedFrom(third.slice(1), first)).toBe(-1);
-    expect(appendedFrom(third.map((item) => item), third)).toBe(-1);
+    expect(
+      appendedFrom(
+        third.map((item) => item),
+        third,
+      ),
+    ).toBe(-1);
   });
 
   it.each(['all', 'photos', 'videos'] as PhotoFilter[])('the %s filter kept page by page equals filtering at once', (filter) => {
