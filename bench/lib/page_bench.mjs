@@ -26,14 +26,14 @@ export function benchOptions(defaultRuns) {
 
 // The page built with its own settings into `outDir` (a folder of the benchmark's
 // own: web/dist may be rebuilt by others meanwhile), module names replaced as
-// `alias` says.
-export async function buildPage(outDir, alias = []) {
+// `alias` says; `minify` false keeps the script's names (for a profile).
+export async function buildPage(outDir, alias = [], minify = true) {
   await build({
     root: webDir,
     configFile: path.join(webDir, 'vite.config.ts'),
     logLevel: 'warn',
     resolve: { alias },
-    build: { outDir, emptyOutDir: true },
+    build: { outDir, emptyOutDir: true, ...(minify ? {} : { minify: false }) },
   });
   return outDir;
 }

@@ -59,9 +59,12 @@ test.describe('Photos', () => {
     await page.mouse.move(0, 0);
     await expect(caption).toBeHidden();
 
-    await button(page, 'Load more').click();
+    // A pointer click would scroll the button into sight first, and the timeline's end in
+    // sight asks for the page itself, taking the button away under the click: the
+    // click is sent to the button where it is.
+    await button(page, 'Load more').dispatchEvent('click');
     await expect(button(page, 'Load more')).toHaveCount(0);
-    // The click scrolled to the end; the month's title is drawn once back at the top.
+    // The month's title is drawn at the top, with the new count.
     await page.locator('.photos__content').evaluate((element) => element.scrollTo(0, 0));
     await expect(page.locator('.photos__group-title').first()).toHaveText('December 202675');
     await expect(button(page, 'Load more')).toHaveCount(0);

@@ -18,7 +18,7 @@ import { useBrowseStore } from './browseStore';
 import { deleteItems, download, share, toggleFavorite } from './itemActions';
 import { useItemsStore } from './itemsStore';
 import { setError, useNoticeStore, type Confirm } from './noticeStore';
-import { formatCount, visibleItems, type PhotoFilter } from './photoModel';
+import { formatCount, visibleItemsKeeper, type PhotoFilter } from './photoModel';
 import { activateTile, clearSearch, closeAlbum, loadMore, refresh, setFilter, setSearchInput, showAlbums, showTimeline, switchSpace } from './photosNavigation';
 import { PhotoDeviceContext } from './PhotoThumb';
 import { PhotoViewer } from './PhotoViewer';
@@ -72,7 +72,8 @@ function TimelineView({ scrollRef }: { scrollRef: RefObject<HTMLDivElement | nul
   const inAlbum = useBrowseStore((state) => state.currentAlbum !== null);
   const shared = useBrowseStore((state) => state.space === 'shared');
   const selection = useSelectionStore((state) => state.selection);
-  const visible = useMemo(() => visibleItems(items, filter), [items, filter]);
+  const [visibleOf] = useState(visibleItemsKeeper);
+  const visible = useMemo(() => visibleOf(items, filter), [visibleOf, items, filter]);
   const nearEnd = useNextPageOnSight(scrollRef, loadingMore);
   if (loading) return <Loading text={TEXTS.loadingLibrary} />;
   // After a failed load the list is not known to be empty: the notice says what the load came to.
@@ -121,7 +122,8 @@ function Layers({ confirm }: { confirm: Confirm }) {
   const { albums, albumPickerOpen, albumDialog, albumName } = useAlbumsStore();
   const { toast, busy, error } = useNoticeStore();
   const selectedCount = useSelectionStore((state) => state.selection.size);
-  const visible = useMemo(() => visibleItems(items, filter), [items, filter]);
+  const [visibleOf] = useState(visibleItemsKeeper);
+  const visible = useMemo(() => visibleOf(items, filter), [visibleOf, items, filter]);
   const viewerItem = useMemo(() => (viewerItemId === null ? null : (items.find((item) => item.id === viewerItemId) ?? null)), [items, viewerItemId]);
   const viewerIndex = viewerItemId === null ? -1 : visible.findIndex((item) => item.id === viewerItemId);
   return (

@@ -1,8 +1,8 @@
 import { Check, Play, Star } from 'lucide-react';
 import { memo, useEffect, useMemo, useRef, useState, type KeyboardEvent, type RefObject } from 'react';
-import { isVideo, monthGroups, type PhotoItem } from './photoModel';
+import { isVideo, type PhotoItem } from './photoModel';
 import { PhotoThumb } from './PhotoThumb';
-import { layoutTimeline, rowsInView, tileMove, type TileRow } from './timelineRows';
+import { rowsInView, tileMove, TimelineBuilder, type TileRow } from './timelineRows';
 import { FileName } from '../../components/DeviceText';
 
 const OVERSCAN = 600;
@@ -120,8 +120,9 @@ export function Timeline({ items, selection, shared, scrollRef, onActivate, onOp
     };
   }, [scrollRef, host]);
 
-  const groups = useMemo(() => monthGroups(items), [items]);
-  const layout = useMemo(() => layoutTimeline(groups, box.width, minTileFor(box.windowWidth)), [groups, box.width, box.windowWidth]);
+  // The groups and rows follow the items as pages come: a page lays out only the groups it reaches.
+  const [builder] = useState(() => new TimelineBuilder());
+  const layout = useMemo(() => builder.layout(items, box.width, minTileFor(box.windowWidth)), [builder, items, box.width, box.windowWidth]);
   const shown = rowsInView(layout.rows, box.top, box.top + box.height, OVERSCAN);
   const shownTiles = shown.filter((row): row is TileRow => row.kind === 'tiles');
   const tabbable = shownTiles.some((row) => row.items.some((item) => item.id === current)) ? current : (shownTiles[0]?.items[0]?.id ?? null);

@@ -6,6 +6,7 @@ import { create } from 'zustand';
 import { call } from '../../commands';
 import { failureState, replyState, type UnansweredState } from '../../lib/deviceState';
 import { errorText } from '../../lib/invoke';
+import { appendTo } from './appendedList';
 import { browse, sourceKey } from './browseStore';
 import { setError } from './noticeStore';
 import { visit } from './photosVisit';
@@ -67,7 +68,7 @@ export async function loadPage(first: boolean): Promise<void> {
     checkPhotoResult(reply, term ? TEXTS.labels.search : TEXTS.labels.load);
     const page = replyList(reply).map(normalizePhotoItem);
     lines.nextOffset = offset + page.length;
-    set((now) => ({ items: first ? page : [...now.items, ...page], hasMore: page.length === PAGE_SIZE }));
+    set((now) => ({ items: first ? page : appendTo(now.items, page), hasMore: page.length === PAGE_SIZE }));
     // The heading counts the space's items: an album's or a search's page leaves that count alone.
     if (first && currentAlbum === null && !term) {
       const count = await call('photo_count', { shared });

@@ -1,6 +1,8 @@
 // Reading the photo service's replies into the view's items and albums, the
 // refusal texts, the formatters and the grouping of the timeline by month.
 
+import { appendTo, appendedFrom } from './appendedList';
+
 export type PhotoSpace = 'personal' | 'shared';
 export type PhotoFilter = 'all' | 'photos' | 'videos';
 export type ThumbSize = 'sm' | 'm' | 'xl';
@@ -124,6 +126,26 @@ export function visibleItems(items: PhotoItem[], filter: PhotoFilter): PhotoItem
   if (filter === 'photos') return items.filter((item) => !isVideo(item));
   if (filter === 'videos') return items.filter(isVideo);
   return items;
+}
+
+/**
+ * `visibleItems` for a list that grows by pages: while the filter stays, a list
+ * that extends the one before (`appendTo`) filters only its new items, and the
+ * answer extends the answer before in the same way.
+ */
+export function visibleItemsKeeper(): (items: PhotoItem[], filter: PhotoFilter) => PhotoItem[] {
+  let source: PhotoItem[] = [];
+  let shownFilter: PhotoFilter = 'all';
+  let shown: PhotoItem[] = [];
+  return (items, filter) => {
+    const from = filter === shownFilter ? appendedFrom(items, source) : -1;
+    if (from < 0) shown = visibleItems(items, filter);
+    else if (filter === 'all') shown = items;
+    else if (from < items.length) shown = appendTo(shown, visibleItems(items.slice(from), filter));
+    source = items;
+    shownFilter = filter;
+    return shown;
+  };
 }
 
 /** Fails with the view's refusal text unless the reply's `success` is true. */
