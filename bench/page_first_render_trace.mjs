@@ -83,7 +83,7 @@ async function traceOnce(browser, url) {
   const page = await context.newPage();
   await page.addInitScript(markFirstRender);
   await browser.startTracing(page, {
-    categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8', 'v8.execute', 'blink', 'loading', 'blink.user_timing'],
+    categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8', 'v8.execute', 'disabled-by-default-v8.compile', 'blink', 'loading', 'blink.user_timing'],
   });
   await page.goto(url);
   await page.waitForFunction(() => window.__firstRender, null, {
