@@ -2,10 +2,6 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { BrowserRouter } from 'react-router';
 import { App } from './App';
-import { miniPlayer } from './components/AppLayout';
-import { preloadAfterFirstFrame } from './components/lazyPart';
-import { addServerDialog } from './components/NasSidebar';
-import { confirmDialog } from './components/useConfirmDialog';
 import { startAmbientMotion } from './lib/ambientMotion';
 import { watchPageShown } from './lib/pageShown';
 import { replaceStartLocation } from './lib/startLocation';
@@ -32,5 +28,3 @@ createRoot(document.getElementById('root')!).render(
     </ThemeProvider>
   </StrictMode>,
 );
-
-preloadAfterFirstFrame([addServerDialog, confirmDialog, miniPlayer]);

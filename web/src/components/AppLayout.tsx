@@ -5,14 +5,11 @@ import { AppFooter } from './AppFooter';
 import { DownloadsPanel } from './DownloadsPanel';
 import { EmptyState } from './EmptyState';
 import { InstallStatus } from './InstallStatus';
-import { lazyPart } from './lazyPart';
+import { MiniPlayer } from './MiniPlayer';
 import { NasLoading } from './NasLoading';
 import { NasSidebar } from './NasSidebar';
 import { NavSidebar } from './NavSidebar';
 import { Titlebar } from './Titlebar';
-
-/** The music player: its code comes with the first track played (or after the first frame). */
-export const miniPlayer = lazyPart('music player', () => import('./MiniPlayer').then((module) => module.MiniPlayer));
 
 function LayoutContent() {
   const isConnecting = useConnectionStore((state) => state.isConnecting);
@@ -42,7 +39,7 @@ export function AppLayout() {
         </main>
         <InstallStatus />
       </div>
-      {hasPlayer && <miniPlayer.Part />}
+      <MiniPlayer />
       <DownloadsPanel />
       <AppFooter />
     </div>

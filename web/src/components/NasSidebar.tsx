@@ -3,11 +3,11 @@ import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { getModelColor, modelPicture } from '../modelPictures';
 import { useConnectionStore, type CertificateChange, type NasConnection } from '../stores/connectionStore';
+import { AddServerModal } from '../features/addServer/AddServerModal';
 import { ADD_SERVER_SHORTCUT_LABEL, isAddServerShortcut, useAddServerModal } from '../features/addServer/AddServerModalState';
 import { BrandLogo } from './BrandLogo';
 import { StoreNotice } from './StoreNotice';
 import { useConfirmDialog } from './useConfirmDialog';
-import { lazyPart } from './lazyPart';
 import './NasSidebar.css';
 import { DeviceText } from './DeviceText';
 
@@ -165,9 +165,6 @@ function NasCard({ entry, active, collapsed, renaming, onRename, onRenameDone, o
   );
 }
 
-/** The Add Server dialog: its code comes when it is first opened (or after the first frame). */
-export const addServerDialog = lazyPart('Add Server dialog', () => import('../features/addServer/AddServerModal').then((module) => module.AddServerModal));
-
 /** The server rack: the known devices, collapse, rename, remove, and Add Server. */
 export function NasSidebar() {
   const connections = useConnectionStore((state) => state.connections);
@@ -251,7 +248,7 @@ export function NasSidebar() {
         ))}
       </div>
 
-      {modal.state.open && createPortal(<addServerDialog.Part modal={modal} />, document.body)}
+      {createPortal(<AddServerModal modal={modal} />, document.body)}
       {DialogComponent}
     </aside>
   );

@@ -1,5 +1,5 @@
 import { useCallback, useRef, useState } from 'react';
-import { lazyPart } from './lazyPart';
+import { ConfirmDialog } from './ConfirmDialog';
 import type { DialogConfig } from './dialogConfig';
 
 interface DialogState {
@@ -7,9 +7,6 @@ interface DialogState {
   config: DialogConfig;
   resolve: ((result: boolean) => void) | null;
 }
-
-/** The dialog's code comes when a dialog first opens (or after the first frame). */
-export const confirmDialog = lazyPart('confirmation dialog', () => import('./ConfirmDialog').then((module) => module.ConfirmDialog));
 
 const CLOSED: DialogState = { open: false, config: {}, resolve: null };
 
@@ -36,9 +33,7 @@ export function useConfirmDialog() {
     resolve?.(result);
   }, []);
 
-  // Only an open dialog is drawn: a closed one has nothing to show, and the first
-  // screen needs none of its code.
-  const DialogComponent = state.open ? <confirmDialog.Part {...state.config} open onConfirm={() => finish(true)} onCancel={() => finish(false)} /> : null;
+  const DialogComponent = <ConfirmDialog {...state.config} open={state.open} onConfirm={() => finish(true)} onCancel={() => finish(false)} />;
 
   return { showDialog, DialogComponent };
 }

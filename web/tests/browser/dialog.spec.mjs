@@ -82,8 +82,6 @@ test.describe('confirmation dialog', () => {
 
   test('the dialog renders into the body over the page', async ({ page }) => {
     await show(page, { title: 'Notice', message: 'Saved.', variant: 'success', showCancel: false });
-    // The dialog's code comes with the first dialog shown.
-    await expect(page.locator('.confirm-overlay')).toBeVisible();
     expect(await page.evaluate(() => document.querySelector('.confirm-overlay').parentElement === document.body)).toBe(true);
   });
 

@@ -15,7 +15,7 @@ export const TRACK = {
   folder: '/music',
 };
 
-export function storeLibraries({ nasId, track }) {
+function storeLibraries({ nasId, track }) {
   localStorage.setItem(`tarvelos_media_library_${nasId}`, JSON.stringify({ folders: ['/video'], items: [], lastScan: 1 }));
   localStorage.setItem(`tarvelos_audio_library_${nasId}`, JSON.stringify({ tracks: [track], folders: ['/music'], lastScan: 1 }));
 }
