@@ -25,6 +25,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace tarvelo::http {
 
@@ -207,6 +208,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
         bool awaiting_head { true };
         Clock::time_point waiting_since { Clock::now() };
         bool shut { false };
+        std::thread thread; // the one serving it; set under `mutex` as it starts
     };
 
     ServerLimits limits;
@@ -221,6 +223,10 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     std::mutex mutex;
     std::condition_variable all_ended;
     std::list<Connection> connections; // under `mutex`, with every thread that serves one
+    // Threads whose connection has ended, still finishing (the allocator's and the TLS
+    // library's per-thread clean-up run after `end`): joined when the next connection
+    // comes and at `stop`, so none is still running once the server has stopped.
+    std::vector<std::thread> ending; // under `mutex`
 
     ~Impl()
     {
@@ -264,6 +270,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
 
     void admit(int fd)
     {
+        join_ended();
         std::list<Connection>::iterator entry;
         {
             std::lock_guard lock(mutex);
@@ -299,20 +306,40 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
         auto const stall = std::chrono::duration_cast<std::chrono::microseconds>(limits.write_stall).count();
         timeval stall_time { static_cast<time_t>(stall / 1'000'000), static_cast<suseconds_t>(stall % 1'000'000) };
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall_time, sizeof stall_time);
-        try {
-            std::thread([self = shared_from_this(), entry] { self->serve(entry); }).detach();
-        } catch (std::system_error const&) {
-            end(entry); // no thread to spare: the connection is closed unanswered
+        bool started = false;
+        {
+            // Under the lock, so the thread's own `end` finds its handle in place.
+            std::lock_guard lock(mutex);
+            try {
+                entry->thread = std::thread([self = shared_from_this(), entry] { self->serve(entry); });
+                started = true;
+            } catch (std::system_error const&) {
+            }
         }
+        if (!started)
+            end(entry); // no thread to spare: the connection is closed unanswered
     }
 
     void end(std::list<Connection>::iterator entry)
     {
         std::lock_guard lock(mutex);
         ::close(entry->fd);
+        if (entry->thread.joinable())
+            ending.push_back(std::move(entry->thread));
         connections.erase(entry);
         if (connections.empty())
             all_ended.notify_all();
+    }
+
+    void join_ended()
+    {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(mutex);
+            threads.swap(ending);
+        }
+        for (auto& thread : threads)
+            thread.join();
     }
 
     void set_awaiting(std::list<Connection>::iterator entry, bool awaiting)
@@ -551,6 +578,8 @@ void HttpServer::stop()
     for (auto& connection : impl.connections)
         impl.shut_down(connection);
     impl.all_ended.wait(lock, [&] { return impl.connections.empty(); });
+    lock.unlock();
+    impl.join_ended();
 }
 
 void HttpServer::on_failure(std::function<void(std::string const&)> report)
