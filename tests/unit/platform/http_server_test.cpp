@@ -12,8 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace tarvelo::http {
 namespace {
@@ -165,6 +167,34 @@ TEST(HttpServer, StopEndsConnectionsThatWaitForAHead)
     EXPECT_EQ(::poll(&wait, 1, 0), 1);
     EXPECT_LE(::recv(fd, &byte, 1, MSG_DONTWAIT), 0);
     ::close(fd);
+}
+
+// What a serving thread leaves for its own exit (a TLS library's per-thread state, say)
+// is over once `stop` returns: the process may end right after it.
+std::atomic<bool> thread_clean_up_done { false };
+
+struct SlowThreadCleanUp {
+    ~SlowThreadCleanUp()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        thread_clean_up_done = true;
+    }
+};
+
+TEST(HttpServer, StopReturnsOnceEveryServingThreadHasEnded)
+{
+    HttpServer server;
+    server.get("/tls", [](ServerRequest const&) {
+        thread_local SlowThreadCleanUp clean_up;
+        (void)clean_up;
+        return ServerReply { 200, {}, "served", {}, std::nullopt };
+    });
+    auto const port = server.listen_on_loopback().value_or(0);
+    ASSERT_NE(port, 0);
+    auto const reply = raw_exchange(port, "GET /tls HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    ASSERT_NE(reply.find("served"), std::string::npos) << reply;
+    server.stop();
+    EXPECT_TRUE(thread_clean_up_done.load()) << "a serving thread was still ending after stop";
 }
 
 }
