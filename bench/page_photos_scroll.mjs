@@ -24,15 +24,12 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
-import { benchOptions, buildPage, launchChromium, median, startStaticServer, webDir } from './lib/page_bench.mjs';
+import { PICTURE, benchOptions, buildPage, launchChromium, median, startStaticServer, webDir } from './lib/page_bench.mjs';
 
 const { runs, jsonOnly, log } = benchOptions(3);
 const tracing = process.argv.includes('--trace');
 const ITEMS = 10_000;
 const STEPS_PX = [480, 120];
-// A 16 x 12 JPEG, so that every tile decodes and paints a real picture.
-const PICTURE =
-  'data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAAMABABAREA/8QAFQABAQAAAAAAAAAAAAAAAAAAAAb/xAAcEAACAgIDAAAAAAAAAAAAAAAAAQIDBBEFITH/2gAIAQEAAD8AuAmZGVTiUTvvnqEVt6TbfiS7bfiRLX2UcbbE3YsOyUcLDjpvVScWa6JYhktuv//Z';
 
 function installBench({ items, picture }) {
   window.__TARVELO_EXPOSE_STORES__ = true;

@@ -25,7 +25,7 @@
 // sampling profiler, and the functions that took most of them by their own time;
 // the profiler slows those pages).
 import path from 'node:path';
-import { benchOptions, buildPage, launchChromium, median, startStaticServer, webDir } from './lib/page_bench.mjs';
+import { PICTURE, benchOptions, buildPage, launchChromium, median, startStaticServer, webDir } from './lib/page_bench.mjs';
 
 const { runs, jsonOnly, log } = benchOptions(1);
 const argv = process.argv.slice(2);
@@ -36,8 +36,6 @@ const WINDOW = 25;
 const MARKS = [SMALL, ITEMS / 2, ITEMS];
 const profiling = argv.includes('--profile');
 const progress = argv.includes('--progress') ? (text) => console.error(text) : () => {};
-const PICTURE =
-  'data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAAMABABAREA/8QAFQABAQAAAAAAAAAAAAAAAAAAAAb/xAAcEAACAgIDAAAAAAAAAAAAAAAAAQIDBBEFITH/2gAIAQEAAD8AuAmZGVTiUTvvnqEVt6TbfiS7bfiRLX2UcbbE3YsOyUcLDjpvVScWa6JYhktuv//Z';
 
 // Runs in the page before its script: the fake bridge, and `__pageShown(n)`, which
 // resolves once `n` pages were answered, none is loading and a frame was painted.

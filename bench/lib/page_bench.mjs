@@ -45,6 +45,10 @@ export function launchChromium() {
   });
 }
 
+// A 16 x 12 JPEG, so that every photo tile decodes and paints a real picture.
+export const PICTURE =
+  'data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAAMABABAREA/8QAFQABAQAAAAAAAAAAAAAAAAAAAAb/xAAcEAACAgIDAAAAAAAAAAAAAAAAAQIDBBEFITH/2gAIAQEAAD8AuAmZGVTiUTvvnqEVt6TbfiS7bfiRLX2UcbbE3YsOyUcLDjpvVScWa6JYhktuv//Z';
+
 export const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
