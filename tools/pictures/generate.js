@@ -1,7 +1,7 @@
 // Draws every picture of the app and writes it where the page and the native
 // core pick it up:
-//   web/src/assets/tarvelo-pro-logo.png     the product logo, 1024 x 1024
-//   web/src/assets/neon-network-bg.jpg      the layout background of the dark theme, 3000 x 2000
+//   web/src/assets/tarvelo-pro-logo.png     the product logo, 208 x 208
+//   web/src/assets/neon-network-bg.jpg      the layout background of the dark theme, 2016 x 1344
 //   web/src/assets/neon-network-bg-light.jpg the same for the light theme
 //   web/src/assets/panel-backdrop.jpg, panel-backdrop-light.jpg
 //                                           what the glass panels show through themselves, 300 x 200
@@ -20,6 +20,13 @@ import { backgroundSvg, backgroundThemes, panelBackdrop, panelBackdrops, shadeBa
 import { encodeJpeg, toInitialiserList, toJpeg, toPng, toRgba } from "./lib/render.js";
 
 const backgroundQuality = 80;
+// The page's pictures are stored at the largest size the window draws them, since the
+// web view keeps each one decoded at its own size (four bytes a pixel) while it shows:
+// the logo at twice its largest place (104 px, the empty state), for screens of two
+// device pixels to the pixel; the background as a maximised full-HD window draws it
+// (`cover` over 1920 x 1080, scaled by 1.05 by the ambient clock: 2016 x 1344).
+export const pageLogoSize = 208;
+export const pageBackgroundSize = { width: 2016, height: 1344 };
 const panelQuality = 90;
 const windowIconSize = 32;
 // The launcher's icons: the simple mark where it is small, the full logo above.
@@ -36,12 +43,12 @@ export function generate(root) {
         written.push([path, bytes.length]);
     };
 
-    write("web/src/assets/tarvelo-pro-logo.png", toPng(logoSvg("full")));
+    write("web/src/assets/tarvelo-pro-logo.png", toPng(logoSvg("full"), pageLogoSize));
     const background = backgroundSvg();
     write("web/src/assets/neon-network-bg.jpg",
-        toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.dark)));
+        toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.dark), pageBackgroundSize.width));
     write("web/src/assets/neon-network-bg-light.jpg",
-        toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.light)));
+        toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.light), pageBackgroundSize.width));
     for (const [theme, suffix] of [["dark", ""], ["light", "-light"]]) {
         const image = toRgba(background);
         shadeBackground(image.pixels, backgroundThemes[theme]);

@@ -73,16 +73,16 @@ test("each model is read for its bays, case form and finish", () => {
     assert.throws(() => describeModel("RS1221plus"));
 });
 
-test("the logo is a 1024 x 1024 RGBA disc and the backgrounds 3000 x 2000 JPEGs", () => {
+test("the logo is a 208 x 208 RGBA disc and the backgrounds 2016 x 1344 JPEGs", () => {
     const logo = readPng(readFileSync(join(repository, "web", "src", "assets", "tarvelo-pro-logo.png")));
-    assert.deepEqual([logo.width, logo.height, logo.colorType], [1024, 1024, 6]);
+    assert.deepEqual([logo.width, logo.height, logo.colorType], [208, 208, 6]);
     assert.equal(alphaAt(logo, 0, 0), 0);
-    assert.equal(alphaAt(logo, 1023, 1023), 0);
-    assert.equal(alphaAt(logo, 512, 512), 255);
+    assert.equal(alphaAt(logo, 207, 207), 0);
+    assert.equal(alphaAt(logo, 104, 104), 255);
 
     const meanLevel = name => {
         const background = jpeg.decode(readFileSync(join(repository, "web", "src", "assets", name)), { maxMemoryUsageInMB: 256 });
-        assert.deepEqual([background.width, background.height], [3000, 2000], name);
+        assert.deepEqual([background.width, background.height], [2016, 1344], name);
         let sum = 0;
         for (let i = 0; i < background.data.length; i += 4)
             sum += background.data[i] + background.data[i + 1] + background.data[i + 2];
