@@ -24,7 +24,7 @@ const backgroundQuality = 80;
 // web view keeps each one decoded at its own size (four bytes a pixel) while it shows:
 // the logo at twice its largest place (104 px, the empty state), for screens of two
 // device pixels to the pixel; the background as a maximised full-HD window draws it
-// (`cover` over 1920 x 1080, scaled by 1.05 by the ambient clock: 2016 x 1344).
+// (`cover` over 1920 x 1080, scaled by the ambient clock by at most 1.05: 2016 x 1344).
 export const pageLogoSize = 208;
 export const pageBackgroundSize = { width: 2016, height: 1344 };
 const panelQuality = 90;
