@@ -5,7 +5,7 @@
 //   web/src/assets/neon-network-bg-light.jpg the same for the light theme
 //   web/src/assets/panel-backdrop.jpg, panel-backdrop-light.jpg
 //                                           what the glass panels show through themselves, 300 x 200
-//   web/src/assets/models/<model>.png       one picture per NAS model
+//   web/src/assets/models/<model>.png       one picture per NAS model, within 400 x 280
 //   web/public/favicon.svg                  the favicon
 //   src/window/window_icon.inc              the 32 x 32 window icon as raw RGBA bytes
 //   packaging/icons/<size>.png              the icons the installed app's launcher shows
@@ -13,7 +13,7 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { models, describeModel } from "./lib/models.js";
+import { models, describeModel, pictureSize } from "./lib/models.js";
 import { nasPicture } from "./lib/nas.js";
 import { logoSvg } from "./lib/logo.js";
 import { backgroundSvg, backgroundThemes, panelBackdrop, panelBackdrops, shadeBackground } from "./lib/background.js";
@@ -27,6 +27,13 @@ const backgroundQuality = 80;
 // (`cover` over 1920 x 1080, scaled by the ambient clock by at most 1.05: 2016 x 1344).
 export const pageLogoSize = 208;
 export const pageBackgroundSize = { width: 2016, height: 1344 };
+// The model pictures fit twice their largest place, the Dashboard's 200 x 140 box.
+export const modelPlace = { width: 400, height: 280 };
+
+export function modelPictureWidth(model) {
+    const drawing = pictureSize(model);
+    return Math.round(drawing.width * Math.min(modelPlace.width / drawing.width, modelPlace.height / drawing.height));
+}
 const panelQuality = 90;
 const windowIconSize = 32;
 // The launcher's icons: the simple mark where it is small, the full logo above.
@@ -54,8 +61,10 @@ export function generate(root) {
         shadeBackground(image.pixels, backgroundThemes[theme]);
         write(`web/src/assets/panel-backdrop${suffix}.jpg`, encodeJpeg(panelBackdrop(image, panelBackdrops[theme]), panelQuality));
     }
-    for (const name of models)
-        write(`web/src/assets/models/${name}.png`, toPng(nasPicture(describeModel(name))));
+    for (const name of models) {
+        const model = describeModel(name);
+        write(`web/src/assets/models/${name}.png`, toPng(nasPicture(model), modelPictureWidth(model)));
+    }
     write("web/public/favicon.svg", Buffer.from(logoSvg("simple", 64) + "\n"));
 
     const icon = toRgba(logoSvg("simple"), windowIconSize);

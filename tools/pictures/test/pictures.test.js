@@ -35,14 +35,15 @@ test("the committed pictures are exactly what the generator draws", { timeout: 1
     }
 });
 
-test("one transparent RGBA picture per model, sized by its bays", () => {
+test("one transparent RGBA picture per model, sized by its bays to fit twice its largest place", () => {
     const directory = join(repository, "web", "src", "assets", "models");
     assert.deepEqual(readdirSync(directory).sort(), models.map(name => `${name}.png`).sort());
     for (const name of models) {
         const image = readPng(readFileSync(join(directory, `${name}.png`)));
         assert.equal(image.colorType, 6, `${name} is RGBA`);
-        assert.ok(image.width >= 295 && image.width <= 737, `${name} width ${image.width}`);
-        assert.ok(image.height >= 368 && image.height <= 400, `${name} height ${image.height}`);
+        // Within 400 x 280 (twice the Dashboard's 200 x 140 box) and filling it one way.
+        assert.ok(image.width <= 400 && image.height <= 280, `${name} is ${image.width} x ${image.height}`);
+        assert.ok(image.width >= 399 || image.height >= 279, `${name} is ${image.width} x ${image.height}`);
         assert.equal(alphaAt(image, 0, 0), 0, `${name} background is transparent`);
         assert.equal(alphaAt(image, image.width - 1, 0), 0, `${name} background is transparent`);
         const middle = alphaAt(image, Math.floor(image.width / 2), Math.floor(image.height / 2));

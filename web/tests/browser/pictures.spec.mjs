@@ -1,3 +1,4 @@
+import { systemInfo } from './dashboard-fixtures.mjs';
 import { expect, test } from './lib/fixtures.mjs';
 
 // The web view keeps a picture decoded at its own size, four bytes a pixel, for as
@@ -55,4 +56,19 @@ test.describe('pictures at the size they are drawn', () => {
       expect(drawn, seen).toBeGreaterThanOrEqual(1 / 1.05);
     });
   }
+
+  test("the Dashboard's model picture, its largest place", async ({ page, app, bridge }) => {
+    bridge.answer('nas_get_system_info', { ok: systemInfo() });
+    await app.open('/app');
+    await app.signIn();
+    const picture = page.locator('.hero-card__nas-image');
+    await expect(picture).toHaveAttribute('src', /DS1522plus/);
+    await expect.poll(() => picture.evaluate((image) => image.complete && image.naturalWidth > 0)).toBe(true);
+    const sizes = await picture.evaluate((image) => {
+      const drawn = image.getBoundingClientRect();
+      return { width: image.naturalWidth, height: image.naturalHeight, drawnWidth: drawn.width, drawnHeight: drawn.height };
+    });
+    expect(sizes.width, JSON.stringify(sizes)).toBeLessThanOrEqual(Math.ceil(2 * sizes.drawnWidth) + 1);
+    expect(sizes.height, JSON.stringify(sizes)).toBeLessThanOrEqual(Math.ceil(2 * sizes.drawnHeight) + 1);
+  });
 });
