@@ -1,6 +1,6 @@
 """Screenshots of the real window for comparing the look before and after a change:
-the start screen and the Dashboard of the demo device, in both themes, at 960 x 640
-and 1280 x 800, with every animation held at the same moment and the ambient motion
+the start screen and the Dashboard of the demo device, in both themes, at 960 x 640,
+1280 x 800 and 1920 x 1080 (a maximised full-HD window), with every animation held at the same moment and the ambient motion
 held where it is.
 
   python3 screenshots.py APP FAKE_NAS OUT_DIR [MOMENT_MS]
@@ -29,7 +29,7 @@ def shoot(session, out, name, moment):
         session.execute("document.documentElement.dataset.theme !== arguments[0] &&"
                         " window.dispatchEvent(new KeyboardEvent('keydown', {code: 'KeyL', key: 'L', ctrlKey: true, shiftKey: true}))", theme)
         wait_until(lambda: session.execute("return document.documentElement.dataset.theme") == theme, 10, theme)
-        for width, height in ((960, 640), (1280, 800)):
+        for width, height in ((960, 640), (1280, 800), (1920, 1080)):
             session.command("POST", "/window/rect", {"width": width, "height": height})
             wait_until(lambda: session.execute("return innerWidth") == width, 10, f"width {width}")
             session.execute_async("const done = arguments[0]; setTimeout(done, 700)")  # theme and resize transitions end

@@ -1,11 +1,11 @@
 // Draws every picture of the app and writes it where the page and the native
 // core pick it up:
-//   web/src/assets/tarvelo-pro-logo.png     the product logo, 1024 x 1024
-//   web/src/assets/neon-network-bg.jpg      the layout background of the dark theme, 3000 x 2000
+//   web/src/assets/tarvelo-pro-logo.png     the product logo, 208 x 208
+//   web/src/assets/neon-network-bg.jpg      the layout background of the dark theme, 2016 x 1344
 //   web/src/assets/neon-network-bg-light.jpg the same for the light theme
 //   web/src/assets/panel-backdrop.jpg, panel-backdrop-light.jpg
 //                                           what the glass panels show through themselves, 300 x 200
-//   web/src/assets/models/<model>.png       one picture per NAS model
+//   web/src/assets/models/<model>.png       one picture per NAS model, within 400 x 280
 //   web/public/favicon.svg                  the favicon
 //   src/window/window_icon.inc              the 32 x 32 window icon as raw RGBA bytes
 //   packaging/icons/<size>.png              the icons the installed app's launcher shows
@@ -13,13 +13,27 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { models, describeModel } from "./lib/models.js";
+import { models, describeModel, pictureSize } from "./lib/models.js";
 import { nasPicture } from "./lib/nas.js";
 import { logoSvg } from "./lib/logo.js";
 import { backgroundSvg, backgroundThemes, panelBackdrop, panelBackdrops, shadeBackground } from "./lib/background.js";
 import { encodeJpeg, toInitialiserList, toJpeg, toPng, toRgba } from "./lib/render.js";
 
 const backgroundQuality = 80;
+// The page's pictures are stored at the largest size the window draws them, since the
+// web view keeps each one decoded at its own size (four bytes a pixel) while it shows:
+// the logo at twice its largest place (104 px, the empty state), for screens of two
+// device pixels to the pixel; the background as a maximised full-HD window draws it
+// (`cover` over 1920 x 1080, scaled by the ambient clock by at most 1.05: 2016 x 1344).
+export const pageLogoSize = 208;
+export const pageBackgroundSize = { width: 2016, height: 1344 };
+// The model pictures fit twice their largest place, the Dashboard's 200 x 140 box.
+export const modelPlace = { width: 400, height: 280 };
+
+export function modelPictureWidth(model) {
+    const drawing = pictureSize(model);
+    return Math.round(drawing.width * Math.min(modelPlace.width / drawing.width, modelPlace.height / drawing.height));
+}
 const panelQuality = 90;
 const windowIconSize = 32;
 // The launcher's icons: the simple mark where it is small, the full logo above.
@@ -36,19 +50,21 @@ export function generate(root) {
         written.push([path, bytes.length]);
     };
 
-    write("web/src/assets/tarvelo-pro-logo.png", toPng(logoSvg("full")));
+    write("web/src/assets/tarvelo-pro-logo.png", toPng(logoSvg("full"), pageLogoSize));
     const background = backgroundSvg();
     write("web/src/assets/neon-network-bg.jpg",
-        toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.dark)));
+        toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.dark), pageBackgroundSize.width));
     write("web/src/assets/neon-network-bg-light.jpg",
-        toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.light)));
+        toJpeg(background, backgroundQuality, pixels => shadeBackground(pixels, backgroundThemes.light), pageBackgroundSize.width));
     for (const [theme, suffix] of [["dark", ""], ["light", "-light"]]) {
         const image = toRgba(background);
         shadeBackground(image.pixels, backgroundThemes[theme]);
         write(`web/src/assets/panel-backdrop${suffix}.jpg`, encodeJpeg(panelBackdrop(image, panelBackdrops[theme]), panelQuality));
     }
-    for (const name of models)
-        write(`web/src/assets/models/${name}.png`, toPng(nasPicture(describeModel(name))));
+    for (const name of models) {
+        const model = describeModel(name);
+        write(`web/src/assets/models/${name}.png`, toPng(nasPicture(model), modelPictureWidth(model)));
+    }
     write("web/public/favicon.svg", Buffer.from(logoSvg("simple", 64) + "\n"));
 
     const icon = toRgba(logoSvg("simple"), windowIconSize);

@@ -33,9 +33,10 @@ export function toRgba(svg, width) {
     return { width: image.width, height: image.height, pixels };
 }
 
-// `shade` may change the straight RGBA pixels before they are encoded.
-export function toJpeg(svg, quality, shade = pixels => pixels) {
-    const image = toRgba(svg);
+// `shade` may change the straight RGBA pixels before they are encoded; `width` scales
+// the drawing (its own size when left out).
+export function toJpeg(svg, quality, shade = pixels => pixels, width = undefined) {
+    const image = toRgba(svg, width);
     return encodeJpeg({ ...image, pixels: shade(image.pixels) }, quality);
 }
 

@@ -35,14 +35,15 @@ test("the committed pictures are exactly what the generator draws", { timeout: 1
     }
 });
 
-test("one transparent RGBA picture per model, sized by its bays", () => {
+test("one transparent RGBA picture per model, sized by its bays to fit twice its largest place", () => {
     const directory = join(repository, "web", "src", "assets", "models");
     assert.deepEqual(readdirSync(directory).sort(), models.map(name => `${name}.png`).sort());
     for (const name of models) {
         const image = readPng(readFileSync(join(directory, `${name}.png`)));
         assert.equal(image.colorType, 6, `${name} is RGBA`);
-        assert.ok(image.width >= 295 && image.width <= 737, `${name} width ${image.width}`);
-        assert.ok(image.height >= 368 && image.height <= 400, `${name} height ${image.height}`);
+        // Within 400 x 280 (twice the Dashboard's 200 x 140 box) and filling it one way.
+        assert.ok(image.width <= 400 && image.height <= 280, `${name} is ${image.width} x ${image.height}`);
+        assert.ok(image.width >= 399 || image.height >= 279, `${name} is ${image.width} x ${image.height}`);
         assert.equal(alphaAt(image, 0, 0), 0, `${name} background is transparent`);
         assert.equal(alphaAt(image, image.width - 1, 0), 0, `${name} background is transparent`);
         const middle = alphaAt(image, Math.floor(image.width / 2), Math.floor(image.height / 2));
@@ -73,16 +74,16 @@ test("each model is read for its bays, case form and finish", () => {
     assert.throws(() => describeModel("RS1221plus"));
 });
 
-test("the logo is a 1024 x 1024 RGBA disc and the backgrounds 3000 x 2000 JPEGs", () => {
+test("the logo is a 208 x 208 RGBA disc and the backgrounds 2016 x 1344 JPEGs", () => {
     const logo = readPng(readFileSync(join(repository, "web", "src", "assets", "tarvelo-pro-logo.png")));
-    assert.deepEqual([logo.width, logo.height, logo.colorType], [1024, 1024, 6]);
+    assert.deepEqual([logo.width, logo.height, logo.colorType], [208, 208, 6]);
     assert.equal(alphaAt(logo, 0, 0), 0);
-    assert.equal(alphaAt(logo, 1023, 1023), 0);
-    assert.equal(alphaAt(logo, 512, 512), 255);
+    assert.equal(alphaAt(logo, 207, 207), 0);
+    assert.equal(alphaAt(logo, 104, 104), 255);
 
     const meanLevel = name => {
         const background = jpeg.decode(readFileSync(join(repository, "web", "src", "assets", name)), { maxMemoryUsageInMB: 256 });
-        assert.deepEqual([background.width, background.height], [3000, 2000], name);
+        assert.deepEqual([background.width, background.height], [2016, 1344], name);
         let sum = 0;
         for (let i = 0; i < background.data.length; i += 4)
             sum += background.data[i] + background.data[i + 1] + background.data[i + 2];
