@@ -6,7 +6,7 @@ the demo's account that is not an administrator, the device's refusals shown pla
 
 import json
 
-from desktop import wait_until
+from desktop import Timeout, wait_until
 from walk import WalkCase, main, module_window
 
 window = None
@@ -41,8 +41,16 @@ class AdminWalk(WalkCase):
         # on the button beside Edit (Disable), so it waits for the pane to rest.
         email = ".ug__modal input[placeholder='user@example.com']"
         s.wait_for_still()
-        s.click_among(".ug__profile-action-btn", "Edit")
-        s.wait_for(email)
+        # On two busy cores one press was seen to open nothing (the pane at rest, no
+        # dialog 30 s later): press again until the dialog shows, as a user would.
+        def edit_dialog():
+            if not s.find_all(email):
+                try:
+                    s.click_among(".ug__profile-action-btn", "Edit", 5)
+                except Timeout:  # the dialog rose over the button meanwhile
+                    pass
+            return s.find_all(email)
+        wait_until(edit_dialog, 60, "the Edit dialog", interval=2)
         s.fill(email, "erin@example.com")
         s.click_among(".ug__modal button", "Save Changes")
         s.wait_for_content("[data-user='erin'] .mc__desc", "erin@example.com")
