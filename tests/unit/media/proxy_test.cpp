@@ -10,6 +10,7 @@
 #include "support/endless_server.h"
 #include "support/loopback_server.h"
 #include "support/patience.h"
+#include "support/serving_thread.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -343,8 +344,7 @@ struct EndlessDevice {
                 return true; }, [this](bool) { reader_gone = true; });
         });
         port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        EXPECT_TRUE(eventually([this] { return server.is_running(); })) << "the device did not start";
+        thread = testing::serve_on_a_thread(server);
     }
     ~EndlessDevice()
     {

@@ -7,6 +7,7 @@
 #include "support/endless_server.h"
 #include "support/patience.h"
 #include "support/peak_memory.h"
+#include "support/serving_thread.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -53,9 +54,7 @@ public:
         m_server.set_keep_alive_max_count(1000);
         m_server.set_tcp_nodelay(true);
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // A stop() before the accept loop runs would be lost.
-        EXPECT_TRUE(eventually([this] { return m_server.is_running(); })) << "the echo server did not start";
+        m_thread = testing::serve_on_a_thread(m_server);
     }
     ~EchoServer()
     {
