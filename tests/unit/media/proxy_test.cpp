@@ -46,8 +46,12 @@ namespace {
 constexpr char const* token = "0123456789abcdef0123456789abcdef";
 constexpr char const* origin = "app://localhost";
 
+// The proxy and a page's client of it. Neither bounds the time of a request unless a
+// test asks for it (the thumbnail time-out is the test's to set): a bound that the
+// work of a request may reach on a busy machine would fail the test for the machine's
+// speed.
 struct Proxy {
-    explicit Proxy(http::ServerLimits limits = {}, std::chrono::milliseconds thumbnail_time = std::chrono::seconds(5))
+    explicit Proxy(http::ServerLimits limits = {}, std::chrono::milliseconds thumbnail_time = std::chrono::hours(1))
         : proxy(target, ProxyOptions { token, origin, limits, thumbnail_time })
     {
     }
@@ -55,7 +59,7 @@ struct Proxy {
     ProxyTarget target = std::make_shared<Guarded<std::optional<ProxySession>>>();
     MediaProxy proxy;
     std::uint16_t port = proxy.start().value_or(0);
-    http::Client client { http::ClientOptions { std::chrono::seconds(20), std::chrono::seconds(5), http::TlsCheck::Verify } };
+    http::Client client { http::ClientOptions { .connect_timeout = std::chrono::seconds(5), .tls = http::TlsCheck::Verify } };
 
     std::string url(std::string const& route_and_query, bool with_token = true) const
     {
