@@ -3,7 +3,7 @@
 #include "fake_nas/certificate.h"
 #include "fake_nas/registry.h"
 #include "base/url.h"
-#include "support/patience.h"
+#include "support/serving_thread.h"
 
 #include <httplib.h>
 
@@ -222,14 +222,7 @@ std::uint16_t FakeNas::Impl::start(httplib::Server& server, std::thread& thread,
         throw std::runtime_error("fake device: cannot listen on " + address + ":" + std::to_string(port));
     // The socket listens from here on; connections wait in its backlog until the
     // thread accepts them.
-    thread = std::thread([&server] { server.listen_after_bind(); });
-    // stop() only ends a loop that has begun: one called earlier is lost and the join
-    // in stop() would wait forever.
-    if (!eventually([&server] { return server.is_running(); })) {
-        server.stop();
-        thread.join();
-        throw std::runtime_error("fake device: the server on " + address + ":" + std::to_string(bound) + " did not start");
-    }
+    thread = tarvelo::testing::serve_on_a_thread(server);
     return static_cast<std::uint16_t>(bound);
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace tarvelo::testing_support {
@@ -36,6 +37,10 @@ struct SignedInDevice {
         sid = signed_in.sid.value_or("");
         synotoken = signed_in.synotoken.value_or("");
         state.session->store(std::move(signed_in));
+        // The fake draws each picture as it is asked for, which takes a sanitizer build
+        // on a busy machine longer than the thumbnails' own time-outs: a test that is
+        // about those sets them itself.
+        state.thumbnail_times = { std::chrono::hours(1), std::chrono::hours(1) };
         nas.clear_requests();
     }
 

@@ -3,7 +3,7 @@
 #include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "fake_nas/quickconnect/fake_quickconnect_ca.h"
 #include "fake_nas/media/media.h"
-#include "support/patience.h"
+#include "support/serving_thread.h"
 
 #include <httplib.h>
 
@@ -226,13 +226,8 @@ FakeMovieService::FakeMovieService(Options options)
     } catch (...) {
         throw;
     }
-    impl.https_thread = std::thread([&impl] { impl.https->listen_after_bind(); });
-    impl.http_thread = std::thread([&impl] { impl.http->listen_after_bind(); });
-    // A stop before the servers run would be missed and leave them listening.
-    if (!eventually([&impl] { return impl.https->is_running() && impl.http->is_running(); })) {
-        impl.stop();
-        throw std::runtime_error("fake movie service: its servers did not start");
-    }
+    impl.https_thread = tarvelo::testing::serve_on_a_thread(*impl.https);
+    impl.http_thread = tarvelo::testing::serve_on_a_thread(*impl.http);
 }
 
 FakeMovieService::~FakeMovieService()

@@ -42,6 +42,7 @@ Json thumbnail(Call& call)
             for (auto peak = gauge->peak.load(); now > peak && !gauge->peak.compare_exchange_weak(peak, now);) { }
             if (latency.count() > 0)
                 std::this_thread::sleep_for(latency);
+            gauge->wait_while_held();
             --gauge->in_flight;
             ++gauge->served;
         }

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,12 +72,38 @@ enum class ShareReply {
 };
 
 // Counts thumbnail replies while they are being answered (after `latency`), for
-// measuring how many a client keeps in flight.
+// measuring how many a client keeps in flight. While a test holds the gauge, every
+// thumbnail waits to be answered until the test releases it, so that the test, not the
+// machine's speed, decides what happens while one is in flight.
 struct ThumbnailGauge {
     std::atomic<int> in_flight { 0 };
     std::atomic<int> peak { 0 };
     std::atomic<int> served { 0 };
     void reset() { in_flight = 0, peak = 0, served = 0; }
+
+    void hold()
+    {
+        std::lock_guard lock(mutex);
+        held = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
+    void wait_while_held()
+    {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [this] { return !held; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held { false };
 };
 
 struct Library {

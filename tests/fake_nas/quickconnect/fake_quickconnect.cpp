@@ -1,5 +1,6 @@
 #include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "fake_nas/quickconnect/fake_quickconnect_ca.h"
+#include "support/serving_thread.h"
 
 #include <httplib.h>
 
@@ -73,7 +74,7 @@ struct FakeQuickConnect::Impl {
         };
         raw->server->Post(".*", stray);
         raw->server->Get(".*", stray);
-        raw->thread = std::thread([raw] { raw->server->listen_after_bind(); });
+        raw->thread = tarvelo::testing::serve_on_a_thread(*raw->server);
 
         std::lock_guard guard(mutex);
         services.push_back(std::move(service));

@@ -3,6 +3,7 @@
 
 #include "fake_nas/quickconnect/fake_quickconnect.h"
 #include "fake_nas/quickconnect/fake_quickconnect_ca.h"
+#include "support/serving_thread.h"
 
 #include <httplib.h>
 
@@ -97,7 +98,7 @@ FakeDsmEndpoint::FakeDsmEndpoint(Options options)
         impl->port = bound ? impl->options.port : 0;
     }
     if (bound)
-        impl->thread = std::thread([impl] { impl->server->listen_after_bind(); });
+        impl->thread = tarvelo::testing::serve_on_a_thread(*impl->server);
 }
 
 FakeDsmEndpoint::~FakeDsmEndpoint()

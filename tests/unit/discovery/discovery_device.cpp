@@ -1,6 +1,7 @@
 #include "discovery_device.h"
 
 #include "fake_nas/certificate.h"
+#include "support/serving_thread.h"
 
 #include <httplib.h>
 
@@ -42,7 +43,7 @@ struct DiscoveryDevice::Impl {
         });
         if (!server.bind_to_port(options.address, port))
             throw std::runtime_error("discovery device: cannot listen on " + options.address + ":" + std::to_string(port));
-        thread = std::thread([&server] { server.listen_after_bind(); });
+        thread = tarvelo::testing::serve_on_a_thread(server);
     }
 
     void stop()

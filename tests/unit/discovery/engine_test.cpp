@@ -3,6 +3,7 @@
 
 #include "discovery/discovery.h"
 #include "discovery/texts.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(DiscoveryEngine, AtMostTheProbeLimitRunsAtOnceAndTheLimitIsReached)
         changed.notify_all();
         // The first probes wait until the limit is full, so that reaching it is
         // shown rather than left to timing; later probes pass straight through.
-        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return limit_reached || gave_up; }))
+        if (!changed.wait_for(lock, patience, [&] { return limit_reached || gave_up; }))
             gave_up = true;
         --running;
         return std::nullopt;

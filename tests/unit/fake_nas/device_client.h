@@ -1,6 +1,11 @@
 #pragma once
 // A plain DSM client for the fake device's own tests: libcurl underneath, any
 // certificate accepted (the fake's is self-signed), the reply parsed as JSON.
+//
+// A request has no time-out of its own: the fake makes some replies on the spot (a
+// photo's file is a picture drawn and encoded as it is asked for, seconds of work in
+// a sanitizer build on a busy machine), so any bound would race the machine's speed.
+// A fake that hangs is ended by the test's own time-out.
 
 #include "fake_nas/fake_nas.h"
 #include "platform/http_client.h"
@@ -25,7 +30,7 @@ class DeviceClient {
 public:
     explicit DeviceClient(FakeNas const& nas, Scheme scheme = Scheme::Https)
         : m_base(scheme == Scheme::Https ? nas.https_url() : nas.http_url())
-        , m_client(http::ClientOptions { std::chrono::seconds(20), std::chrono::seconds(5), http::TlsCheck::AcceptAny })
+        , m_client(http::ClientOptions { .connect_timeout = std::chrono::seconds(5), .tls = http::TlsCheck::AcceptAny })
     {
     }
 

@@ -87,7 +87,7 @@ TEST(FakeNasDelay, RequestIsRecordedDuringTheDelayAndStoppingEndsIt)
     ASSERT_EQ(nas->requests().size(), 1u);
     EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     nas.reset(); // must not wait out the ten minutes
-    EXPECT_EQ(pending.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+    EXPECT_EQ(pending.wait_for(patience), std::future_status::ready);
 }
 
 TEST_F(FakeNasFaults, DelayThenAnswersNormally)

@@ -209,7 +209,7 @@ TEST(FakeFileStation, ShareLinksAndDownloadsServeTheFile)
     EXPECT_TRUE(url.starts_with(device.nas.https_url() + "/sharing/")) << url;
     EXPECT_EQ(url.find(device.sid), std::string::npos) << "a share link never carries the session";
 
-    http::Client client(http::ClientOptions { std::chrono::seconds(20), std::chrono::seconds(5), http::TlsCheck::AcceptAny });
+    http::Client client(http::ClientOptions { .connect_timeout = std::chrono::seconds(5), .tls = http::TlsCheck::AcceptAny }); // no time-out: the fake's reply ends it
     auto fetch = [&](std::string const& path) {
         auto address = call(command("file_download_url")({ { "path", path } }, device.state)).get<std::string>();
         auto response = client.send(http::Request { "GET", address, {}, "" });

@@ -10,7 +10,7 @@ namespace {
 
 ErrorOr<Reply> fetch(FakeNas const& nas, Scheme scheme, std::string const& method, std::string const& path)
 {
-    http::Client client({ std::chrono::seconds(20), std::chrono::seconds(5), http::TlsCheck::AcceptAny });
+    http::Client client({ .connect_timeout = std::chrono::seconds(5), .tls = http::TlsCheck::AcceptAny }); // no time-out: the fake's reply ends it
     auto const base = scheme == Scheme::Https ? nas.https_url() : nas.http_url();
     auto response = TRY(client.send({ method, base + path, {}, "" }));
     return Reply { response.status, response.body };

@@ -10,6 +10,7 @@
 #include "support/endless_server.h"
 #include "support/loopback_server.h"
 #include "support/patience.h"
+#include "support/serving_thread.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -26,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -43,8 +46,12 @@ namespace {
 constexpr char const* token = "0123456789abcdef0123456789abcdef";
 constexpr char const* origin = "app://localhost";
 
+// The proxy and a page's client of it. Neither bounds the time of a request unless a
+// test asks for it (the thumbnail time-out is the test's to set): a bound that the
+// work of a request may reach on a busy machine would fail the test for the machine's
+// speed.
 struct Proxy {
-    explicit Proxy(http::ServerLimits limits = {}, std::chrono::milliseconds thumbnail_time = std::chrono::seconds(5))
+    explicit Proxy(http::ServerLimits limits = {}, std::chrono::milliseconds thumbnail_time = std::chrono::hours(1))
         : proxy(target, ProxyOptions { token, origin, limits, thumbnail_time })
     {
     }
@@ -52,7 +59,7 @@ struct Proxy {
     ProxyTarget target = std::make_shared<Guarded<std::optional<ProxySession>>>();
     MediaProxy proxy;
     std::uint16_t port = proxy.start().value_or(0);
-    http::Client client { http::ClientOptions { std::chrono::seconds(20), std::chrono::seconds(5), http::TlsCheck::Verify } };
+    http::Client client { http::ClientOptions { .connect_timeout = std::chrono::seconds(5), .tls = http::TlsCheck::Verify } };
 
     std::string url(std::string const& route_and_query, bool with_token = true) const
     {
@@ -343,8 +350,7 @@ struct EndlessDevice {
                 return true; }, [this](bool) { reader_gone = true; });
         });
         port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        EXPECT_TRUE(eventually([this] { return server.is_running(); })) << "the device did not start";
+        thread = testing::serve_on_a_thread(server);
     }
     ~EndlessDevice()
     {
@@ -497,6 +503,35 @@ std::size_t connection_thread_count()
     return count;
 }
 
+// The connections that a server on `port` of this process holds open: its descriptors
+// of accepted sockets, whether or not a thread serves them yet (a connection thread
+// that has not started yet carries no name of its own, and one that was shut down
+// keeps its descriptor until it has run).
+std::size_t accepted_connection_count(std::uint16_t port)
+{
+    std::set<std::string> accepted; // "socket:[inode]"
+    std::ifstream table("/proc/self/net/tcp");
+    std::string line;
+    std::getline(table, line); // the column names
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        auto const colon = local.find(':');
+        bool const listening = state == "0A";
+        if (!listening && colon != std::string::npos && std::stoul(local.substr(colon + 1), nullptr, 16) == port)
+            accepted.insert("socket:[" + inode + "]");
+    }
+    std::size_t count = 0;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        auto const target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && accepted.contains(target.string()))
+            ++count;
+    }
+    return count;
+}
+
 std::size_t open_descriptor_count()
 {
     std::size_t count = 0;
@@ -602,14 +637,20 @@ TEST(MediaProxy, SlowClientsLeaveThePageStreamAndTheStoreWorking)
             slow.back()->send("GET /stream?path=%2Fvideo%2Fclip.mp4 HTTP/1.1\r\nHo");
         }
         // The proxy keeps the latest of them and closes the rest, while they trickle a
-        // byte every 500 ms (the threads of the connections it closed end as soon as
-        // they are scheduled).
+        // byte every 500 ms. The threads of the connections it closed end as soon as
+        // they are scheduled, which on a busy machine may be late: until then they
+        // keep their descriptors and their places, and until they have started they
+        // carry no name, so the wait counts the proxy's descriptors too.
         auto held = [&] {
             return static_cast<std::size_t>(std::ranges::count_if(slow, [](auto& c) { return c->connected() && !c->closed_by_peer(); }));
         };
+        auto settled = [&] {
+            return held() <= limits.connections && accepted_connection_count(proxy.port) <= limits.connections
+                && connection_thread_count() <= limits.connections;
+        };
         auto const until = std::chrono::steady_clock::now() + patience;
         auto next_byte = std::chrono::steady_clock::now();
-        while ((held() > limits.connections || connection_thread_count() > limits.connections) && std::chrono::steady_clock::now() < until) {
+        while (!settled() && std::chrono::steady_clock::now() < until) {
             if (std::chrono::steady_clock::now() >= next_byte) {
                 for (auto& c : slow)
                     c->send("s");
@@ -618,6 +659,7 @@ TEST(MediaProxy, SlowClientsLeaveThePageStreamAndTheStoreWorking)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_LE(held(), limits.connections);
+        EXPECT_LE(accepted_connection_count(proxy.port), limits.connections);
         EXPECT_LE(connection_thread_count(), limits.connections);
 
         auto stream = proxy.get("/stream?path=%2Fvideo%2Fclip.mp4");

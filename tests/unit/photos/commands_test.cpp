@@ -219,18 +219,18 @@ TEST(PhotoThumbnails, RideTheSessionsConnectionInsteadOfEachOpeningOne)
 TEST(PhotoThumbnails, AreFetchedWithoutHoldingTheSessionLock)
 {
     SignedInDevice device;
-    auto gauge = device.nas.with_state([](fake::NasState& s) {
-        s.photos.thumbnail_latency = std::chrono::milliseconds(1500);
-        return s.photos.gauge;
-    });
+    // The device answers the thumbnail only once the test lets it.
+    auto gauge = device.nas.with_state([](fake::NasState& s) { return s.photos.gauge; });
+    gauge->hold();
     auto thumbnail = std::async(std::launch::async, [&] {
         return run("photo_get_thumbnail", { { "request", { { "id", 12 }, { "cache_key", "12_1700000012" } } } }, device.state);
     });
     EXPECT_TRUE(eventually([&] { return gauge->in_flight.load() > 0; })) << "the thumbnail never reached the device";
     // The picture is on its way; a command that needs the lock gets it meanwhile.
     auto count = run("photo_count", Json::object(), device.state);
-    ASSERT_TRUE(count.has_value()) << count.error();
+    EXPECT_TRUE(count.has_value()) << (count ? "" : count.error());
     EXPECT_EQ(gauge->in_flight.load(), 1) << "the thumbnail is still being answered";
+    gauge->release();
     EXPECT_TRUE(thumbnail.get().has_value());
 }
 

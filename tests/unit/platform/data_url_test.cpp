@@ -77,7 +77,7 @@ TEST(FetchDataUrl, AnswersTheBodyTypedOrNamesTheStageThatFailed)
         { "/refusal-too-big", "HTTP/1.1 503 Service Unavailable\r\n\r\n0123456789abcdefghijklmnop" },
         { "/cut", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc" },
     });
-    Client client({ std::chrono::seconds(10), std::chrono::milliseconds(0), TlsCheck::AcceptAny });
+    Client client({ .timeout = {}, .connect_timeout = {}, .tls = TlsCheck::AcceptAny }); // the stub closes each connection it answered
     auto fetch = [&](std::string const& path) { return fetch_data_url(client, { "GET", server.url(path), {}, {} }, 16, "image/jpeg"); };
 
     EXPECT_EQ(fetch("/png"), "data:image/png;base64,YWI=");

@@ -7,6 +7,7 @@
 #include "support/endless_server.h"
 #include "support/patience.h"
 #include "support/peak_memory.h"
+#include "support/serving_thread.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -53,9 +54,7 @@ public:
         m_server.set_keep_alive_max_count(1000);
         m_server.set_tcp_nodelay(true);
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // A stop() before the accept loop runs would be lost.
-        EXPECT_TRUE(eventually([this] { return m_server.is_running(); })) << "the echo server did not start";
+        m_thread = testing::serve_on_a_thread(m_server);
     }
     ~EchoServer()
     {
@@ -360,7 +359,7 @@ TEST(HttpClient, EndsARequestAtTheWholeRequestTimeout)
 TEST(HttpClient, AcceptAnyTakesSelfSignedDevices)
 {
     fake::FakeNas nas;
-    http::Client client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
+    http::Client client({ .timeout = patience, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
     auto got = client.send({ .method = "GET", .url = nas.https_url() + "/webapi/query.cgi?api=SYNO.API.Info&version=1&method=query", .headers = {}, .body = {} });
     ASSERT_TRUE(got) << got.error();
     EXPECT_EQ(got->status, 200);
@@ -371,7 +370,7 @@ TEST(HttpClient, APinnedClientRefusesAnotherCertificateInTheHandshake)
     fake::FakeNas trusted;
     fake::FakeNas other;
     auto const query = "/webapi/query.cgi?api=SYNO.API.Info&version=1&method=query&_sid=secret-sid";
-    http::Client client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny, .certificate_pin = trusted.certificate_sha256() });
+    http::Client client({ .timeout = patience, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny, .certificate_pin = trusted.certificate_sha256() });
 
     auto refused = client.send({ .method = "GET", .url = other.https_url() + query, .headers = {}, .body = {} });
     ASSERT_FALSE(refused);
@@ -392,11 +391,11 @@ TEST(HttpClient, VerifyTrustsTheCertificatesOfTheNamedFile)
     http::Request const request { .method = "POST", .url = url, .headers = { { "Content-Type", "application/json" } }, .body = "{}" };
 
     ::unsetenv("TARVELO_CA_FILE");
-    auto untrusted = http::Client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::Verify }).send(request);
+    auto untrusted = http::Client({ .timeout = patience, .connect_timeout = {}, .tls = http::TlsCheck::Verify }).send(request);
     ASSERT_FALSE(untrusted) << "the test CA is not in the system store";
 
     ::setenv("TARVELO_CA_FILE", fake::test_ca_file().c_str(), 1);
-    auto trusted = http::Client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::Verify }).send(request);
+    auto trusted = http::Client({ .timeout = patience, .connect_timeout = {}, .tls = http::TlsCheck::Verify }).send(request);
     ::unsetenv("TARVELO_CA_FILE");
     ASSERT_TRUE(trusted) << trusted.error();
     EXPECT_NE(trusted->status, 0);
@@ -425,7 +424,7 @@ TEST(HttpClient, ARequestOnAConnectionTheDeviceClosedWhileIdleReachesItOnce)
         fake::FakeNas nas(std::move(options));
         auto const base = (scheme == fake::Scheme::Https ? nas.https_url() : nas.http_url()) + "/webapi/query.cgi";
         std::string const query = "api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth";
-        http::Client client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
+        http::Client client({ .timeout = patience, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
 
         std::vector<std::thread> openers;
         for (int i = 0; i < connections; ++i) {
@@ -462,7 +461,7 @@ TEST(HttpClient, AWriteLeavesNoIdleConnectionBehind)
     fake::FakeNas::Options options;
     options.idle_timeout = 120s;
     fake::FakeNas nas(std::move(options));
-    http::Client client({ .timeout = 10s, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
+    http::Client client({ .timeout = patience, .connect_timeout = {}, .tls = http::TlsCheck::AcceptAny });
     std::string const query = "api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth";
     for (int i = 0; i < 5; ++i) {
         auto reply = client.send({ .method = "POST", .url = nas.https_url() + "/webapi/query.cgi", .headers = { { "Content-Type", "application/x-www-form-urlencoded" } }, .body = query });

@@ -147,7 +147,8 @@ TEST(CertificatePin, EveryLaterRequestOfTheSessionHoldsTheDeviceToItsCertificate
     };
     auto fails = [&](std::string_view name, Json const& args) { return !command(name)(args, state).has_value(); };
     auto proxy_refuses = [&](std::string const& route) {
-        http::Client client({ .timeout = std::chrono::seconds(20), .connect_timeout = {}, .tls = http::TlsCheck::Verify });
+        // No time-out: the proxy's refusal is what ends the request, however slowly it comes.
+        http::Client client({ .timeout = {}, .connect_timeout = {}, .tls = http::TlsCheck::Verify });
         auto reply = client.send({ "GET", "http://127.0.0.1:" + std::to_string(*proxy_port) + route + "&token=" + std::string(32, 'a'), {}, {} });
         return reply && reply->status != 200;
     };
