@@ -32,6 +32,9 @@ async function openUsers({ page, app, bridge }, more = {}) {
   await app.open('/app/users');
   await app.signIn();
   await expect(page.locator('.mc')).toHaveCount(3);
+  // The administrators' group comes in a reply of its own and moves admin's card
+  // into a section above the others: the cards stand where they stay only after it.
+  await expect(page.locator('.ug__admin-card [data-user="admin"]')).toBeVisible();
 }
 
 const logins = (bridge) => bridge.calls((cmd) => cmd === 'nas_login');
