@@ -1,5 +1,5 @@
 import { Check, Play, Star } from 'lucide-react';
-import { memo, useEffect, useMemo, useRef, useState, type KeyboardEvent, type RefObject } from 'react';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type RefObject } from 'react';
 import { isVideo, type PhotoItem } from './photoModel';
 import { PhotoThumb } from './PhotoThumb';
 import { rowsInView, tileMove, TimelineBuilder, type TileRow } from './timelineRows';
@@ -91,7 +91,10 @@ export function Timeline({ items, selection, shared, scrollRef, onActivate, onOp
   const [box, setBox] = useState({ width: 0, top: 0, height: 800, windowWidth: window.innerWidth });
   const [host, setHost] = useState<HTMLDivElement | null>(null);
 
-  useEffect(() => {
+  // Measured before the browser draws: a first frame laid out for no width would
+  // show tiles of a pixel and put the end of the timeline, which the next page's
+  // observer watches, in sight.
+  useLayoutEffect(() => {
     const scroller = scrollRef.current;
     if (!scroller || !host) return;
     let frame = 0;
