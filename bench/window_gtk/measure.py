@@ -56,8 +56,8 @@ const urls = paths.map((p) => location.origin + p);
 """
 
 
-def resident_kib(pid):
-    """VmRSS of a process and all its descendants (the web and network processes)."""
+def family(pid):
+    """A process and all its descendants (the web and network processes), in order."""
     parents = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -66,15 +66,20 @@ def resident_kib(pid):
                     parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
             except OSError:
                 pass
-    family, grew = {pid}, True
+    members, grew = {pid}, True
     while grew:
         grew = False
         for child, parent in parents.items():
-            if parent in family and child not in family:
-                family.add(child)
+            if parent in members and child not in members:
+                members.add(child)
                 grew = True
+    return sorted(members)
+
+
+def resident_kib(pid):
+    """VmRSS of a process and all its descendants (the web and network processes)."""
     total = 0
-    for member in family:
+    for member in family(pid):
         try:
             with open(f"/proc/{member}/status") as status:
                 for line in status:

@@ -19,26 +19,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "window"))
 from desktop import Desktop, Session, wait_until  # noqa: E402
-from measure import BLANK_PAGE  # noqa: E402
-
-
-def family(pid):
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
-            except OSError:
-                pass
-    members, grew = {pid}, True
-    while grew:
-        grew = False
-        for child, parent in parents.items():
-            if parent in members and child not in members:
-                members.add(child)
-                grew = True
-    return sorted(members)
+from measure import BLANK_PAGE, family  # noqa: E402
 
 
 def name_of(pid):
