@@ -140,6 +140,82 @@ test.describe('discover step', () => {
   });
 });
 
+// A button that moves between the press and the release (the panel slides in, a
+// scan reply grows the list above the footer) gets the click all the same: the
+// browser alone would send it to what both ends have in common, so nothing
+// happened, or the overlay under a release below the panel closed the dialog.
+test.describe('a press on a button that moves', () => {
+  const manual = (page) => button(page, 'Enter address manually');
+  /** Holds the panel's slide-in at its first frame, as a busy page shows it; the function returned ends it. */
+  async function holdSlideIn(page) {
+    await page.evaluate(() => {
+      const [slide] = document.querySelector('.nas-modal').getAnimations();
+      slide.pause();
+      slide.currentTime = 0;
+    });
+    return () => page.evaluate(() => document.querySelector('.nas-modal').getAnimations()[0].finish());
+  }
+  /** Holds the scan's reply until the function returned lets it come. */
+  async function holdScan(page, gate) {
+    await gate.hold('nas_discover');
+    return async () => {
+      await gate.release('nas_discover');
+      await expect(dialog(page).locator('.nas-discovery__device')).toHaveCount(6);
+    };
+  }
+  /** Presses at `at` (a fraction of the height) of "Enter address manually", lets the move happen, releases there. */
+  async function pressAcrossMove(page, move, at) {
+    const box = await manual(page).boundingBox();
+    const point = { x: box.x + box.width / 2, y: box.y + box.height * at };
+    await page.mouse.move(point.x, point.y);
+    await page.mouse.down();
+    await move();
+    const moved = await manual(page).boundingBox();
+    const under = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.className, point);
+    await page.mouse.up();
+    return { moved: moved.y !== box.y, under };
+  }
+
+  for (const { name, hold, at, under } of [
+    { name: 'in the middle while the dialog slides in', hold: 'slide', at: 0.5, under: /nas-discovery__footer/ },
+    { name: 'at its lower edge while the dialog slides in, released below the panel', hold: 'slide', at: 0.95, under: /^nas-modal-overlay$/ },
+    { name: 'while the scan runs, released once its reply listed six devices above', hold: 'scan', at: 0.5, under: /nas-discovery/ },
+  ]) {
+    test(`"Enter address manually" pressed ${name} shows the address form`, async ({ page, app, bridge }) => {
+      const gate = await ConnectionGate.install(page);
+      bridge.answer('nas_discover', discovery(Array.from({ length: 6 }, (_, index) => device({ host: `192.168.1.${20 + index}`, name: `vault-${index}` }))));
+      await openApp(page, app);
+      const scanHeld = hold === 'scan' ? await holdScan(page, gate) : null;
+      await page.locator('.nas-sidebar__add-btn').click();
+      await expect(manual(page)).toBeVisible();
+      if (scanHeld) await expect(dialog(page).locator('.nas-discovery__scanning')).toBeVisible();
+      const move = scanHeld ?? (await holdSlideIn(page));
+
+      const press = await pressAcrossMove(page, move, at);
+      // The button moved away from the pointer, which was over this when released.
+      expect(press.moved).toBe(true);
+      expect(press.under).toMatch(under);
+      await expect(field(page, 'm-addr')).toBeVisible();
+      await expect(dialog(page).locator('.nas-modal__subtitle')).toHaveText('Manual server connection');
+    });
+  }
+
+  test('a press that leaves the button before the release clicks nothing', async ({ page, app, bridge }) => {
+    bridge.answer('nas_discover', discovery([]));
+    await openDialog(page, app);
+    const end = await holdSlideIn(page);
+    const box = await manual(page).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await end();
+    const title = await dialog(page).locator('.nas-modal__title').boundingBox();
+    await page.mouse.move(title.x + 4, title.y + 4);
+    await page.mouse.up();
+    await expect(dialog(page).locator('.nas-modal__title')).toHaveText('Discover Synology Servers');
+    await expect(field(page, 'm-addr')).toHaveCount(0);
+  });
+});
+
 test.describe('credentials step', () => {
   test('a picked device: summary, focused user name, and "Fill all fields" for an empty field only', async ({ page, app, bridge }) => {
     bridge.answer('nas_discover', discovery([device({ model: null, name: 'bare' })]));

@@ -5,6 +5,7 @@ import { AddServerModalDiscover } from './AddServerModalDiscover';
 import type { AddServerModalControl } from './AddServerModalState';
 import { BrandLogo } from '../../components/BrandLogo';
 import { useDialogFocus } from '../../components/useDialogFocus';
+import { useOverlayClose, useSteadyPress } from '../../components/useSteadyPress';
 import './AddServerModal.css';
 
 export interface AddServerModalProps {
@@ -21,13 +22,17 @@ function AddServerDialog({ modal }: AddServerModalProps) {
   const { state } = modal;
   const panel = useRef<HTMLDivElement>(null);
   useDialogFocus(panel, modal.close);
+  // The panel slides in, and a scan reply can grow the list above the footer:
+  // a press on a button that moved still counts, and never closes the dialog.
+  useSteadyPress(panel);
+  const overlay = useOverlayClose(modal.close);
   const discovering = state.step === 'discover';
   const subtitle = discovering
     ? 'Secure local network discovery'
     : (state.picked?.name ?? (state.editing ? `Sign-in of ${state.editing.name}` : 'Manual server connection'));
 
   return (
-    <div className="nas-modal-overlay" onClick={modal.close}>
+    <div className="nas-modal-overlay" {...overlay}>
       <div
         ref={panel}
         className="nas-modal nas-modal--discovery"
