@@ -80,12 +80,8 @@ class Window:
                 s.click(".nas-sidebar__add-btn")
             return s.find_all(".nas-modal .nas-discovery__footer button")
         wait_until(dialog_open, 60, "the Add Server dialog", interval=2)
-        # The same for the switch to the address form while the dialog is still opening.
-        def manual_form():
-            if not s.find_all("#m-addr"):
-                s.click_among(".nas-modal .nas-discovery__footer button", "Enter address manually")
-            return s.find_all("#m-addr")
-        wait_until(manual_form, 60, "the address form", interval=2)
+        s.click_among(".nas-modal .nas-discovery__footer button", "Enter address manually")
+        s.wait_for("#m-addr", 60, what="the address form")
         s.fill("#m-addr", f"127.0.0.1:{self.device.https_port}")
         s.fill("#m-user", account)
         s.fill("#m-pass", password)
