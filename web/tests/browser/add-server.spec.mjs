@@ -179,7 +179,7 @@ test.describe('a press on a button that moves', () => {
   for (const { name, hold, at, under } of [
     { name: 'in the middle while the dialog slides in', hold: 'slide', at: 0.5, under: /nas-discovery__footer/ },
     { name: 'at its lower edge while the dialog slides in, released below the panel', hold: 'slide', at: 0.95, under: /^nas-modal-overlay$/ },
-    { name: 'while the scan runs, released once its reply listed six devices above', hold: 'scan', at: 0.5, under: /nas-discovery/ },
+    { name: 'while the scan runs, released over a device its reply then listed', hold: 'scan', at: 0.5, under: /^nas-discovery__device/ },
   ]) {
     test(`"Enter address manually" pressed ${name} shows the address form`, async ({ page, app, bridge }) => {
       const gate = await ConnectionGate.install(page);
