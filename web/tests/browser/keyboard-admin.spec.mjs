@@ -2,6 +2,7 @@
 // actions of every card and shows them, a card selects on Enter or Space, a user card opens its menu
 // on the menu key, Enter presses the focused button of a confirmation, submits
 // the edit dialog and the quota editor, and a refused e-mail says why.
+import { ConnectionGate } from './lib/connectionGate.mjs';
 import { expect, nas, test } from './lib/fixtures.mjs';
 import { USERS } from './users-replies.mjs';
 
@@ -32,9 +33,6 @@ async function openUsers({ page, app, bridge }, more = {}) {
   await app.open('/app/users');
   await app.signIn();
   await expect(page.locator('.mc')).toHaveCount(3);
-  // The administrators' group comes in a reply of its own and moves admin's card
-  // into a section above the others: the cards stand where they stay only after it.
-  await expect(page.locator('.ug__admin-card [data-user="admin"]')).toBeVisible();
 }
 
 const logins = (bridge) => bridge.calls((cmd) => cmd === 'nas_login');
@@ -165,6 +163,45 @@ test.describe('Users & Groups by keyboard', () => {
       await expect(menu).toHaveCount(0);
       await expect(opener).toBeFocused();
       await expect(page.locator('.ug__panel')).toHaveCount(0);
+    });
+  }
+
+  // Alice is disabled, and the reply is held until bob's menu is open: a failure
+  // shows a strip above the cards, which moves bob's card down; a list read after
+  // that no longer holds bob, and his card leaves the page.
+  const lateReplies = [
+    ['a strip shown above the cards moves his card down: the menu follows it', { error: 'Connection reset' }, null],
+    ['the list read after it no longer holds bob: his menu closes', { ok: { success: true } }, ['admin', 'alice']],
+  ];
+  for (const [what, reply, list] of lateReplies) {
+    test(`a late reply while bob's menu is open: ${what}`, async ({ page, app, bridge }) => {
+      const gate = await ConnectionGate.install(page);
+      await openUsers({ page, app, bridge }, { user_set_enabled: reply });
+      if (list) await bridge.answerNow('user_list', { ok: { ...USERS, data: { users: USERS.data.users.filter((user) => list.includes(user.name)) } } });
+      await gate.hold('user_set_enabled');
+      await page.locator('[data-user="alice"]').focus();
+      await page.keyboard.press('Shift+F10');
+      await page.getByRole('menuitem', { name: 'Disable' }).click();
+      await page.locator('.confirm-dialog').getByRole('button', { name: 'Disable' }).click();
+      await gate.waitPending('user_set_enabled');
+
+      const card = page.locator('[data-user="bob"]');
+      await card.focus();
+      await page.keyboard.press('Shift+F10');
+      const menu = page.locator('.ug__ctx');
+      await expect(menu.getByRole('menuitem', { name: 'View Profile' })).toBeFocused();
+      const before = await settledBox(menu);
+      await gate.release('user_set_enabled');
+      if (list) {
+        await expect(card).toHaveCount(0);
+        await expect(menu).toHaveCount(0);
+        return;
+      }
+      await expect(page.locator('.ug__error')).toBeVisible();
+      const anchor = await card.boundingBox();
+      expect(anchor.y + anchor.height - before.y).toBeGreaterThan(10);
+      await expect.poll(async () => Math.abs((await menu.boundingBox()).y - (anchor.y + anchor.height))).toBeLessThan(2);
+      expect(Math.abs((await menu.boundingBox()).x - anchor.x)).toBeLessThan(2);
     });
   }
 

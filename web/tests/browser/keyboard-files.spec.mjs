@@ -92,6 +92,21 @@ test.describe('File Station by keyboard', () => {
     await expect(page.locator('.filestation__statusbar')).toContainText('1 selected');
   });
 
+  test('a menu opened on a row follows the row when the layout above it grows', async ({ page, app, bridge }) => {
+    await openVideo({ page, app, bridge });
+    const target = row(page, 'b.mkv');
+    await target.focus();
+    await page.keyboard.press('Shift+F10');
+    const menu = page.locator('.ctx-menu');
+    await expect(menu.getByRole('menuitem', { name: 'Download' })).toBeFocused();
+    const before = await target.boundingBox();
+    // What a strip shown above the list does (an error, a new folder's row).
+    await page.locator('.filestation__toolbar').evaluate((toolbar) => (toolbar.style.paddingBottom = '48px'));
+    await expect.poll(async () => (await target.boundingBox()).y - before.y).toBeGreaterThan(20);
+    const anchor = await target.boundingBox();
+    await expect.poll(async () => Math.abs((await menu.boundingBox()).y - (anchor.y + anchor.height))).toBeLessThan(2);
+  });
+
   for (const key of ['ContextMenu', 'Shift+F10']) {
     test(`${key} on a row opens its menu below it, with arrows, Escape and focus back`, async ({ page, app, bridge }) => {
       bridge.answer('file_get_info', { ok: { success: true, data: { files: [VIDEO[3]] } } });

@@ -71,6 +71,23 @@ test.describe('users and groups', () => {
     });
   }
 
+  // A card out of sight keeps a stand-in height until it is drawn; a wrong one moves
+  // the cards below (and a menu opened on one) as the cards come into sight.
+  test('a card not yet drawn holds the height it has once drawn', async ({ page, app, bridge }) => {
+    await open({ page, app, bridge });
+    // A copy whose content is never drawn stands beside it, not stretched by its row.
+    const [drawn, standIn] = await page.locator('[data-user="bob"]').evaluate((card) => {
+      const drawnHeight = card.getBoundingClientRect().height;
+      const copy = card.cloneNode(true);
+      Object.assign(copy.style, { contentVisibility: 'hidden', alignSelf: 'start' });
+      card.after(copy);
+      const standInHeight = copy.getBoundingClientRect().height;
+      copy.remove();
+      return [drawnHeight, standInHeight];
+    });
+    expect(standIn).toBe(drawn);
+  });
+
   test('creates a user with trimmed fields and shows the device refusal', async ({ page, app, bridge }) => {
     await open({ page, app, bridge }, { user_create: [{ ok: { success: false, error: { code: 3100 } } }, { ok: { success: true } }] });
     await page.getByRole('button', { name: 'Create User' }).click();

@@ -1,8 +1,9 @@
 import { Archive, ClipboardPaste, Copy, Download, FolderPlus, Info, Pencil, QrCode, Scissors, Share2, Trash2, type LucideIcon } from 'lucide-react';
 import { Fragment, useEffect, useRef } from 'react';
 import { createPortal } from 'react-dom';
-import { useMenuKeys } from '../../components/useMenuKeys';
-import type { MenuAction, MenuItem } from './contextMenuModel';
+import { placeBelow, useMenuKeys } from '../../components/useMenuKeys';
+import { useMenuPlace } from '../../components/useMenuPlace';
+import { menuPosition, type MenuAction, type MenuItem } from './contextMenuModel';
 import { TEXTS } from './texts';
 import './ContextMenu.css';
 
@@ -23,16 +24,30 @@ const ICONS: Record<MenuAction, LucideIcon> = {
 interface ContextMenuProps {
   left: number;
   top: number;
+  /** The row a menu opened by keyboard hangs below. */
+  from?: HTMLElement;
   items: MenuItem[];
   onChoose: (action: MenuAction) => void;
   onClose: () => void;
 }
 
-export function ContextMenu({ left, top, items, onChoose, onClose }: ContextMenuProps) {
+export function ContextMenu({ left, top, from, items, onChoose, onClose }: ContextMenuProps) {
   const menuRef = useRef<HTMLDivElement>(null);
   // Focus goes to the first entry; arrows, Home and End move, Escape closes and
   // gives focus back to the row the menu was opened on.
   useMenuKeys(menuRef, true, onClose);
+  // Opened at the pointer it stays there; below a row it follows the row.
+  useMenuPlace(
+    menuRef,
+    from,
+    (element) => {
+      const at = from ? placeBelow(from) : null;
+      const place = at ? menuPosition(at.x, at.y, window.innerWidth, window.innerHeight) : { left, top };
+      element.style.left = `${place.left}px`;
+      element.style.top = `${place.top}px`;
+    },
+    onClose,
+  );
 
   // Any click elsewhere in the document closes the menu; its own clicks do not.
   useEffect(() => {
@@ -48,7 +63,6 @@ export function ContextMenu({ left, top, items, onChoose, onClose }: ContextMenu
       ref={menuRef}
       className="ctx-menu"
       role="menu"
-      style={{ left, top }}
       onContextMenu={(event) => {
         event.preventDefault();
         event.stopPropagation();

@@ -71,6 +71,7 @@ export default function FileStation() {
         <ContextMenu
           left={menu.left}
           top={menu.top}
+          from={menu.from}
           items={menuItems({
             entry: menu.entry,
             selection: model.selection,

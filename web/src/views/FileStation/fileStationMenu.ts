@@ -1,5 +1,5 @@
 // The File Station's context menu and the clicks on its rows.
-import { placeBelow } from '../../components/useMenuKeys';
+import { placeBelow, type MenuPlace } from '../../components/useMenuKeys';
 import type { FileEntry } from './fileEntries';
 import { compress, deletePaths, paste, startRename } from './fileStationEdits';
 import { download, openProperties, openShare } from './fileStationLinks';
@@ -7,21 +7,20 @@ import { get, navigate, run, set, type Confirm, type MenuState } from './fileSta
 import { menuPosition, menuTargets, type MenuAction } from './contextMenuModel';
 
 // A menu on a row whose path is not selected makes that path the whole selection.
-function showMenu(x: number, y: number, entry: FileEntry | null): void {
+function showMenu({ x, y, from }: MenuPlace, entry: FileEntry | null): void {
   if (entry && !get().selection.includes(entry.path)) set({ selection: [entry.path] });
-  set({ menu: { ...menuPosition(x, y, window.innerWidth, window.innerHeight), entry } });
+  set({ menu: { ...menuPosition(x, y, window.innerWidth, window.innerHeight), from, entry } });
 }
 
 export function openMenu(event: React.MouseEvent, entry: FileEntry | null): void {
   event.preventDefault();
   event.stopPropagation();
-  showMenu(event.clientX, event.clientY, entry);
+  showMenu({ x: event.clientX, y: event.clientY }, entry);
 }
 
 /** The menu opened by keyboard on a row: at the row's left edge, below it. */
 export function openMenuBelow(row: HTMLElement, entry: FileEntry): void {
-  const place = placeBelow(row);
-  showMenu(place.x, place.y, entry);
+  showMenu(placeBelow(row), entry);
 }
 
 export function runMenuAction(action: MenuAction, opened: MenuState, confirm: Confirm): void {

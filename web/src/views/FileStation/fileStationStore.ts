@@ -24,6 +24,8 @@ export interface Clipboard {
 export interface MenuState {
   left: number;
   top: number;
+  /** The row a menu opened by keyboard hangs below (it follows the row as the layout moves). */
+  from?: HTMLElement;
   /** The right-clicked row, or null for the background. */
   entry: FileEntry | null;
 }

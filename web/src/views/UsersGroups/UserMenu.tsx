@@ -1,7 +1,8 @@
-import { useEffect, useLayoutEffect, useRef } from 'react';
+import { useEffect, useRef } from 'react';
 import { createPortal } from 'react-dom';
 import { PenLine, ShieldCheck, ShieldOff, User, UserMinus } from 'lucide-react';
-import { useMenuKeys } from '../../components/useMenuKeys';
+import { placeBelow, useMenuKeys } from '../../components/useMenuKeys';
+import { useMenuPlace } from '../../components/useMenuPlace';
 import type { MenuPlace } from './MemberCard';
 import { selectUser } from './profileStore';
 import { deleteUser, startEdit, toggleEnabled, type Confirm } from './userEdits';
@@ -30,16 +31,22 @@ export function UserMenu({ menu, confirm, onClose }: UserMenuProps) {
 
   // The menu stays inside the window (its layout size: its entrance scales it for a
   // moment). Opened by keyboard it hangs below its card, or above it when the window
-  // has no room below; opened at the pointer it moves up and left just enough.
-  useLayoutEffect(() => {
-    const element = menuRef.current;
-    if (!element) return;
-    const [width, height] = [element.offsetWidth, element.offsetHeight];
-    if (menu.x + width > window.innerWidth) element.style.left = `${Math.max(0, window.innerWidth - width)}px`;
-    if (menu.y + height <= window.innerHeight) return;
-    const top = menu.from ? menu.from.getBoundingClientRect().top - height : window.innerHeight - height;
-    element.style.top = `${Math.max(0, top)}px`;
-  }, [menu]);
+  // has no room below, and follows the card when the layout moves it; opened at the
+  // pointer it moves up and left just enough.
+  useMenuPlace(
+    menuRef,
+    menu.from,
+    (element) => {
+      const at = menu.from ? placeBelow(menu.from) : menu;
+      const [width, height] = [element.offsetWidth, element.offsetHeight];
+      let [left, top] = [at.x, at.y];
+      if (left + width > window.innerWidth) left = Math.max(0, window.innerWidth - width);
+      if (top + height > window.innerHeight) top = Math.max(0, menu.from ? menu.from.getBoundingClientRect().top - height : window.innerHeight - height);
+      element.style.left = `${left}px`;
+      element.style.top = `${top}px`;
+    },
+    onClose,
+  );
 
   const pick = (action: () => void) => () => {
     onClose();
@@ -47,7 +54,7 @@ export function UserMenu({ menu, confirm, onClose }: UserMenuProps) {
   };
   const name = menu.userName;
   return createPortal(
-    <div ref={menuRef} className="ug__ctx" style={{ left: menu.x, top: menu.y }} role="menu" onClick={(event) => event.stopPropagation()}>
+    <div ref={menuRef} className="ug__ctx" role="menu" onClick={(event) => event.stopPropagation()}>
       <button type="button" role="menuitem" onClick={pick(() => void selectUser(name))}>
         <User size={12} /> View Profile
       </button>
