@@ -52,5 +52,9 @@ export default defineConfig({
   test: {
     include: ['tests/unit/**/*.test.ts'],
     environment: 'node',
+    // A bound for a hung test only, as in the browser tests: a test that
+    // passes takes a second or two, but several times that on two busy cores.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
   },
 });
