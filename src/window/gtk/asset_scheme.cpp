@@ -2,9 +2,11 @@
 
 #include "media/media_proxy.h"
 #include "media/movie_search.h"
+#include "platform/allocator.h"
 #include "window/content_security_policy.h"
 #include "window/navigation_rules.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -47,6 +49,26 @@ std::string const& policy()
     return *(settled = std::move(text));
 }
 
+// Each file is decompressed for its request and its copy freed once WebKit has read
+// it, but the heap keeps the freed pages (up to 8 MiB at its top, see allocator.h).
+// Once the main loop has nothing left to do after a burst of requests, they go back
+// to the system: one pass however many copies were freed.
+std::atomic<bool> giving_back { false };
+
+gboolean give_back_after_requests(gpointer)
+{
+    giving_back = false;
+    give_back_free_memory();
+    return G_SOURCE_REMOVE;
+}
+
+void free_served_copy(gpointer owned)
+{
+    delete static_cast<Bytes*>(owned);
+    if (!giving_back.exchange(true))
+        g_idle_add_full(G_PRIORITY_LOW, give_back_after_requests, nullptr, nullptr);
+}
+
 void on_request(WebKitURISchemeRequest* request, gpointer data)
 {
     auto const& table = *static_cast<AssetTable const*>(data);
@@ -62,7 +84,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data)
         return;
     }
     auto* content = new Bytes(std::move(served->content));
-    GBytes* bytes = g_bytes_new_with_free_func(content->data(), content->size(), [](gpointer owned) { delete static_cast<Bytes*>(owned); }, content);
+    GBytes* bytes = g_bytes_new_with_free_func(content->data(), content->size(), free_served_copy, content);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_status(response, 200, "OK");
