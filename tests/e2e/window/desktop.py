@@ -271,6 +271,26 @@ class WebDriverError(Exception):
         self.payload = payload
 
 
+ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
+
+# An element's box, its own and its ancestors' opacity, visibility and display, the
+# animations on them, and whether the page is visible and has focus.
+HOW_IT_STANDS = """
+const element = arguments[0];
+const rect = element.getBoundingClientRect();
+const chain = [];
+for (let e = element; e instanceof Element; e = e.parentElement) {
+  const style = getComputedStyle(e);
+  if (style.opacity !== '1' || style.visibility !== 'visible' || style.display === 'none' || e.getAnimations().length)
+    chain.push({ tag: e.tagName, className: String(e.className), opacity: style.opacity, visibility: style.visibility,
+                 display: style.display, animations: e.getAnimations().map((a) => ({ name: a.animationName || a.id,
+                 state: a.playState, time: a.currentTime })) });
+}
+return { rect: [rect.x, rect.y, rect.width, rect.height], chain, visibility: document.visibilityState,
+         focus: document.hasFocus(), now: performance.now(), timeline: document.timeline.currentTime };
+"""
+
+
 class Session:
     """One WebKitWebDriver session driving `binary --automation`."""
 
@@ -352,7 +372,16 @@ class Session:
                 except WebDriverError:
                     pass
             return None
-        return wait_until(shown, timeout, what or selector, interval=0.1)
+        try:
+            return wait_until(shown, timeout, what or selector, interval=0.1)
+        except Timeout as timeout_error:
+            found = self.find_all(selector, using)
+            if not found:
+                raise
+            # There but never displayed (seen for a dialog's field on two busy cores):
+            # how it stood, so that the failure tells why.
+            raise Timeout(f"{timeout_error}; found {len(found)}, none displayed: "
+                          f"{json.dumps(self.execute(HOW_IT_STANDS, {ELEMENT_KEY: found[0]}))}") from None
 
     def wait_for_text(self, text, timeout=30, tag="*"):
         literal = f"'{text}'" if "'" not in text else f'"{text}"'
