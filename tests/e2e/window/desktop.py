@@ -5,6 +5,7 @@ import json
 import os
 import re
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -16,6 +17,10 @@ import urllib.request
 
 class Timeout(Exception):
     pass
+
+
+class DesktopFailed(Exception):
+    """A desktop that did not come up; the message ends with what its programs printed."""
 
 
 def wait_until(condition, timeout, what, interval=0.05):
@@ -30,11 +35,42 @@ def wait_until(condition, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
+# An X connection's set-up request: little-endian, protocol 11.0, no authorisation.
+SETUP_REQUEST = struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0)
+
+
+def set_up_answer(connection):
+    """The first byte of the X server's answer to a set-up request on `connection`
+    (1: accepted), or None when the server closed the connection instead."""
+    try:
+        connection.sendall(SETUP_REQUEST)
+        answer = connection.recv(1)
+    except ConnectionError:
+        return None
+    return answer[0] if answer else None
+
+
+def accepts_clients(number, timeout=10):
+    """Whether the X server of display `number` in this network namespace (on its
+    abstract socket) accepts a client."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
+        connection.settimeout(timeout)
+        try:
+            connection.connect(f"\0/tmp/.X11-unix/X{number}")
+            return set_up_answer(connection) == 1
+        except OSError:
+            return False
+
+
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
 
+
+# Desktops take display numbers from here up (below are those that users' own X servers
+# usually take).
+FIRST_DISPLAY = 20
 
 # Window managers a desktop can run: openbox draws no shadows; xfwm4 composites and
 # reads the frame extents that GTK's client-side decorations set, so windows there get
@@ -46,21 +82,17 @@ WINDOW_MANAGERS = {
 
 
 class Desktop:
-    """Xvfb with a window manager; `env` is the environment for programs on it."""
+    """Xvfb with a window manager (a name in WINDOW_MANAGERS, or a command); `env` is
+    the environment for programs on it."""
 
     def __init__(self, width=1920, height=1080, window_manager="openbox"):
         self.size = (width, height)
         self.home = tempfile.TemporaryDirectory(prefix="tarvelo-desktop-", ignore_cleanup_errors=True)
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as display_pipe:
-            display = display_pipe.readline().strip()
-        if not display:
-            raise RuntimeError("Xvfb did not start")
         root = self.home.name
+        self.backdrop = self.window_manager = self.xvfb = None
+        self.xvfb_log = os.path.join(root, "xvfb.log")
+        self.window_manager_log = os.path.join(root, "window-manager.log")
+        self.display = self._start_server(width, height)
         for name in ("home", "config", "data", "cache", "shared-data", "runtime"):
             os.makedirs(os.path.join(root, name), exist_ok=True)
         os.chmod(os.path.join(root, "runtime"), 0o700)
@@ -70,7 +102,7 @@ class Desktop:
                 os.symlink(f"/usr/share/{shared}", os.path.join(root, "shared-data", shared))
         self.env = dict(os.environ)
         self.env.update({
-            "DISPLAY": f":{display}",
+            "DISPLAY": f":{self.display}",
             "GDK_BACKEND": "x11",
             # A home of its own: nothing the program saves there (downloads) reaches the user's.
             "HOME": os.path.join(root, "home"),
@@ -86,19 +118,81 @@ class Desktop:
             "MESA_SHADER_CACHE_DISABLE": "true",
         })
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.backdrop = None
-        self.window_manager = subprocess.Popen(WINDOW_MANAGERS[window_manager], env=self.env,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        command = WINDOW_MANAGERS[window_manager] if isinstance(window_manager, str) else list(window_manager)
+        with open(self.window_manager_log, "w") as window_manager_log:
+            self.window_manager = subprocess.Popen(command, env=self.env, stdout=window_manager_log, stderr=subprocess.STDOUT)
         try:
-            wait_until(self._window_manager_running, 60, window_manager)
+            wait_until(self._window_manager_running, 60, command[0])
+        except Timeout as timeout:
+            self._fail(str(timeout))
+        except DesktopFailed:
+            raise
         except BaseException:
             self.close()  # a desktop that did not come up leaves no X server behind
             raise
 
+    def _start_server(self, width, height):
+        """Starts Xvfb on the first display number free on this machine and answers it.
+        The server claims its number through the lock file /tmp/.X<n>-lock, which
+        every network namespace sees. (With -displayfd the server takes no lock and picks
+        the first number whose sockets are free, and namespaces do not share those:
+        desktops started at once in several namespaces all took :0, and the keymap each
+        server compiles into a file named by its number, /var/lib/xkb/server-<n>.xkm,
+        was replaced by another's while it read it: "Failed to compile keymap".)"""
+        for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 1000):
+            # -noreset: a server that loses its last client resets, and a reset drops the
+            # connections still being set up. The probes come and go while the window
+            # manager starts, so on busy cores one left just as the window manager
+            # connected, and the window manager quit ("Failed to open the display").
+            # -nolisten unix: the server listens on its abstract socket alone, which stays
+            # in this network namespace; no socket file in /tmp/.X11-unix lets a client of
+            # another namespace reach it.
+            with open(self.xvfb_log, "w") as xvfb_log:
+                self.xvfb = subprocess.Popen(
+                    ["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24",
+                     "-noreset", "-nolisten", "tcp", "-nolisten", "unix"],
+                    stdout=xvfb_log, stderr=subprocess.STDOUT)
+            try:
+                wait_until(lambda: self.xvfb.poll() is not None or self._serves(number), 60, "Xvfb")
+            except Timeout as timeout:
+                self._fail(str(timeout))
+            if self.xvfb.poll() is None:
+                return number
+            with open(self.xvfb_log, errors="replace") as log:
+                # "Server is already active for display n" (its lock is held) or "Make sure
+                # an X server isn't already running" (its socket is taken here).
+                if "already" not in log.read():
+                    self._fail(f"Xvfb did not start (exit status {self.xvfb.returncode})")
+        self._fail("no display number was free")
+
+    def _serves(self, number):
+        """Whether this desktop's server holds the number's lock and accepts clients."""
+        try:
+            with open(f"/tmp/.X{number}-lock") as lock:
+                if int(lock.read().strip() or 0) != self.xvfb.pid:
+                    return False
+        except (OSError, ValueError):
+            return False
+        return accepts_clients(number)
+
     def _window_manager_running(self):
+        status = self.window_manager.poll()
+        if status is not None:
+            self._fail(f"the window manager ended at start (exit status {status})")
         probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                                capture_output=True, text=True, timeout=10)
         return "window id" in probe.stdout
+
+    def _fail(self, what):
+        """Ends a desktop that did not come up, leaving no X server behind, and raises
+        DesktopFailed with what its X server and window manager printed."""
+        output = ""
+        for name, log in (("Xvfb", self.xvfb_log), ("the window manager", self.window_manager_log)):
+            if os.path.exists(log):
+                with open(log, errors="replace") as text:
+                    output += f"\n--- {name} printed:\n{text.read()}"
+        self.close()
+        raise DesktopFailed(what + output)
 
     def asks_for_no_frame(self, window_class="tarvelo-pro"):
         """Whether the visible window of that class asks the window manager for no frame:
@@ -175,6 +269,26 @@ class WebDriverError(Exception):
     def __init__(self, status, payload):
         super().__init__(f"{status}: {payload}")
         self.payload = payload
+
+
+ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
+
+# An element's box, its own and its ancestors' opacity, visibility and display, the
+# animations on them, and whether the page is visible and has focus.
+HOW_IT_STANDS = """
+const element = arguments[0];
+const rect = element.getBoundingClientRect();
+const chain = [];
+for (let e = element; e instanceof Element; e = e.parentElement) {
+  const style = getComputedStyle(e);
+  if (style.opacity !== '1' || style.visibility !== 'visible' || style.display === 'none' || e.getAnimations().length)
+    chain.push({ tag: e.tagName, className: String(e.className), opacity: style.opacity, visibility: style.visibility,
+                 display: style.display, animations: e.getAnimations().map((a) => ({ name: a.animationName || a.id,
+                 state: a.playState, time: a.currentTime })) });
+}
+return { rect: [rect.x, rect.y, rect.width, rect.height], chain, visibility: document.visibilityState,
+         focus: document.hasFocus(), now: performance.now(), timeline: document.timeline.currentTime };
+"""
 
 
 class Session:
@@ -258,7 +372,16 @@ class Session:
                 except WebDriverError:
                     pass
             return None
-        return wait_until(shown, timeout, what or selector, interval=0.1)
+        try:
+            return wait_until(shown, timeout, what or selector, interval=0.1)
+        except Timeout as timeout_error:
+            found = self.find_all(selector, using)
+            if not found:
+                raise
+            # There but never displayed (seen for a dialog's field on two busy cores):
+            # how it stood, so that the failure tells why.
+            raise Timeout(f"{timeout_error}; found {len(found)}, none displayed: "
+                          f"{json.dumps(self.execute(HOW_IT_STANDS, {ELEMENT_KEY: found[0]}))}") from None
 
     def wait_for_text(self, text, timeout=30, tag="*"):
         literal = f"'{text}'" if "'" not in text else f'"{text}"'

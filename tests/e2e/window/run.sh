@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 app=$(realpath "${1:-$here/../../../build/release/tarvelo-pro}")
 shift $(($# > 0 ? 1 : 0))
 files=("$@")
-((${#files[@]})) || files=(test_window.py test_shadow.py test_playback.py test_streams.py test_stream_gaps.py test_player_keys.py test_media.py test_photos.py test_downloads.py test_admin.py test_views.py)
+((${#files[@]})) || files=(test_desktop.py test_window.py test_shadow.py test_playback.py test_streams.py test_stream_gaps.py test_player_keys.py test_media.py test_photos.py test_downloads.py test_admin.py test_views.py)
 export TARVELO_APP="$app"
 exec timeout --kill-after=10 "${TARVELO_WINDOW_TIMEOUT:-600}" unshare -rn sh -c '
   ip link set lo up
