@@ -4,13 +4,17 @@
 // chromium, as a ratio against an empty React page built the same way.
 //
 // Run inside a network namespace: tools/netns.sh node bench/page_bundle.mjs
-// Options: --runs N (default 21), --json (machine-readable output only).
+// Options: --runs N (default 21), --json (machine-readable output only),
+// --before DIR (a page built earlier, e.g. from the commit before a change, timed
+// in the same runs, alternating with the other two).
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 import { benchOptions, build, buildPage, launchChromium, median, react, startStaticServer, webDir } from './lib/page_bench.mjs';
 
 const { runs, jsonOnly, log } = benchOptions(21);
+const beforeArg = process.argv.indexOf('--before');
+const beforeDist = beforeArg > 0 ? path.resolve(process.argv[beforeArg + 1]) : null;
 
 const brotli = (bytes) =>
   brotliCompressSync(bytes, {
@@ -86,22 +90,19 @@ const sizes = bundleSizes(pageDist);
 const emptyDist = await buildEmptyPage();
 const emptySizes = bundleSizes(emptyDist);
 
-const pageServer = await startStaticServer(pageDist);
-const emptyServer = await startStaticServer(emptyDist);
+const servers = { page: await startStaticServer(pageDist), empty: await startStaticServer(emptyDist) };
+if (beforeDist) servers.before = await startStaticServer(beforeDist);
 const browser = await launchChromium();
-const timings = { page: [], empty: [] };
+const timings = Object.fromEntries(Object.keys(servers).map((name) => [name, []]));
 try {
-  // One warm-up each, then alternate so that drift affects both alike.
-  await firstRender(browser, `${pageServer.url}/`);
-  await firstRender(browser, `${emptyServer.url}/`);
+  // One warm-up each, then alternate so that drift affects all alike.
+  for (const server of Object.values(servers)) await firstRender(browser, `${server.url}/`);
   for (let run = 0; run < runs; run++) {
-    timings.page.push(await firstRender(browser, `${pageServer.url}/`));
-    timings.empty.push(await firstRender(browser, `${emptyServer.url}/`));
+    for (const [name, server] of Object.entries(servers)) timings[name].push(await firstRender(browser, `${server.url}/`));
   }
 } finally {
   await browser.close();
-  await pageServer.close();
-  await emptyServer.close();
+  for (const server of Object.values(servers)) await server.close();
 }
 
 const result = {
@@ -112,6 +113,9 @@ const result = {
   ratio: median(timings.page) / median(timings.empty),
   goal: 1.3,
 };
+if (beforeDist) {
+  result.before = { script: bundleSizes(beforeDist).script, firstRenderMs: median(timings.before), ratio: median(timings.before) / median(timings.empty) };
+}
 if (jsonOnly) {
   console.log(JSON.stringify(result, null, 2));
 } else {
@@ -123,4 +127,9 @@ if (jsonOnly) {
     `first render (median of ${runs}): page ${result.firstRenderMs.page.toFixed(1)} ms, empty ${result.firstRenderMs.empty.toFixed(1)} ms, ` +
       `ratio ${result.ratio.toFixed(2)}x (goal <= ${result.goal}x)`,
   );
+  if (result.before)
+    console.log(
+      `the build before (${result.before.script.file}: ${kb(result.before.script.bytes)} plain): ` +
+        `first render ${result.before.firstRenderMs.toFixed(1)} ms, ratio ${result.before.ratio.toFixed(2)}x`,
+    );
 }

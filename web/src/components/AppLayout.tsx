@@ -1,3 +1,4 @@
+import { useLayoutEffect } from 'react';
 import { Outlet } from 'react-router';
 import { useAudioStore } from '../stores/audioStore';
 import { connectingNasName, useConnectionStore } from '../stores/connectionStore';
@@ -25,6 +26,10 @@ function LayoutContent() {
 
 export function AppLayout() {
   const hasPlayer = useAudioStore((state) => state.currentTrack !== null);
+  // Before the first frame: the background's glow is drawn with the layout (base.css).
+  useLayoutEffect(() => {
+    document.documentElement.dataset.shell = 'drawn';
+  }, []);
   return (
     <div className={hasPlayer ? 'app-layout app-layout--has-player' : 'app-layout'}>
       <div className="app-layout__backdrop" aria-hidden="true" />

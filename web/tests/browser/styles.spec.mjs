@@ -14,6 +14,27 @@ test.describe('base styles', () => {
     expect(await variable('--color-accent')).toBe('#006ee6');
   });
 
+  test("the background's glow comes in the layout's first frame; before the script the page is its plain colour", async ({ page, app }) => {
+    // The first frame after the layout is in the document, as in bench/page_bundle.mjs.
+    await page.addInitScript(() => {
+      const observer = new MutationObserver(() => {
+        if (!document.querySelector('.app-layout')) return;
+        observer.disconnect();
+        requestAnimationFrame(() => (window.__firstFrameBackground = getComputedStyle(document.body).backgroundImage));
+      });
+      observer.observe(document, { childList: true, subtree: true });
+    });
+    const background = () => page.evaluate(() => getComputedStyle(document.body).backgroundImage);
+    await page.route('**/assets/index-*.js', (route) => route.abort());
+    await page.goto(app.url('/'));
+    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe('rgb(4, 7, 19)');
+    expect(await background()).toBe('none');
+    await page.unroute('**/assets/index-*.js');
+    await app.open('/app');
+    await page.waitForFunction(() => window.__firstFrameBackground !== undefined);
+    expect(await page.evaluate(() => window.__firstFrameBackground)).toMatch(/^radial-gradient\(.*radial-gradient\(/);
+  });
+
   test('no endless animation runs at rest; the ambient clock steps the layers, stops when it may not and rests when nobody uses the window', async ({
     page,
     app,
