@@ -28,7 +28,9 @@ case "${1:-}" in
   --list) mode=list ;;
   *) echo "usage: tools/test.sh [--quick | --stage NAME | --list]" >&2; exit 2 ;;
 esac
-if [ "$mode" = stage ] && ! "$0" --list | grep -Fxq -- "$only"; then
+# The list is read whole before it is searched: grep -q in a pipe would end at the
+# first match, and the list's next line would then fail with SIGPIPE under pipefail.
+if [ "$mode" = stage ] && ! grep -Fxq -- "$only" <<<"$("$0" --list)"; then
   echo "no stage named \"$only\"; tools/test.sh --list names them" >&2
   exit 2
 fi
